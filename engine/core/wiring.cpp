@@ -1,0 +1,41 @@
+#include <cstring>
+
+#include "engine/core/core.h"
+
+namespace nk {
+
+// Each linked module fills its own slots. Add a module here when it is built.
+// (declarations of the modules' wiring functions)
+
+namespace {
+CoreData gCore;
+EntryTable gEntries;
+int* gErrorCell = nullptr;
+}  // namespace
+
+EntryTable& Entries() { return gEntries; }
+CoreData* GetCoreData() { return &gCore; }
+
+bool WireModules() {
+    std::memset(&gCore, 0, sizeof gCore);
+    gCore.mouseVisible = 1;
+    gCore.inkColour = 0xFFFFFFFF;
+    gCore.paperColour = 0;
+    gCore.passCount = 1;
+    gCore.passIndex = 0;
+    gCore.escapeEnabled = 1;
+    gEntries = EntryTable{};
+    // (calls of the modules' wiring functions)
+    return true;
+}
+
+void SetErrorCell(int* cell) {
+    gErrorCell = cell;
+    gCore.errorCell = cell;
+}
+
+void ReportRuntimeError(int code) {
+    if (gErrorCell) *gErrorCell = code;
+}
+
+}  // namespace nk
