@@ -18,7 +18,7 @@
 
 
 // Text: printing, fonts, string functions.
-// #include "engine/text/text.h"
+#include "engine/text/text.h"
 
 
 // Images: picture files into numbered textures.

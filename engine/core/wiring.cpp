@@ -6,6 +6,7 @@ namespace nk {
 
 // Each linked module fills its own slots. Add a module here when it is built.
 // (declarations of the modules' wiring functions)
+void WireTextModule(EntryTable&);
 
 namespace {
 CoreData gCore;
@@ -26,6 +27,7 @@ bool WireModules() {
     gCore.escapeEnabled = 1;
     gEntries = EntryTable{};
     // (calls of the modules' wiring functions)
+    WireTextModule(gEntries);
     return true;
 }
 
