@@ -42,7 +42,7 @@
 
 
 // System: memory figures, Escape and system keys, checklist queries, user libraries.
-// #include "engine/system/system.h"
+#include "engine/system/system.h"
 
 
 // Vectors and matrices.

@@ -7,6 +7,7 @@ namespace nk {
 // Each linked module fills its own slots. Add a module here when it is built.
 // (declarations of the modules' wiring functions)
 void WireTextModule(EntryTable&);
+void WireSystemModule(EntryTable&);
 
 namespace {
 CoreData gCore;
@@ -28,6 +29,7 @@ bool WireModules() {
     gEntries = EntryTable{};
     // (calls of the modules' wiring functions)
     WireTextModule(gEntries);
+    WireSystemModule(gEntries);
     return true;
 }
 

@@ -1,0 +1,42 @@
+#include "engine/system/state.h"
+#include "engine/system/system.h"
+
+namespace nk {
+
+namespace {
+
+CoreData* Core() { return system::State().link.core; }
+
+// Replaces a text field of the record with a copy of text; null keeps the field as it is.
+void StoreText(char*& field, const char* text) {
+    if (!text) return;
+    system::FreeText(field);
+    field = system::NewText(text);
+}
+
+}  // namespace
+
+void DisableEscapeKey() {
+    if (CoreData* core = Core()) core->escapeEnabled = 0;
+}
+
+void EnableEscapeKey() {
+    if (CoreData* core = Core()) core->escapeEnabled = 1;
+}
+
+void DisableSystemKeys() {
+    if (CoreData* core = Core()) core->systemKeysFlag = 0;
+}
+
+void EnableSystemKeys() {
+    if (CoreData* core = Core()) core->systemKeysFlag = 1;
+}
+
+void SetExitPrompt(const char* text, const char* caption) {
+    CoreData* core = Core();
+    if (!core) return;
+    StoreText(core->exitMessageText, text);
+    StoreText(core->exitMessageCaption, caption);
+}
+
+}  // namespace nk

@@ -1,0 +1,38 @@
+#include "tests/system/fixture.h"
+
+namespace nk::test {
+namespace {
+
+using SwitchesTest = SystemTest;
+
+TEST_F(SwitchesTest, EscapeKeyFlag) {
+    EXPECT_EQ(core->escapeEnabled, 1);
+    DisableEscapeKey();
+    EXPECT_EQ(core->escapeEnabled, 0);
+    EnableEscapeKey();
+    EXPECT_EQ(core->escapeEnabled, 1);
+}
+
+TEST_F(SwitchesTest, SystemKeysFlag) {
+    DisableSystemKeys();
+    EXPECT_EQ(core->systemKeysFlag, 0);
+    EnableSystemKeys();
+    EXPECT_EQ(core->systemKeysFlag, 1);
+}
+
+TEST_F(SwitchesTest, ExitPromptKeepsCopies) {
+    char text[] = "Thanks for playing";
+    SetExitPrompt(text, "Goodbye");
+    text[0] = 'X';
+    ASSERT_NE(core->exitMessageText, nullptr);
+    EXPECT_STREQ(core->exitMessageText, "Thanks for playing");
+    EXPECT_STREQ(core->exitMessageCaption, "Goodbye");
+    SetExitPrompt("Again", nullptr);  // a null text leaves that field alone
+    EXPECT_STREQ(core->exitMessageText, "Again");
+    EXPECT_STREQ(core->exitMessageCaption, "Goodbye");
+    TextService(&core->exitMessageText, 0);
+    TextService(&core->exitMessageCaption, 0);
+}
+
+}  // namespace
+}  // namespace nk::test
