@@ -1,0 +1,44 @@
+#include "engine/platform/os/shared_memory.h"
+
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+namespace nk::os {
+
+std::unique_ptr<SharedMemory> SharedMemory::Open(const char* name, size_t size, bool create) {
+    if (!name || !*name || size == 0 || std::strchr(name, '/') || std::strlen(name) > 200)
+        return nullptr;
+    std::unique_ptr<SharedMemory> block(new SharedMemory);
+    std::snprintf(block->name_, sizeof block->name_, "/%s", name);
+    int fd = shm_open(block->name_, O_RDWR, 0600);
+    if (fd < 0 && create && errno == ENOENT) {
+        fd = shm_open(block->name_, O_RDWR | O_CREAT | O_EXCL, 0600);
+        block->created_ = fd >= 0;
+    }
+    if (fd < 0) return nullptr;
+    block->fd_ = fd;
+    struct stat st{};
+    if (fstat(fd, &st) != 0) return nullptr;
+    if (static_cast<size_t>(st.st_size) < size && ftruncate(fd, static_cast<off_t>(size)) != 0)
+        return nullptr;
+    void* data = mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
+    if (data == MAP_FAILED) return nullptr;
+    block->data_ = data;
+    block->size_ = size;
+    return block;
+}
+
+SharedMemory::~SharedMemory() {
+    if (data_) munmap(data_, size_);
+    if (fd_ >= 0) close(fd_);
+    // The block lives as long as its creator holds it, like a section of the page file.
+    if (created_) shm_unlink(name_);
+}
+
+}  // namespace nk::os
