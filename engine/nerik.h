@@ -46,7 +46,7 @@
 
 
 // Vectors and matrices.
-// #include "engine/vectors/vectors.h"
+#include "engine/vectors/vectors.h"
 
 
 // Video animations.

@@ -8,6 +8,7 @@ namespace nk {
 // (declarations of the modules' wiring functions)
 void WireTextModule(EntryTable&);
 void WireSystemModule(EntryTable&);
+void WireVectorsModule(EntryTable&);
 
 namespace {
 CoreData gCore;
@@ -30,6 +31,7 @@ bool WireModules() {
     // (calls of the modules' wiring functions)
     WireTextModule(gEntries);
     WireSystemModule(gEntries);
+    WireVectorsModule(gEntries);
     return true;
 }
 

@@ -12,7 +12,8 @@ inline void ExpectMatrixNear(const Matrix& actual, const Matrix& expected,
                              float tolerance = kTolerance) {
     for (int r = 0; r < 4; ++r)
         for (int c = 0; c < 4; ++c)
-            EXPECT_NEAR(actual.m[r][c], expected.m[r][c], tolerance) << "row " << r << " column " << c;
+            EXPECT_NEAR(actual.m[r][c], expected.m[r][c], tolerance)
+                << "row " << r << " column " << c;
 }
 inline void ExpectNear(Vec2 a, Vec2 e, float t = kTolerance) {
     EXPECT_NEAR(a.x, e.x, t);

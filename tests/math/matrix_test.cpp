@@ -83,7 +83,8 @@ TEST(MatrixMath, LookAt) {
                      {{{0, 0, -1, 0}, {0, 1, 0, 0}, {1, 0, 0, 0}, {-4, -3, 2, 1}}});
     // The target lands straight ahead: +z for left-handed, -z for right-handed.
     ExpectNear(TransformCoord(Vec3{5, 3, 4}, LookAtLH({2, 3, 4}, {5, 3, 4}, {0, 1, 0})), {0, 0, 3});
-    ExpectNear(TransformCoord(Vec3{5, 3, 4}, LookAtRH({2, 3, 4}, {5, 3, 4}, {0, 1, 0})), {0, 0, -3});
+    ExpectNear(TransformCoord(Vec3{5, 3, 4}, LookAtRH({2, 3, 4}, {5, 3, 4}, {0, 1, 0})),
+               {0, 0, -3});
     // An up vector that is not at right angles to the view still gives orthonormal axes.
     const Matrix tilted = LookAtLH({0, 0, 0}, {0, 0, 1}, {0, 1, 1});
     ExpectMatrixNear(tilted, Matrix::Identity());

@@ -69,14 +69,15 @@ TEST(VectorMath, ProjectMapsToViewportPixels) {
     // Clip (0.5, 0.5, 0.25) -> x 10 + 1.5 x 320, y 20 + 0.5 x 240 (y downwards), z as is.
     ExpectNear(Project(Vec3{0.5f, 0.5f, 0.25f}, vp, id, id, id), {490, 140, 0.25f});
     // World, view and projection are applied in that order.
-    const Vec3 projected = Project(Vec3{1, 2, 3}, vp, PerspectiveFovLH(1.2f, 4.0f / 3, 1, 100),
-                                   LookAtLH({0, 0, -10}, {0, 0, 0}, {0, 1, 0}),
-                                   Translation(0, 0, 5));
+    const Vec3 projected =
+        Project(Vec3{1, 2, 3}, vp, PerspectiveFovLH(1.2f, 4.0f / 3, 1, 100),
+                LookAtLH({0, 0, -10}, {0, 0, 0}, {0, 1, 0}), Translation(0, 0, 5));
     const Vec3 clip = TransformCoord(Vec3{1, 2, 18}, PerspectiveFovLH(1.2f, 4.0f / 3, 1, 100));
     ExpectNear(projected, {10 + (1 + clip.x) * 320, 20 + (1 - clip.y) * 240, clip.z}, 1e-3f);
     Vec3 back;
     ASSERT_TRUE(Unproject(projected, vp, PerspectiveFovLH(1.2f, 4.0f / 3, 1, 100),
-                          LookAtLH({0, 0, -10}, {0, 0, 0}, {0, 1, 0}), Translation(0, 0, 5), &back));
+                          LookAtLH({0, 0, -10}, {0, 0, 0}, {0, 1, 0}), Translation(0, 0, 5),
+                          &back));
     ExpectNear(back, {1, 2, 3}, 1e-3f);
     Matrix flat{};
     back = {7, 7, 7};

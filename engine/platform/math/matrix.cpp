@@ -44,7 +44,9 @@ struct Minors {
 
 }  // namespace
 
-float Determinant(const Matrix& m) { return Minors(m).Determinant(); }
+float Determinant(const Matrix& m) {
+    return Minors(m).Determinant();
+}
 
 bool Inverse(const Matrix& m, Matrix* out, float* determinant) {
     const Minors n(m);
@@ -81,7 +83,9 @@ Matrix Transpose(const Matrix& m) {
     return out;
 }
 
-bool IsIdentity(const Matrix& m) { return m == Matrix::Identity(); }
+bool IsIdentity(const Matrix& m) {
+    return m == Matrix::Identity();
+}
 
 namespace {
 
@@ -122,8 +126,12 @@ constexpr float kLeft = 1, kRight = -1;
 
 }  // namespace
 
-Matrix LookAtLH(Vec3 eye, Vec3 at, Vec3 up) { return LookAlong(eye, at - eye, up); }
-Matrix LookAtRH(Vec3 eye, Vec3 at, Vec3 up) { return LookAlong(eye, eye - at, up); }
+Matrix LookAtLH(Vec3 eye, Vec3 at, Vec3 up) {
+    return LookAlong(eye, at - eye, up);
+}
+Matrix LookAtRH(Vec3 eye, Vec3 at, Vec3 up) {
+    return LookAlong(eye, eye - at, up);
+}
 
 Matrix PerspectiveLH(float w, float h, float zn, float zf) {
     return Perspective(2 * zn / w, 2 * zn / h, 0, 0, zn, zf, kLeft);
@@ -148,8 +156,12 @@ Matrix PerspectiveOffCenterRH(float l, float r, float b, float t, float zn, floa
                        zf, kRight);
 }
 
-Matrix OrthoLH(float w, float h, float zn, float zf) { return Ortho(2 / w, 2 / h, 0, 0, zn, zf, kLeft); }
-Matrix OrthoRH(float w, float h, float zn, float zf) { return Ortho(2 / w, 2 / h, 0, 0, zn, zf, kRight); }
+Matrix OrthoLH(float w, float h, float zn, float zf) {
+    return Ortho(2 / w, 2 / h, 0, 0, zn, zf, kLeft);
+}
+Matrix OrthoRH(float w, float h, float zn, float zf) {
+    return Ortho(2 / w, 2 / h, 0, 0, zn, zf, kRight);
+}
 Matrix OrthoOffCenterLH(float l, float r, float b, float t, float zn, float zf) {
     return Ortho(2 / (r - l), 2 / (t - b), (l + r) / (l - r), (t + b) / (b - t), zn, zf, kLeft);
 }

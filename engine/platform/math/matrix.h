@@ -9,7 +9,9 @@ namespace nk::math {
 
 // a x b: a acts first.
 Matrix Multiply(const Matrix& a, const Matrix& b);
-inline Matrix operator*(const Matrix& a, const Matrix& b) { return Multiply(a, b); }
+inline Matrix operator*(const Matrix& a, const Matrix& b) {
+    return Multiply(a, b);
+}
 
 float Determinant(const Matrix& m);
 // The inverse of m into *out (which may be &m). Stores the determinant in *determinant when
@@ -37,10 +39,8 @@ Matrix PerspectiveOffCenterRH(float left, float right, float bottom, float top, 
 // Orthographic projections.
 Matrix OrthoLH(float width, float height, float zNear, float zFar);
 Matrix OrthoRH(float width, float height, float zNear, float zFar);
-Matrix OrthoOffCenterLH(float left, float right, float bottom, float top, float zNear,
-                        float zFar);
-Matrix OrthoOffCenterRH(float left, float right, float bottom, float top, float zNear,
-                        float zFar);
+Matrix OrthoOffCenterLH(float left, float right, float bottom, float top, float zNear, float zFar);
+Matrix OrthoOffCenterRH(float left, float right, float bottom, float top, float zNear, float zFar);
 
 // Mirror image in the plane (normalised first; a plane with a zero normal gives the identity).
 Matrix Reflect(Plane plane);

@@ -22,16 +22,19 @@ Quat QuatFromMatrix(const Matrix& matrix) {
     const float trace = m[0][0] + m[1][1] + m[2][2] + 1.0f;
     if (trace > 1.0f) {
         const float s = 2.0f * std::sqrt(trace);
-        return {(m[1][2] - m[2][1]) / s, (m[2][0] - m[0][2]) / s, (m[0][1] - m[1][0]) / s, 0.25f * s};
+        return {(m[1][2] - m[2][1]) / s, (m[2][0] - m[0][2]) / s, (m[0][1] - m[1][0]) / s,
+                0.25f * s};
     }
     // Otherwise build from the largest diagonal element, which keeps s away from 0.
     if (m[0][0] >= m[1][1] && m[0][0] >= m[2][2]) {
         const float s = 2.0f * std::sqrt(1.0f + m[0][0] - m[1][1] - m[2][2]);
-        return {0.25f * s, (m[0][1] + m[1][0]) / s, (m[0][2] + m[2][0]) / s, (m[1][2] - m[2][1]) / s};
+        return {0.25f * s, (m[0][1] + m[1][0]) / s, (m[0][2] + m[2][0]) / s,
+                (m[1][2] - m[2][1]) / s};
     }
     if (m[1][1] >= m[2][2]) {
         const float s = 2.0f * std::sqrt(1.0f + m[1][1] - m[0][0] - m[2][2]);
-        return {(m[0][1] + m[1][0]) / s, 0.25f * s, (m[1][2] + m[2][1]) / s, (m[2][0] - m[0][2]) / s};
+        return {(m[0][1] + m[1][0]) / s, 0.25f * s, (m[1][2] + m[2][1]) / s,
+                (m[2][0] - m[0][2]) / s};
     }
     const float s = 2.0f * std::sqrt(1.0f + m[2][2] - m[0][0] - m[1][1]);
     return {(m[0][2] + m[2][0]) / s, (m[1][2] + m[2][1]) / s, 0.25f * s, (m[0][1] - m[1][0]) / s};

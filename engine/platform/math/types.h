@@ -53,36 +53,62 @@ struct Viewport {
 
 // Component-wise building blocks; every generic vector function is written with these.
 template <class F>
-constexpr Vec2 Zip(Vec2 a, Vec2 b, F f) { return {f(a.x, b.x), f(a.y, b.y)}; }
+constexpr Vec2 Zip(Vec2 a, Vec2 b, F f) {
+    return {f(a.x, b.x), f(a.y, b.y)};
+}
 template <class F>
-constexpr Vec3 Zip(Vec3 a, Vec3 b, F f) { return {f(a.x, b.x), f(a.y, b.y), f(a.z, b.z)}; }
+constexpr Vec3 Zip(Vec3 a, Vec3 b, F f) {
+    return {f(a.x, b.x), f(a.y, b.y), f(a.z, b.z)};
+}
 template <class F>
 constexpr Vec4 Zip(Vec4 a, Vec4 b, F f) {
     return {f(a.x, b.x), f(a.y, b.y), f(a.z, b.z), f(a.w, b.w)};
 }
 template <class F>
-constexpr Vec2 Map(Vec2 a, F f) { return {f(a.x), f(a.y)}; }
+constexpr Vec2 Map(Vec2 a, F f) {
+    return {f(a.x), f(a.y)};
+}
 template <class F>
-constexpr Vec3 Map(Vec3 a, F f) { return {f(a.x), f(a.y), f(a.z)}; }
+constexpr Vec3 Map(Vec3 a, F f) {
+    return {f(a.x), f(a.y), f(a.z)};
+}
 template <class F>
-constexpr Vec4 Map(Vec4 a, F f) { return {f(a.x), f(a.y), f(a.z), f(a.w)}; }
+constexpr Vec4 Map(Vec4 a, F f) {
+    return {f(a.x), f(a.y), f(a.z), f(a.w)};
+}
 // Sum of the components, added from x onwards.
-constexpr float Sum(Vec2 a) { return a.x + a.y; }
-constexpr float Sum(Vec3 a) { return a.x + a.y + a.z; }
-constexpr float Sum(Vec4 a) { return a.x + a.y + a.z + a.w; }
+constexpr float Sum(Vec2 a) {
+    return a.x + a.y;
+}
+constexpr float Sum(Vec3 a) {
+    return a.x + a.y + a.z;
+}
+constexpr float Sum(Vec4 a) {
+    return a.x + a.y + a.z + a.w;
+}
 
 template <class V>
 concept Vector = std::same_as<V, Vec2> || std::same_as<V, Vec3> || std::same_as<V, Vec4>;
 
 template <Vector V>
-constexpr V operator+(V a, V b) { return Zip(a, b, std::plus<>{}); }
+constexpr V operator+(V a, V b) {
+    return Zip(a, b, std::plus<>{});
+}
 template <Vector V>
-constexpr V operator-(V a, V b) { return Zip(a, b, std::minus<>{}); }
+constexpr V operator-(V a, V b) {
+    return Zip(a, b, std::minus<>{});
+}
 template <Vector V>
-constexpr V operator-(V a) { return Map(a, std::negate<>{}); }
+constexpr V operator-(V a) {
+    return Map(a, std::negate<>{});
+}
 template <Vector V>
-constexpr V operator*(V a, float s) { return Map(a, [s](float c) { return c * s; }); }
+constexpr V operator*(V a, float s) {
+    return Map(a, [s](float c) { return c * s; });
+}
 template <Vector V>
-constexpr V operator*(float s, V a) { return Map(a, [s](float c) { return s * c; }); }
+constexpr V operator*(float s, V a) {
+    return Map(a, [s](float c) { return s * c; });
+}
 
 }  // namespace nk::math

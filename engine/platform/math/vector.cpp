@@ -1,5 +1,6 @@
-#include "engine/platform/math/matrix.h"
 #include "engine/platform/math/vector.h"
+
+#include "engine/platform/math/matrix.h"
 
 namespace nk::math {
 

@@ -10,11 +10,17 @@
 namespace nk::math {
 
 template <Vector V>
-constexpr float Dot(V a, V b) { return Sum(Zip(a, b, std::multiplies<>{})); }
+constexpr float Dot(V a, V b) {
+    return Sum(Zip(a, b, std::multiplies<>{}));
+}
 template <Vector V>
-constexpr float LengthSquared(V a) { return Dot(a, a); }
+constexpr float LengthSquared(V a) {
+    return Dot(a, a);
+}
 template <Vector V>
-inline float Length(V a) { return std::sqrt(LengthSquared(a)); }
+inline float Length(V a) {
+    return std::sqrt(LengthSquared(a));
+}
 
 // The unit vector of a; the zero vector stays zero.
 template <Vector V>
@@ -26,13 +32,19 @@ inline V Normalize(V a) {
 
 // Component-wise minimum and maximum.
 template <Vector V>
-constexpr V Minimize(V a, V b) { return Zip(a, b, [](float p, float q) { return p < q ? p : q; }); }
+constexpr V Minimize(V a, V b) {
+    return Zip(a, b, [](float p, float q) { return p < q ? p : q; });
+}
 template <Vector V>
-constexpr V Maximize(V a, V b) { return Zip(a, b, [](float p, float q) { return p > q ? p : q; }); }
+constexpr V Maximize(V a, V b) {
+    return Zip(a, b, [](float p, float q) { return p > q ? p : q; });
+}
 
 // a + s (b - a).
 template <Vector V>
-constexpr V Lerp(V a, V b, float s) { return a + s * (b - a); }
+constexpr V Lerp(V a, V b, float s) {
+    return a + s * (b - a);
+}
 
 // a + f (b - a) + g (c - a): the point of the triangle a b c with barycentric weights f, g.
 template <Vector V>
@@ -60,7 +72,9 @@ constexpr V Hermite(V p1, V t1, V p2, V t2, float s) {
 }
 
 // a.x b.y - a.y b.x: positive when b turns counter-clockwise from a.
-constexpr float Ccw(Vec2 a, Vec2 b) { return a.x * b.y - a.y * b.x; }
+constexpr float Ccw(Vec2 a, Vec2 b) {
+    return a.x * b.y - a.y * b.x;
+}
 
 constexpr Vec3 Cross(Vec3 a, Vec3 b) {
     return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
