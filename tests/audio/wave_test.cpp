@@ -1,0 +1,163 @@
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <random>
+
+#include "engine/platform/audio/wave.h"
+
+namespace nk::audio {
+namespace {
+
+std::string Fixture(const char* name) { return std::string(NERIK_TEST_DATA) + "/sound/" + name; }
+
+std::vector<uint8_t> Bytes(const std::string& path) {
+    std::ifstream f(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(f), {}};
+}
+
+TEST(Wave, ReadsPcmByChunks) {
+    WaveData w;
+    ASSERT_EQ(ReadWaveFile(Fixture("tone16.wav"), w), WaveError::kNone);
+    EXPECT_EQ(w.format.tag, kFormatPcm);
+    EXPECT_EQ(w.format.channels, 1);
+    EXPECT_EQ(w.format.samplesPerSecond, 8000u);
+    EXPECT_EQ(w.format.bitsPerSample, 16);
+    EXPECT_EQ(w.data.size(), 1600u);
+    EXPECT_EQ(ReadWaveFile(Fixture("no-such.wav"), w), WaveError::kCannotOpen);
+}
+
+TEST(Wave, SkipsUnknownChunksAndCutsOversizedOnes) {
+    // "LIST" before "fmt ", odd-sized so the pad byte matters; "data" claims 4 GB.
+    std::vector<uint8_t> img = {'R', 'I', 'F', 'F', 0, 0, 0, 0, 'W', 'A', 'V', 'E', 'L', 'I', 'S', 'T', 3, 0, 0, 0,
+                                1, 2, 3, 0, 'f', 'm', 't', ' ', 16, 0, 0, 0, 1, 0, 1, 0, 0x40, 0x1F, 0, 0,
+                                0x80, 0x3E, 0, 0, 2, 0, 16, 0, 'd', 'a', 't', 'a', 0xFF, 0xFF, 0xFF, 0xFF, 9, 8, 7};
+    uint32_t riff = uint32_t(img.size() - 8);
+    std::memcpy(&img[4], &riff, 4);
+    WaveData w;
+    ASSERT_EQ(ParseWave(img.data(), img.size(), w), WaveError::kNone);
+    EXPECT_EQ(w.format.samplesPerSecond, 8000u);
+    EXPECT_EQ(w.data, (std::vector<uint8_t>{9, 8, 7}));
+}
+
+TEST(Wave, ReportsWhatIsMissing) {
+    auto good = WaveImage(PcmFormat(8000, 8, 1), reinterpret_cast<const uint8_t*>("ab"), 2);
+    WaveData w;
+    struct Case {
+        std::vector<uint8_t> img;
+        WaveError want;
+    } cases[] = {
+        {{}, WaveError::kNotWave},
+        {std::vector<uint8_t>(good.begin(), good.begin() + 12), WaveError::kNoFormat},
+        {std::vector<uint8_t>(good.begin(), good.begin() + 30), WaveError::kNoFormat},
+        {std::vector<uint8_t>(good.begin(), good.begin() + 44), WaveError::kNoData},
+        {WaveImage(PcmFormat(8000, 8, 1), nullptr, 0), WaveError::kNoData},
+    };
+    for (auto& c : cases) EXPECT_EQ(ParseWave(c.img.data(), c.img.size(), w), c.want) << c.img.size();
+    auto notWave = good;
+    notWave[8] = 'X';
+    EXPECT_EQ(ParseWave(notWave.data(), notWave.size(), w), WaveError::kNotWave);
+}
+
+TEST(Wave, WritesTheFortyFourByteHeader) {
+    const uint8_t data[3] = {1, 2, 3};
+    std::string path = std::string(NERIK_BINARY_DIR) + "/written.wav";
+    ASSERT_TRUE(WriteWaveFile(path, PcmFormat(22050, 16, 2), data, 3));
+    auto img = Bytes(path);
+    std::remove(path.c_str());
+    ASSERT_EQ(img.size(), 47u);  // no pad byte after the odd count
+    EXPECT_EQ(std::string(img.begin(), img.begin() + 4), "RIFF");
+    EXPECT_EQ(img[4], 39);
+    EXPECT_EQ(std::string(img.begin() + 8, img.begin() + 16), "WAVEfmt ");
+    EXPECT_EQ(img[16], 16);
+    EXPECT_EQ(img[32], 4);  // block align
+    EXPECT_EQ(std::string(img.begin() + 36, img.begin() + 40), "data");
+    WaveData w;
+    ASSERT_EQ(ParseWave(img.data(), img.size(), w), WaveError::kNone);
+    EXPECT_EQ(w.format.averageBytesPerSecond, 88200u);
+    EXPECT_EQ(w.data, (std::vector<uint8_t>{1, 2, 3}));
+    EXPECT_FALSE(WriteWaveFile("/no/such/folder/x.wav", PcmFormat(8000, 8, 1), data, 3));
+}
+
+TEST(Convert, CompressedFixturesBecomeSixteenBitPcm) {
+    struct Case {
+        const char* file;
+        uint16_t tag;
+        uint32_t rate;
+        size_t minFrames;
+    } cases[] = {
+        {"ima.wav", 0x11, 8000, 700},  {"ulaw.wav", 7, 8000, 800},      {"alaw.wav", 6, 8000, 800},
+        {"msadpcm.wav", 2, 8000, 700}, {"gsm.wav", 0x31, 8000, 640},   {"mp3.wav", 0x55, 22050, 3000},
+    };
+    for (const Case& c : cases) {
+        WaveData w;
+        ASSERT_EQ(ReadWaveFile(Fixture(c.file), w), WaveError::kNone) << c.file;
+        EXPECT_EQ(w.format.tag, c.tag) << c.file;
+        WaveFormat pcm;
+        std::vector<uint8_t> bytes;
+        ASSERT_EQ(ConvertToPcm(w.format, w.data.data(), w.data.size(), pcm, bytes), ConvertError::kNone) << c.file;
+        EXPECT_EQ(pcm.tag, kFormatPcm);
+        EXPECT_EQ(pcm.bitsPerSample, 16);
+        EXPECT_EQ(pcm.channels, 1);
+        EXPECT_EQ(pcm.samplesPerSecond, c.rate);
+        EXPECT_EQ(pcm.blockAlign, 2);
+        EXPECT_GE(bytes.size() / 2, c.minFrames) << c.file;
+        int peak = 0;
+        for (size_t i = 0; i + 1 < bytes.size(); i += 2)
+            peak = std::max(peak, std::abs(int(int16_t(bytes[i] | bytes[i + 1] << 8))));
+        EXPECT_GT(peak, 12000) << c.file;  // the tone is at half scale
+    }
+}
+
+TEST(Convert, RefusesWhatItCannotDecode) {
+    WaveFormat f = PcmFormat(8000, 4, 1);
+    std::vector<uint8_t> data(100, 0x55), pcm;
+    WaveFormat out;
+    f.tag = 0x1234;
+    EXPECT_EQ(ConvertToPcm(f, data.data(), data.size(), out, pcm), ConvertError::kNoSuggestion);
+    f.tag = 0x11;
+    f.channels = 0;
+    EXPECT_EQ(ConvertToPcm(f, data.data(), data.size(), out, pcm), ConvertError::kBadSourceFormat);
+    f.channels = 1;
+    EXPECT_NE(ConvertToPcm(f, data.data(), data.size(), out, pcm), ConvertError::kNone);  // no codec bytes
+    EXPECT_TRUE(pcm.empty());
+}
+
+// Broken files: every truncation and many corruptions of each fixture must
+// give an error or a result, never a crash (the suite runs under ASan too).
+TEST(WaveRobustness, TruncatedAndCorruptFilesFailCleanly) {
+    const char* files[] = {"tone16.wav", "stereo.wav", "ima.wav", "ulaw.wav", "alaw.wav",
+                           "msadpcm.wav", "gsm.wav", "mp3.wav"};
+    std::mt19937 rng(1234);
+    auto attempt = [](const std::vector<uint8_t>& img) {
+        WaveData w;
+        if (ParseWave(img.data(), img.size(), w) != WaveError::kNone || w.format.tag == kFormatPcm) return;
+        WaveFormat pcm;
+        std::vector<uint8_t> bytes;
+        if (ConvertToPcm(w.format, w.data.data(), w.data.size(), pcm, bytes) == ConvertError::kNone) {
+            EXPECT_EQ(pcm.tag, kFormatPcm);
+            EXPECT_EQ(bytes.size() % pcm.blockAlign, 0u);
+        }
+    };
+    for (const char* name : files) {
+        const auto good = Bytes(Fixture(name));
+        ASSERT_FALSE(good.empty()) << name;
+        for (size_t n = 0; n < good.size(); n += (n < 128 ? 1 : 37))
+            attempt(std::vector<uint8_t>(good.begin(), good.begin() + n));
+        for (int round = 0; round < 150; ++round) {
+            auto bad = good;
+            int flips = 1 + int(rng() % 8);
+            for (int i = 0; i < flips; ++i) {
+                // Mostly the header, where the sizes and codec figures live.
+                size_t at = rng() % 3 ? rng() % std::min<size_t>(bad.size(), 80) : rng() % bad.size();
+                bad[at] = uint8_t(rng());
+            }
+            attempt(bad);
+        }
+    }
+}
+
+}  // namespace
+}  // namespace nk::audio
