@@ -30,7 +30,7 @@
 
 
 // Sound: numbered sounds, 3D sound and the listener.
-// #include "engine/sound/sound.h"
+#include "engine/sound/sound.h"
 
 
 // Music: numbered music tracks and CD audio.

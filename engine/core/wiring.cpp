@@ -9,6 +9,7 @@ namespace nk {
 void WireTextModule(EntryTable&);
 void WireSystemModule(EntryTable&);
 void WireVectorsModule(EntryTable&);
+void WireSoundModule(EntryTable&);
 
 namespace {
 CoreData gCore;
@@ -32,6 +33,7 @@ bool WireModules() {
     WireTextModule(gEntries);
     WireSystemModule(gEntries);
     WireVectorsModule(gEntries);
+    WireSoundModule(gEntries);
     return true;
 }
 

@@ -1,0 +1,73 @@
+// The sound module started on an offline device, with WAV files made to order.
+#pragma once
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "engine/core/core.h"
+#include "engine/nerik.h"
+#include "engine/platform/audio/wave.h"
+#include "engine/sound/state.h"
+
+namespace nk::testing {
+
+class SoundModule : public ::testing::Test {
+protected:
+    static constexpr int kRate = 44100;
+
+    void SetUp() override {
+        ASSERT_TRUE(audio::OpenOfflineDevice(kRate));
+        ASSERT_TRUE(WireModules());
+        ModuleEntries& m = Entries().module[kModuleSound];
+        ASSERT_TRUE(m.Constructor());
+        m.SetErrorHandler(&cell);
+        m.PassCoreData(GetCoreData());
+    }
+    void TearDown() override {
+        Entries().module[kModuleSound].Destructor();
+        audio::CloseDevice();
+        for (auto& f : files) std::remove(f.c_str());
+    }
+
+    // A 16-bit WAV file in the build folder.
+    std::string WriteWav(const char* name, const std::vector<int16_t>& samples, int channels = 1,
+                         uint32_t rate = kRate) {
+        std::string path = std::string(NERIK_BINARY_DIR) + "/" + name;
+        audio::WriteWaveFile(path, audio::PcmFormat(rate, 16, uint16_t(channels)),
+                             reinterpret_cast<const uint8_t*>(samples.data()), samples.size() * 2);
+        files.push_back(path);
+        return path;
+    }
+    static std::vector<int16_t> Ramp(size_t n) {
+        std::vector<int16_t> v(n);
+        for (size_t i = 0; i < n; ++i) v[i] = int16_t(i);
+        return v;
+    }
+    static std::string Fixture(const char* name) { return std::string(NERIK_TEST_DATA) + "/sound/" + name; }
+
+    static std::vector<float> Render(size_t frames) {
+        std::vector<float> out(frames * 2);
+        audio::Render(out.data(), frames);
+        return out;
+    }
+    static audio::Buffer& BufferOf(int sound) { return sound::State().bank.Find(sound)->buffer->First(); }
+    static uint32_t Cursor(int sound) {
+        uint32_t play = 0;
+        BufferOf(sound).GetCurrentPosition(&play, nullptr);
+        return play;
+    }
+    static void Update() { Call(Entries().update.Sound); }
+    // The error cell's code, cleared for the next check.
+    int Code() {
+        int c = cell;
+        cell = 0;
+        return c;
+    }
+
+    int cell = 0;
+    std::vector<std::string> files;
+};
+
+}  // namespace nk::testing
