@@ -19,7 +19,8 @@ build: configure
 	@cmake --build $(BUILD) -j $(JOBS)
 
 play: build
-	cd game/media && ../../$(BUILD)/shooter
+	@if [ -x $(BUILD)/shooter ]; then cd game/media && ../../$(BUILD)/shooter; \
+	else echo "make play: the game is not built yet (no game/*.cpp); the engine and its tests are."; fi
 
 test: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS) --timeout 300

@@ -51,7 +51,7 @@ struct CoreData {
 
     uint8_t mouseVisible;
     int mouseX, mouseY;
-    int mouseButtons;  // bit 1 left, bit 2 right
+    int mouseButtons;  // 1 left, 2 right
 
     int displayWidth, displayHeight, displayDepth;
     int videoExclusion[4];  // left, top, right, bottom

@@ -22,6 +22,8 @@ struct EntryTable {
     ModuleEntries module[kModuleCount];
 
     struct {
+        // The display takes the record through this entry (phase 0 at start, 1 at
+        // construction), not through its module PassCoreData.
         void (*PassCoreDataPhase)(CoreData* core, int phase);
         void (*OverrideHWND)(os::Window* window);
         void (*BeginScene)();
@@ -42,6 +44,10 @@ struct EntryTable {
         bool (*HasCanvas)();
         void (*PaintCanvas)(os::Window* window);
     } text;
+
+    struct {
+        void (*SetColorKey)(int red, int green, int blue);  // set to black at construction
+    } image;
 
     struct {
         void (*PreFrame)();

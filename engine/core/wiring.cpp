@@ -1,6 +1,7 @@
 #include <cstring>
 
 #include "engine/core/core.h"
+#include "engine/core/state.h"
 
 namespace nk {
 
@@ -28,6 +29,8 @@ bool WireModules() {
     gCore.passCount = 1;
     gCore.passIndex = 0;
     gCore.escapeEnabled = 1;
+    core::ResetState();
+    core::FillServices(gCore);
     gEntries = EntryTable{};
     // (calls of the modules' wiring functions)
     WireTextModule(gEntries);
