@@ -1,0 +1,10 @@
+#include "engine/display/state.h"
+
+namespace nk::display {
+
+DisplayState& State() {
+    static DisplayState state;
+    return state;
+}
+
+}  // namespace nk::display
