@@ -23,6 +23,7 @@ void PresentFirstOff();
 uint32_t Timer();            // milliseconds since system start
 void Randomize(int seed);
 int Rnd(int n);              // 0..n, 0 when n <= 0
+int RandomDraw();            // one draw of the generator, 0..32767
 
 // Waits: they keep the window alive and end at once when the program is quitting.
 void Wait(int ms);

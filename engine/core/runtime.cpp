@@ -25,12 +25,14 @@ uint32_t Timer() { return os::Milliseconds(); }
 
 void Randomize(int seed) { State().randomState = static_cast<uint32_t>(seed); }
 
-namespace {
-int Draw() {
+int RandomDraw() {
     uint32_t& state = State().randomState;
     state = state * 214013u + 2531011u;
     return static_cast<int>((state >> 16) & 0x7FFF);
 }
+
+namespace {
+int Draw() { return RandomDraw(); }
 }  // namespace
 
 int Rnd(int n) {

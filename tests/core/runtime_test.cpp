@@ -30,6 +30,8 @@ TEST(Rnd, DrawsFromTheEnginesOwnGenerator) {
         EXPECT_EQ(Rnd(c.n), c.expected) << c.n;
         EXPECT_EQ(Rnd(10), c.nextRnd10) << c.n;
     }
+    Randomize(1);
+    for (int draw : {41, 18467, 6334, 26500, 19169}) EXPECT_EQ(RandomDraw(), draw);
     Randomize(7);
     for (int i = 0; i < 1000; ++i) {
         int r = Rnd(2147483647);
