@@ -257,3 +257,28 @@ TEST_F(EngineTest, ShutdownDestroysModulesAndTheWindow) {
 
 }  // namespace
 }  // namespace nk::test
+
+namespace nk::test {
+namespace {
+
+TEST_F(EngineTest, CursorSelectionAndTheShowCursorMessage) {
+    ASSERT_EQ(Start(), 0);
+    const core::CoreState& s = core::State();
+    ASSERT_NE(s.arrowCursor, nullptr);  // the system's, with no "arrow.cur" here
+    ASSERT_NE(s.busyCursor, nullptr);
+    EXPECT_EQ(s.currentCursor, s.arrowCursor);
+    SetCursorByIndex(1);
+    EXPECT_EQ(s.currentCursor, s.busyCursor);
+    SetCursorByIndex(32);  // out of range: kept
+    EXPECT_EQ(s.currentCursor, s.busyCursor);
+    SetCursorByIndex(5);  // no "pointer5.cur": no cursor
+    EXPECT_EQ(s.currentCursor, nullptr);
+    os::Window* w = GetCoreData()->mainWindow;
+    os::SendMessage(w, os::kWmUser + 1, 0);
+    EXPECT_FALSE(os::CursorShown());
+    os::SendMessage(w, os::kWmUser + 1, 1);
+    EXPECT_TRUE(os::CursorShown());
+}
+
+}  // namespace
+}  // namespace nk::test
