@@ -34,7 +34,7 @@
 
 
 // Music: numbered music tracks and CD audio.
-// #include "engine/music/music.h"
+#include "engine/music/music.h"
 
 
 // Bitmaps and 2D drawing.

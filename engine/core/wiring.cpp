@@ -11,6 +11,7 @@ void WireTextModule(EntryTable&);
 void WireSystemModule(EntryTable&);
 void WireVectorsModule(EntryTable&);
 void WireSoundModule(EntryTable&);
+void WireMusicModule(EntryTable&);
 
 namespace {
 CoreData gCore;
@@ -37,6 +38,7 @@ bool WireModules() {
     WireSystemModule(gEntries);
     WireVectorsModule(gEntries);
     WireSoundModule(gEntries);
+    WireMusicModule(gEntries);
     return true;
 }
 

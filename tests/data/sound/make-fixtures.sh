@@ -26,5 +26,6 @@ PY
 rm -f mp3src.wav mp3.mp3
 # A looping tune for the music tests: 0.5 s, mono, 22050 Hz.
 sox -n -r 22050 -c 1 -b 16 loopsrc.wav synth 0.5 sine 330 vol 0.5
-lame --quiet -b 32 loopsrc.wav loop.mp3
+# 64 kbit/s leaves room for the Info frame whose delay and padding make the seam gapless.
+lame --quiet -b 64 loopsrc.wav loop.mp3
 rm -f loopsrc.wav

@@ -1,0 +1,54 @@
+// Loading and deleting music.
+#include <cstring>
+
+#include "engine/music/music.h"
+#include "engine/music/state.h"
+#include "engine/platform/os/paths.h"
+
+namespace nk {
+
+using namespace music;
+
+void LoadMusic(const char* fileName, int number) {
+    MusicState& s = State();
+    if (!InRange(number)) return;
+    if (s.bank.Exists(number)) return s.link.Error(kNumberTaken);
+
+    // Through the core's media services, like every media file.
+    char name[780] = {};
+    if (fileName) std::strncpy(name, fileName, 259);
+    CoreData* core = s.link.core;
+    if (core && core->ResolveMediaPath) core->ResolveMediaPath(name);
+    if (core && core->UnscrambleMediaFile) core->UnscrambleMediaFile(name);
+    std::unique_ptr<media::Graph> graph;
+    media::Result r = *name ? media::Graph::Render(os::ResolvePath(name), graph) : media::kCannotRender;
+    if (core && core->RescrambleMediaFile) core->RescrambleMediaFile(name);
+    if (r != media::kOk) return s.link.Error(kCannotLoad);
+
+    MusicRecord& rec = s.bank.Emplace(number);
+    rec.kind = kMediaFile;
+    rec.graph = std::move(graph);
+    rec.volume = 100;
+    rec.speed = 100;
+}
+
+void LoadCDMusic(int track, int number) {
+    MusicState& s = State();
+    if (!InRange(number)) return;
+    if (s.bank.Exists(number)) return s.link.Error(kNumberTaken);
+    if (track < 1 || track > kMaxNumber) return s.link.Error(kTrackOutOfRange);
+    MusicRecord& rec = s.bank.Emplace(number);
+    rec.kind = kCDTrack;
+    rec.cdTrack = track;
+    rec.volume = 0;
+    rec.speed = 0;
+    SendCD("open cdaudio");
+    SendCD("set cdaudio time format tmsf");
+}
+
+void DeleteMusic(int number) {
+    if (!InRange(number) || !Find(number)) return;
+    State().bank.Remove(number);
+}
+
+}  // namespace nk

@@ -1,0 +1,64 @@
+// The music module started on an offline device.
+#pragma once
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "engine/core/core.h"
+#include "engine/music/state.h"
+#include "engine/nerik.h"
+#include "engine/platform/audio/audio.h"
+
+namespace nk::testing {
+
+class MusicModule : public ::testing::Test {
+protected:
+    static constexpr int kRate = 44100;
+    static constexpr size_t kFrameOfSync = kRate / 60;  // what the mixer takes between two syncs
+
+    void SetUp() override {
+        ASSERT_TRUE(audio::OpenOfflineDevice(kRate));
+        ASSERT_TRUE(WireModules());
+        ModuleEntries& m = Entries().module[kModuleMusic];
+        ASSERT_TRUE(m.Constructor());
+        m.SetErrorHandler(&cell);
+        m.PassCoreData(GetCoreData());
+    }
+    void TearDown() override {
+        Entries().module[kModuleMusic].Destructor();
+        audio::CloseDevice();
+    }
+
+    static std::string Fixture(const char* name) { return std::string(NERIK_TEST_DATA) + "/sound/" + name; }
+    static media::Graph& GraphOf(int n) { return *music::State().bank.Find(n)->graph; }
+    static void Update() { Call(Entries().update.Music); }
+
+    // Renders `seconds` of sound the way a program at 60 frames a second
+    // hears it: a sync's worth of mixing, then the update.
+    static std::vector<float> Play(double seconds) {
+        std::vector<float> all;
+        std::vector<float> part(kFrameOfSync * 2);
+        for (size_t done = 0; done < size_t(seconds * kRate); done += kFrameOfSync) {
+            audio::Render(part.data(), kFrameOfSync);
+            all.insert(all.end(), part.begin(), part.end());
+            Update();
+        }
+        return all;
+    }
+    static float Peak(const std::vector<float>& v, size_t fromFrame = 0, size_t toFrame = size_t(-1)) {
+        float p = 0;
+        for (size_t i = fromFrame; i < v.size() / 2 && i < toFrame; ++i) p = std::fmax(p, std::fabs(v[2 * i]));
+        return p;
+    }
+    int Code() {
+        int c = cell;
+        cell = 0;
+        return c;
+    }
+
+    int cell = 0;
+};
+
+}  // namespace nk::testing
