@@ -14,7 +14,7 @@
 
 
 // Input: keyboard, mouse, game controller, force feedback, clipboard, registry.
-// #include "engine/input/input.h"
+#include "engine/input/input.h"
 
 
 // Text: printing, fonts, string functions.

@@ -8,6 +8,7 @@ namespace nk {
 // Each linked module fills its own slots. Add a module here when it is built.
 // (declarations of the modules' wiring functions)
 void WireTextModule(EntryTable&);
+void WireInputModule(EntryTable&);
 void WireSystemModule(EntryTable&);
 void WireVectorsModule(EntryTable&);
 void WireSoundModule(EntryTable&);
@@ -35,6 +36,7 @@ bool WireModules() {
     gEntries = EntryTable{};
     // (calls of the modules' wiring functions)
     WireTextModule(gEntries);
+    WireInputModule(gEntries);
     WireSystemModule(gEntries);
     WireVectorsModule(gEntries);
     WireSoundModule(gEntries);
