@@ -100,6 +100,30 @@ int JoystickHatAngle(int hat) {
     return hat >= 0 && hat <= 3 ? c.pov[hat] : -1;
 }
 
+void PerformChecklistForControlDevices() {
+    CoreData* core = State().link.core;
+    if (!core) return;
+    core->checklistValid = core->checklistHasValues = core->checklistHasStrings = 0;
+    core->checklistQuantity = 0;
+    std::vector<input::ControllerInfo> devices = input::ListControllers(false);
+    for (size_t i = 0; i < devices.size(); ++i) {
+        const std::string& name = devices[i].name;
+        int length = static_cast<int>(name.size());
+        EnsureChecklistEntry(static_cast<int>(i), length);
+        if (!core->checklist || static_cast<int>(i) >= core->checklistCapacity) return;
+        ChecklistEntry& e = core->checklist[i];
+        if (!e.string || e.stringCapacity < length) return;  // no memory for the list
+        std::memcpy(e.string, name.c_str(), name.size() + 1);
+        e.valueA = devices[i].forceFeedback ? 1 : 0;
+        e.valueB = e.valueC = e.valueD = 0;
+        e.floatA = e.floatMiddle = e.floatB = 0;
+        ++core->checklistQuantity;
+    }
+    core->checklistHasStrings = 1;
+    core->checklistHasValues = 1;  // value A tells force-feedback devices apart
+    core->checklistValid = 1;
+}
+
 void SetControlDevice(const char* name, int index) {
     if (!SelectController(name ? name : "", index)) State().link.Error(kErrorNoController);
 }
