@@ -130,6 +130,7 @@ struct Access {
     static bool Lockable(const Surface* s) { return s->lockable_; }
     static bool Locked(const Surface* s) { return s->locked_; }
     static void Touch(Surface* s) { ++s->version_; }
+    static uint64_t Version(const Surface* s) { return s->version_; }
     static void SetLost(Resource* r) { r->lost_ = true; }
     static void Orphan(Resource* r) { r->device_ = nullptr; }
     static void SetContainer(Surface* s, BaseTexture* t, uint32_t level) {

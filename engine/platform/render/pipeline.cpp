@@ -1,39 +1,403 @@
+// The pipeline: draw calls become records (vertex stage and setup run at once), and a
+// flush rasterizes every record in order. Rows are dealt to threads in bands of eight,
+// each thread walking all records for its own rows, so every pixel sees the records
+// in call order whatever the number of threads.
 #include "engine/platform/render/pipeline.h"
 
 #include <algorithm>
-#include <vector>
+#include <condition_variable>
+#include <cstring>
+#include <deque>
+#include <functional>
+#include <mutex>
+#include <thread>
+#include <unordered_set>
+
+#include "engine/platform/render/raster.h"
+#include "engine/platform/render/setup.h"
+#include "engine/platform/render/vertex.h"
 
 namespace nk::render {
 
 using detail::Access;
+using namespace raster;
 
-struct Pipeline::Impl {
-    Device* device;
-    int threads = 1;
-};
+namespace {
 
-Pipeline::Pipeline(Device* device) : impl_(new Impl{device}) {}
-Pipeline::~Pipeline() = default;
-void Pipeline::SetThreads(int count) { impl_->threads = std::clamp(count, 1, 8); }
-int Pipeline::Threads() const { return impl_->threads; }
-void Pipeline::Flush() {}
-bool Pipeline::Pending() const { return false; }
-void Pipeline::SetFastPaths(bool) {}
+constexpr int kBandShift = 3;  // eight rows per band
+constexpr size_t kFlushBytes = 64u << 20;
 
-void Pipeline::Clear(const Rect& r, uint32_t flags, uint32_t color, float z, uint32_t stencil) {
-    detail::DeviceCore& c = impl_->device->Core();
-    if (flags & kClearTarget) {
-        Surface* rt = c.renderTargets[0];
-        std::vector<uint32_t> row(size_t(r.right - r.left), color);
-        uint32_t bpp = BytesPerPixel(rt->GetFormat());
-        for (int32_t y = r.top; y < r.bottom; ++y)
-            WriteRowArgb(rt->GetFormat(), row.data(),
-                         Access::Bits(rt) + size_t(y) * Access::Pitch(rt) + size_t(r.left) * bpp,
-                         uint32_t(row.size()));
-        Access::Touch(rt);
+int64_t FloorDiv(int64_t a, int64_t b) {  // b > 0
+    int64_t q = a / b;
+    return (a % b != 0 && a < 0) ? q - 1 : q;
+}
+int64_t CeilDiv(int64_t a, int64_t b) { return -FloorDiv(-a, b); }
+
+bool Mine(int y, int thread, int threads) { return ((y >> kBandShift) % threads) == thread; }
+
+void RasterTriangle(const TriangleRecord& t, int thread, int threads) {
+    const DrawState& s = *t.state;
+    for (int y = t.h.yMin; y <= t.h.yMax; ++y) {
+        if (!Mine(y, thread, threads)) continue;
+        int64_t xl = t.xMin, xr = t.xMax;
+        int64_t Y = int64_t(y) << 8;
+        for (const Edge& e : t.edges) {
+            int64_t base = e.b * Y + e.c - e.bias;  // inside: a * X + base >= 0
+            int64_t A = e.a * 256;
+            if (A > 0) xl = std::max(xl, CeilDiv(-base, A));
+            else if (A < 0) xr = std::min(xr, FloorDiv(base, -A));
+            else if (base < 0) xr = xl - 1;
+        }
+        if (xl <= xr) s.span(s, t, y, int(xl), int(xr + 1));
     }
 }
 
-Result Pipeline::Draw(const DrawCall&) { return kErrNotImplemented; }
+void RasterSpans(const TriangleRecord& t, int thread, int threads) {
+    const DrawState& s = *t.state;
+    const Span* spans = t.Spans();
+    for (uint32_t i = 0; i < t.spanCount; ++i)
+        if (Mine(spans[i].y, thread, threads)) s.span(s, t, spans[i].y, spans[i].x0, spans[i].x1);
+}
+
+void RunClear(const ClearRecord& c, int thread, int threads, std::vector<uint8_t>& scratch) {
+    const Rect& r = c.rect;
+    int n = r.right - r.left;
+    if ((c.flags & kClearTarget) && c.target) {
+        Format f = c.target->GetFormat();
+        uint32_t bpp = BytesPerPixel(f);
+        scratch.resize(size_t(n) * bpp);
+        std::vector<uint32_t> argb(size_t(n), c.color);
+        WriteRowArgb(f, argb.data(), scratch.data(), uint32_t(n));
+        for (int y = r.top; y < r.bottom; ++y)
+            if (Mine(y, thread, threads))
+                std::memcpy(Access::Bits(c.target) + size_t(y) * Access::Pitch(c.target) +
+                                size_t(r.left) * bpp,
+                            scratch.data(), scratch.size());
+    }
+    if ((c.flags & (kClearZBuffer | kClearStencil)) && c.depth) {
+        Format f = c.depth->GetFormat();
+        bool d16 = f == kFormatD16 || f == kFormatD16Lockable;
+        bool d24 = !d16 && f != kFormatD32 && f != kFormatD32FLockable;
+        float z = std::clamp(c.z, 0.0f, 1.0f);
+        uint32_t zv = d16 ? uint32_t(double(z) * 65535.0 + 0.5)
+                      : d24 ? uint32_t(double(z) * 16777215.0 + 0.5)
+                            : uint32_t(double(z) * 4294967295.0 + 0.5);
+        for (int y = r.top; y < r.bottom; ++y) {
+            if (!Mine(y, thread, threads)) continue;
+            uint8_t* row = Access::Bits(c.depth) + size_t(y) * Access::Pitch(c.depth);
+            for (int x = r.left; x < r.right; ++x) {
+                if (d16) {
+                    if (c.flags & kClearZBuffer) {
+                        row[2 * x] = uint8_t(zv);
+                        row[2 * x + 1] = uint8_t(zv >> 8);
+                    }
+                    continue;
+                }
+                uint32_t w;
+                std::memcpy(&w, row + 4 * x, 4);
+                if (c.flags & kClearZBuffer) w = d24 ? (zv << 8) | (w & 255) : zv;
+                if ((c.flags & kClearStencil) && d24) w = (w & ~255u) | (c.stencil & 255);
+                std::memcpy(row + 4 * x, &w, 4);
+            }
+        }
+    }
+}
+
+}  // namespace
+
+struct Pipeline::Impl {
+    Device* device;
+    int threads = 2;
+    bool fastPaths = true;
+    RecordBuffer records;
+    std::deque<DrawState> states;
+    std::vector<std::unique_ptr<TextureLevel[]>> levels;
+    DrawState lastCompiled;  // as compiled, before its levels were bound
+    const DrawState* lastStored = nullptr;
+    std::vector<Vertex> vertices;
+    std::vector<float> clipW;
+    VertexLayout layout;
+    uint32_t layoutFvf = ~0u;
+    const VertexDeclaration* layoutDecl = nullptr;
+    std::vector<std::vector<uint8_t>> scratch;
+
+    // Worker threads: index 1..threads-1; the calling thread is index 0.
+    std::vector<std::thread> workers;
+    std::mutex mutex;
+    std::condition_variable wake, finished;
+    uint64_t generation = 0;
+    int running = 0;
+    bool stopping = false;
+    std::function<void(int)> job;
+
+    void StartWorkers() {
+        stopping = false;
+        for (int i = 1; i < threads; ++i) workers.emplace_back([this, i] { WorkerLoop(i); });
+    }
+    void StopWorkers() {
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            stopping = true;
+        }
+        wake.notify_all();
+        for (std::thread& t : workers) t.join();
+        workers.clear();
+    }
+    void WorkerLoop(int index) {
+        uint64_t seen = 0;
+        for (;;) {
+            std::unique_lock<std::mutex> lock(mutex);
+            wake.wait(lock, [&] { return stopping || generation != seen; });
+            if (stopping) return;
+            seen = generation;
+            lock.unlock();
+            job(index);
+            lock.lock();
+            if (--running == 0) finished.notify_one();
+        }
+    }
+    void Parallel(const std::function<void(int)>& work) {
+        if (threads == 1) {
+            work(0);
+            return;
+        }
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            job = work;
+            running = threads - 1;
+            ++generation;
+        }
+        wake.notify_all();
+        work(0);
+        std::unique_lock<std::mutex> lock(mutex);
+        finished.wait(lock, [&] { return running == 0; });
+    }
+
+    bool LayoutFor(const detail::StateSnapshot& st) {
+        if (st.declaration) {
+            if (layoutDecl != st.declaration) {
+                if (!LayoutFromDeclaration(Access::Elements(st.declaration), layout)) return false;
+                layoutDecl = st.declaration;
+                layoutFvf = ~0u;
+            }
+            return true;
+        }
+        if (layoutFvf != st.fvf || layoutDecl) {
+            layoutDecl = nullptr;
+            if (!LayoutFromFvf(st.fvf, layout)) {
+                layoutFvf = ~0u;
+                return false;
+            }
+            layoutFvf = st.fvf;
+        }
+        return true;
+    }
+
+    const DrawState* StateForDraw() {
+        DrawState fresh;
+        if (!Compile(device, fresh, fastPaths)) return nullptr;
+        if (lastStored && std::memcmp(&fresh, &lastCompiled, sizeof fresh) == 0) return lastStored;
+        lastCompiled = fresh;
+        BindLevels(fresh, levels);
+        states.push_back(fresh);
+        lastStored = &states.back();
+        return lastStored;
+    }
+};
+
+Pipeline::Pipeline(Device* device) : impl_(new Impl) {
+    impl_->device = device;
+    impl_->threads = int(std::clamp(std::thread::hardware_concurrency(), 1u, 2u));
+    impl_->StartWorkers();
+}
+
+Pipeline::~Pipeline() {
+    Flush();
+    impl_->StopWorkers();
+}
+
+void Pipeline::SetThreads(int count) {
+    Flush();
+    impl_->StopWorkers();
+    impl_->threads = std::clamp(count, 1, 8);
+    impl_->StartWorkers();
+}
+
+int Pipeline::Threads() const { return impl_->threads; }
+bool Pipeline::Pending() const { return !impl_->records.bytes.empty(); }
+
+void Pipeline::SetFastPaths(bool on) {
+    Flush();
+    impl_->fastPaths = on;
+}
+
+void Pipeline::Flush() {
+    Impl& m = *impl_;
+    if (m.records.bytes.empty()) return;
+    const uint8_t* begin = m.records.bytes.data();
+    const uint8_t* end = begin + m.records.bytes.size();
+    int threads = m.threads;
+    m.scratch.resize(size_t(threads));
+    m.Parallel([&](int thread) {
+        for (const uint8_t* p = begin; p < end;) {
+            auto* h = reinterpret_cast<const RecordHeader*>(p);
+            switch (h->kind) {
+                case RecordKind::kTriangle:
+                    RasterTriangle(*reinterpret_cast<const TriangleRecord*>(p), thread, threads);
+                    break;
+                case RecordKind::kSpans:
+                    RasterSpans(*reinterpret_cast<const TriangleRecord*>(p), thread, threads);
+                    break;
+                case RecordKind::kClear:
+                    RunClear(*reinterpret_cast<const ClearRecord*>(p), thread, threads,
+                             m.scratch[size_t(thread)]);
+                    break;
+            }
+            p += h->size;
+        }
+    });
+    // The targets' contents changed: sampling copies of them are stale.
+    std::unordered_set<Surface*> touched;
+    for (const DrawState& s : m.states) touched.insert(s.target);
+    for (const uint8_t* p = begin; p < end;) {
+        auto* h = reinterpret_cast<const RecordHeader*>(p);
+        if (h->kind == RecordKind::kClear) {
+            auto* c = reinterpret_cast<const ClearRecord*>(p);
+            touched.insert(c->target);
+        }
+        p += h->size;
+    }
+    for (Surface* s : touched)
+        if (s) Access::Touch(s);
+    m.records.bytes.clear();
+    m.states.clear();
+    m.levels.clear();
+    m.lastStored = nullptr;
+}
+
+void Pipeline::Clear(const Rect& rect, uint32_t flags, uint32_t color, float z, uint32_t stencil) {
+    detail::DeviceCore& c = impl_->device->Core();
+    auto* r = static_cast<ClearRecord*>(impl_->records.Add(sizeof(ClearRecord)));
+    r->h.size = uint32_t((sizeof(ClearRecord) + 7) & ~size_t(7));
+    r->h.kind = RecordKind::kClear;
+    r->h.yMin = rect.top;
+    r->h.yMax = rect.bottom - 1;
+    r->target = (flags & kClearTarget) ? c.renderTargets[0] : nullptr;
+    r->depth = (flags & (kClearZBuffer | kClearStencil)) ? c.depthStencil : nullptr;
+    if (r->target && (r->target->IsLost() || uint32_t(rect.right) > r->target->GetWidth() ||
+                      uint32_t(rect.bottom) > r->target->GetHeight()))
+        r->target = nullptr;
+    if (r->depth && (r->depth->IsLost() || uint32_t(rect.right) > r->depth->GetWidth() ||
+                     uint32_t(rect.bottom) > r->depth->GetHeight()))
+        r->depth = nullptr;
+    r->rect = rect;
+    r->flags = flags;
+    r->color = color;
+    r->z = z;
+    r->stencil = stencil;
+}
+
+Result Pipeline::Draw(const DrawCall& call) {
+    Impl& m = *impl_;
+    detail::DeviceCore& core = m.device->Core();
+    if (core.state.vertexShader || core.state.pixelShader) return kErrNotAvailable;
+    if (!m.LayoutFor(core.state)) return kErrInvalidCall;
+    if (call.stride < m.layout.size) return kErrInvalidCall;
+
+    // Which vertices the call reads.
+    uint32_t indexCount = 0;
+    switch (call.type) {
+        case kPointList: indexCount = call.primitiveCount; break;
+        case kLineList: indexCount = call.primitiveCount * 2; break;
+        case kLineStrip: indexCount = call.primitiveCount + 1; break;
+        case kTriangleList: indexCount = call.primitiveCount * 3; break;
+        default: indexCount = call.primitiveCount + 2; break;
+    }
+    auto indexAt = [&](uint32_t i) -> int64_t {
+        if (!call.indices) return i;
+        uint32_t v;
+        if (call.indices32) std::memcpy(&v, static_cast<const uint8_t*>(call.indices) + 4 * size_t(i), 4);
+        else {
+            uint16_t h;
+            std::memcpy(&h, static_cast<const uint8_t*>(call.indices) + 2 * size_t(i), 2);
+            v = h;
+        }
+        return int64_t(v) + call.baseVertex;
+    };
+    int64_t lo = INT64_MAX, hi = -1;
+    for (uint32_t i = 0; i < indexCount; ++i) {
+        int64_t v = indexAt(i);
+        lo = std::min(lo, v);
+        hi = std::max(hi, v);
+    }
+    if (lo < 0 || hi >= int64_t(call.vertexCount)) return kErrInvalidCall;
+
+    const DrawState* s = m.StateForDraw();
+    if (!s) return kOk;
+
+    // Vertex stage.
+    Transform xf;
+    MakeTransform(core.state, xf);
+    size_t count = size_t(hi - lo + 1);
+    m.vertices.resize(count);
+    m.clipW.resize(count);
+    for (size_t i = 0; i < count; ++i)
+        ReadVertex(m.layout, xf, call.vertices + (size_t(lo) + i) * call.stride, m.vertices[i],
+                   m.clipW[i]);
+    auto vtx = [&](uint32_t i) -> const Vertex& { return m.vertices[size_t(indexAt(i) - lo)]; };
+    auto visible = [&](uint32_t i) { return m.clipW[size_t(indexAt(i) - lo)] > 0.0f; };
+
+    // Primitive assembly.
+    auto triangle = [&](uint32_t a, uint32_t b, uint32_t c, uint32_t provoking) {
+        if (!visible(a) || !visible(b) || !visible(c)) return;
+        const Vertex& flat = vtx(provoking);
+        if (s->fillMode == kFillPoint) {
+            for (uint32_t i : {a, b, c}) EmitPoint(*s, vtx(i), 1.0f, m.records);
+        } else if (s->fillMode == kFillWireframe) {
+            // Culling still applies: only the edges of faces that would be drawn.
+            const Vertex &A = vtx(a), &B = vtx(b), &C = vtx(c);
+            double area = (double(B.v[kX]) - A.v[kX]) * (double(C.v[kY]) - A.v[kY]) -
+                          (double(C.v[kX]) - A.v[kX]) * (double(B.v[kY]) - A.v[kY]);
+            if (s->cullMode == kCullCounterClockwise && area < 0) return;
+            if (s->cullMode == kCullClockwise && area > 0) return;
+            EmitLine(*s, A, B, flat, false, m.records);
+            EmitLine(*s, B, C, flat, false, m.records);
+            EmitLine(*s, C, A, flat, false, m.records);
+        } else {
+            EmitTriangle(*s, vtx(a), vtx(b), vtx(c), flat, m.records);
+        }
+    };
+    uint32_t n = call.primitiveCount;
+    switch (call.type) {
+        case kPointList:
+            for (uint32_t i = 0; i < n; ++i)
+                if (visible(i)) EmitPoint(*s, vtx(i), detail::AsFloat(core.state.render[kRsPointSize]), m.records);
+            break;
+        case kLineList:
+            for (uint32_t i = 0; i < n; ++i)
+                if (visible(2 * i) && visible(2 * i + 1))
+                    EmitLine(*s, vtx(2 * i), vtx(2 * i + 1), vtx(2 * i), s->lastPixel, m.records);
+            break;
+        case kLineStrip:
+            for (uint32_t i = 0; i < n; ++i)
+                if (visible(i) && visible(i + 1))
+                    EmitLine(*s, vtx(i), vtx(i + 1), vtx(i), s->lastPixel && i + 1 == n, m.records);
+            break;
+        case kTriangleList:
+            for (uint32_t i = 0; i < n; ++i) triangle(3 * i, 3 * i + 1, 3 * i + 2, 3 * i);
+            break;
+        case kTriangleStrip:
+            for (uint32_t i = 0; i < n; ++i) {
+                if (i & 1) triangle(i + 1, i, i + 2, i);
+                else triangle(i, i + 1, i + 2, i);
+            }
+            break;
+        case kTriangleFan:
+            for (uint32_t i = 0; i < n; ++i) triangle(0, i + 1, i + 2, i + 1);
+            break;
+    }
+    if (m.records.bytes.size() > kFlushBytes) Flush();
+    return kOk;
+}
 
 }  // namespace nk::render

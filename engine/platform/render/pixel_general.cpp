@@ -1,0 +1,666 @@
+// The general pixel stage: any state combination. A span is worked in chunks of up to
+// 64 pixels, one step at a time over the whole chunk (interpolation, each texture
+// stage, fog, tests, blend, write), so choices are made per chunk, not per pixel.
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "engine/platform/render/raster.h"
+
+namespace nk::render::raster {
+
+namespace {
+
+constexpr int kChunk = 64;
+
+struct Chunk {
+    int n;
+    int x, y;
+    float var[kSlotCount][kChunk];
+    float w[kChunk];
+    int32_t diffuse[4][kChunk], specular[4][kChunk], current[4][kChunk], temp[4][kChunk];
+    int32_t texel[4][kChunk], factor[4][kChunk], constant[4][kChunk], white[kChunk];
+    int32_t scratch[4][kChunk], result[4][kChunk];
+    uint8_t pass[kChunk];
+};
+
+inline int32_t Clamp255(int32_t v) { return v < 0 ? 0 : (v > 255 ? 255 : v); }
+
+void SplitColor(uint32_t argb, int32_t out[4][kChunk], int n) {
+    int32_t c[4] = {int32_t(argb >> 16 & 255), int32_t(argb >> 8 & 255), int32_t(argb & 255),
+                    int32_t(argb >> 24)};
+    for (int k = 0; k < 4; ++k)
+        for (int i = 0; i < n; ++i) out[k][i] = c[k];
+}
+
+void Interpolate(const DrawState& s, const TriangleRecord& t, Chunk& c) {
+    const Plane* p = t.Planes();
+    int base = t.perspective ? 1 : 0;
+    float fy = float(c.y) - t.oy;
+    if (t.perspective) {
+        for (int i = 0; i < c.n; ++i) {
+            float rhw = p[0].a + p[0].dx * (float(c.x + i) - t.ox) + p[0].dy * fy;
+            c.w[i] = rhw != 0.0f ? 1.0f / rhw : 0.0f;
+        }
+    }
+    for (int k = 0; k < s.varCount; ++k) {
+        const Plane& q = p[base + k];
+        float* out = c.var[k];
+        for (int i = 0; i < c.n; ++i) out[i] = q.a + q.dx * (float(c.x + i) - t.ox) + q.dy * fy;
+        if (t.perspective && k != s.zVar)
+            for (int i = 0; i < c.n; ++i) out[i] *= c.w[i];
+    }
+}
+
+// ---- Texture sampling ----------------------------------------------------------------------
+
+// Texel indexes by address mode, over a whole array; -1 marks the border colour.
+void Address(int32_t* idx, int n, int32_t size, uint32_t mode) {
+    switch (mode) {
+        case kAddressMirror:
+            for (int i = 0; i < n; ++i) {
+                int32_t m = ((idx[i] % (2 * size)) + 2 * size) % (2 * size);
+                idx[i] = m < size ? m : 2 * size - 1 - m;
+            }
+            break;
+        case kAddressClamp:
+            for (int i = 0; i < n; ++i) idx[i] = std::clamp(idx[i], 0, size - 1);
+            break;
+        case kAddressBorder:
+            for (int i = 0; i < n; ++i) idx[i] = idx[i] < 0 || idx[i] >= size ? -1 : idx[i];
+            break;
+        case kAddressMirrorOnce:
+            for (int i = 0; i < n; ++i) {
+                int32_t m = idx[i] < 0 ? -idx[i] - 1 : idx[i];
+                idx[i] = std::min(m, size - 1);
+            }
+            break;
+        default:  // wrap
+            for (int i = 0; i < n; ++i) idx[i] = ((idx[i] % size) + size) % size;
+            break;
+    }
+}
+
+inline int32_t FloorInt(float v) {
+    if (!(v > -1e9f && v < 1e9f)) return 0;
+    return int32_t(std::floor(v));
+}
+
+uint32_t Bilinear(uint32_t p00, uint32_t p10, uint32_t p01, uint32_t p11, int32_t wx, int32_t wy) {
+    uint32_t out = 0;
+    for (int sh = 0; sh < 32; sh += 8) {
+        int32_t a = int32_t(p00 >> sh & 255) * (256 - wx) + int32_t(p10 >> sh & 255) * wx;
+        int32_t b = int32_t(p01 >> sh & 255) * (256 - wx) + int32_t(p11 >> sh & 255) * wx;
+        out |= uint32_t((a * (256 - wy) + b * wy + 32768) >> 16) << sh;
+    }
+    return out;
+}
+
+// Samples one level at n coordinates (in 0..1 texture space) with one filter.
+void SampleLevel(const Sampler& sm, const TextureLevel& l, const float* u, const float* v,
+                 const uint8_t* use, bool linear, int n, uint32_t* out) {
+    int32_t iu[kChunk], iv[kChunk], iu1[kChunk], iv1[kChunk], wx[kChunk], wy[kChunk];
+    for (int i = 0; i < n; ++i) {
+        float fu = u[i] * float(l.width), fv = v[i] * float(l.height);
+        if (linear) {
+            fu -= 0.5f;
+            fv -= 0.5f;
+        }
+        iu[i] = FloorInt(fu);
+        iv[i] = FloorInt(fv);
+        wx[i] = linear ? int32_t((fu - std::floor(fu)) * 256.0f) : 0;
+        wy[i] = linear ? int32_t((fv - std::floor(fv)) * 256.0f) : 0;
+        iu1[i] = iu[i] + 1;
+        iv1[i] = iv[i] + 1;
+    }
+    Address(iu, n, l.width, sm.addressU);
+    Address(iv, n, l.height, sm.addressV);
+    auto at = [&](int32_t x, int32_t y) {
+        return x < 0 || y < 0 ? sm.border : l.texels[size_t(y) * l.pitch + x];
+    };
+    if (!linear) {
+        for (int i = 0; i < n; ++i)
+            if (use[i]) out[i] = at(iu[i], iv[i]);
+        return;
+    }
+    Address(iu1, n, l.width, sm.addressU);
+    Address(iv1, n, l.height, sm.addressV);
+    for (int i = 0; i < n; ++i)
+        if (use[i])
+            out[i] = Bilinear(at(iu[i], iv[i]), at(iu1[i], iv[i]), at(iu[i], iv1[i]),
+                              at(iu1[i], iv1[i]), wx[i], wy[i]);
+}
+
+// Picks the cube face of each direction and turns it into face coordinates.
+void CubeCoords(const float* x, const float* y, const float* z, int n, int32_t* face, float* u,
+                float* v) {
+    for (int i = 0; i < n; ++i) {
+        float ax = std::fabs(x[i]), ay = std::fabs(y[i]), az = std::fabs(z[i]);
+        float sc, tc, ma;
+        if (ax >= ay && ax >= az) {
+            face[i] = x[i] >= 0 ? 0 : 1;
+            sc = x[i] >= 0 ? -z[i] : z[i];
+            tc = -y[i];
+            ma = ax;
+        } else if (ay >= az) {
+            face[i] = y[i] >= 0 ? 2 : 3;
+            sc = x[i];
+            tc = y[i] >= 0 ? z[i] : -z[i];
+            ma = ay;
+        } else {
+            face[i] = z[i] >= 0 ? 4 : 5;
+            sc = z[i] >= 0 ? x[i] : -x[i];
+            tc = -y[i];
+            ma = az;
+        }
+        if (ma == 0.0f) ma = 1.0f;
+        u[i] = (sc / ma + 1.0f) * 0.5f;
+        v[i] = (tc / ma + 1.0f) * 0.5f;
+    }
+}
+
+void SampleStage(const DrawState& s, int stage, const TriangleRecord& t, Chunk& c) {
+    const Stage& g = s.stages[stage];
+    const Sampler& sm = s.samplers[stage];
+    int n = c.n;
+    float u[kChunk], v[kChunk];
+    const float* cu = c.var[g.coordVar];
+    const float* cv = c.var[g.coordVar + 1];
+    for (int i = 0; i < n; ++i) {
+        u[i] = cu[i];
+        v[i] = cv[i];
+    }
+    int32_t face[kChunk] = {};
+    if (g.projected) {
+        const float* q = c.var[g.coordVar + g.coordCount - 1];
+        for (int i = 0; i < n; ++i)
+            if (q[i] != 0.0f) u[i] /= q[i], v[i] /= q[i];
+    }
+    if (sm.cube) CubeCoords(cu, cv, c.var[g.coordVar + 2], n, face, u, v);
+
+    // Level of detail from the coordinates' screen derivatives.
+    float lod[kChunk];
+    bool needLod = !sm.cube && ((sm.levelCount > 1 && sm.mip != kFilterNone) || sm.min != sm.mag);
+    if (needLod) {
+        const Plane* p = t.Planes();
+        int base = t.perspective ? 1 : 0;
+        const Plane& pu = p[base + g.coordVar];
+        const Plane& pv = p[base + g.coordVar + 1];
+        float W = float(sm.levels[0].width), H = float(sm.levels[0].height);
+        for (int i = 0; i < n; ++i) {
+            float dudx = pu.dx, dudy = pu.dy, dvdx = pv.dx, dvdy = pv.dy;
+            if (t.perspective) {
+                dudx = (pu.dx - u[i] * p[0].dx) * c.w[i];
+                dudy = (pu.dy - u[i] * p[0].dy) * c.w[i];
+                dvdx = (pv.dx - v[i] * p[0].dx) * c.w[i];
+                dvdy = (pv.dy - v[i] * p[0].dy) * c.w[i];
+            }
+            float rx = (dudx * W) * (dudx * W) + (dvdx * H) * (dvdx * H);
+            float ry = (dudy * W) * (dudy * W) + (dvdy * H) * (dvdy * H);
+            float rho2 = std::max(rx, ry);
+            lod[i] = (rho2 > 0.0f ? 0.5f * std::log2(rho2) : -100.0f) + sm.lodBias;
+        }
+    } else {
+        std::fill(lod, lod + n, 0.0f);
+    }
+
+    // Group pixels by (face, level, filter) so each group samples one level in one go.
+    uint32_t out[kChunk], second[kChunk];
+    int32_t level0[kChunk], level1[kChunk], frac[kChunk];
+    uint8_t linear[kChunk];
+    for (int i = 0; i < n; ++i) {
+        bool magnify = lod[i] <= 0.0f;
+        uint32_t filter = magnify ? sm.mag : sm.min;
+        linear[i] = filter == kFilterLinear || filter == kFilterAnisotropic;
+        int32_t top = sm.levelCount - 1;
+        level0[i] = sm.maxLevel;
+        level1[i] = -1;
+        frac[i] = 0;
+        if (!magnify && sm.mip == kFilterPoint) {
+            level0[i] = std::clamp(int32_t(std::floor(lod[i] + 0.5f)) + sm.maxLevel, sm.maxLevel, top);
+        } else if (!magnify && sm.mip == kFilterLinear) {
+            float l = std::min(lod[i], 64.0f);
+            int32_t whole = int32_t(std::floor(l));
+            level0[i] = std::clamp(whole + sm.maxLevel, sm.maxLevel, top);
+            level1[i] = std::clamp(whole + 1 + sm.maxLevel, sm.maxLevel, top);
+            frac[i] = int32_t((l - float(whole)) * 256.0f);
+            if (level1[i] == level0[i]) level1[i] = -1;
+        }
+    }
+    uint8_t use[kChunk];
+    uint8_t done[kChunk] = {};
+    for (int i = 0; i < n; ++i) {
+        if (done[i]) continue;
+        for (int j = i; j < n; ++j)
+            use[j] = !done[j] && face[j] == face[i] && level0[j] == level0[i] && linear[j] == linear[i];
+        for (int j = 0; j < i; ++j) use[j] = 0;
+        const TextureLevel& l = sm.levels[face[i] * sm.levelCount + level0[i]];
+        SampleLevel(sm, l, u, v, use, linear[i], n, out);
+        for (int j = i; j < n; ++j) done[j] |= use[j];
+    }
+    // Second level of linear mip filtering.
+    std::memset(done, 0, sizeof done);
+    for (int i = 0; i < n; ++i) {
+        if (done[i] || level1[i] < 0) continue;
+        for (int j = 0; j < n; ++j)
+            use[j] = j >= i && !done[j] && level1[j] >= 0 && face[j] == face[i] &&
+                     level1[j] == level1[i] && linear[j] == linear[i];
+        const TextureLevel& l = sm.levels[face[i] * sm.levelCount + level1[i]];
+        SampleLevel(sm, l, u, v, use, linear[i], n, second);
+        for (int j = 0; j < n; ++j) {
+            if (!use[j]) continue;
+            done[j] = 1;
+            uint32_t a = out[j], b = second[j], r = 0;
+            for (int sh = 0; sh < 32; sh += 8)
+                r |= uint32_t(((a >> sh & 255) * (256 - frac[j]) + (b >> sh & 255) * frac[j] + 128) >> 8)
+                     << sh;
+            out[j] = r;
+        }
+    }
+    for (int i = 0; i < n; ++i) {
+        c.texel[0][i] = int32_t(out[i] >> 16 & 255);
+        c.texel[1][i] = int32_t(out[i] >> 8 & 255);
+        c.texel[2][i] = int32_t(out[i] & 255);
+        c.texel[3][i] = int32_t(out[i] >> 24);
+    }
+}
+
+// ---- Texture stage arithmetic -------------------------------------------------------------
+
+// The array an argument reads for a channel (0..2 colour, 3 alpha).
+const int32_t* Arg(Chunk& c, const Stage& g, bool sampled, uint32_t arg, int channel, int slot) {
+    int ch = (arg & kTaAlphaReplicate) ? 3 : channel;
+    const int32_t* p;
+    switch (arg & kTaSelectMask) {
+        case kTaDiffuse: p = c.diffuse[ch]; break;
+        case kTaTexture: p = sampled ? c.texel[ch] : c.white; break;
+        case kTaTFactor: p = c.factor[ch]; break;
+        case kTaSpecular: p = c.specular[ch]; break;
+        case kTaTemp: p = c.temp[ch]; break;
+        case kTaConstant: p = c.constant[ch]; break;
+        default: p = c.current[ch]; break;
+    }
+    if (!(arg & kTaComplement)) return p;
+    int32_t* q = c.scratch[slot];
+    for (int i = 0; i < c.n; ++i) q[i] = 255 - p[i];
+    return q;
+}
+
+// One channel of one operation over the chunk. `blendAlpha` is the alpha the blend
+// operations use, `alpha1` the first argument's alpha.
+void Operate(uint32_t op, int32_t* out, const int32_t* a0, const int32_t* a1, const int32_t* a2,
+             const int32_t* blendAlpha, const int32_t* alpha1, const int32_t* current, int n) {
+    switch (op) {
+        case kTopSelectArg1: std::copy(a1, a1 + n, out); break;
+        case kTopSelectArg2: std::copy(a2, a2 + n, out); break;
+        case kTopModulate:
+            for (int i = 0; i < n; ++i) out[i] = int32_t(Div255(uint32_t(a1[i] * a2[i])));
+            break;
+        case kTopModulate2x:
+            for (int i = 0; i < n; ++i) out[i] = std::min(255, int32_t(Div255(uint32_t(a1[i] * a2[i] * 2))));
+            break;
+        case kTopModulate4x:
+            for (int i = 0; i < n; ++i) out[i] = std::min(255, int32_t(Div255(uint32_t(a1[i] * a2[i] * 4))));
+            break;
+        case kTopAdd:
+            for (int i = 0; i < n; ++i) out[i] = std::min(255, a1[i] + a2[i]);
+            break;
+        case kTopAddSigned:
+            for (int i = 0; i < n; ++i) out[i] = Clamp255(a1[i] + a2[i] - 128);
+            break;
+        case kTopAddSigned2x:
+            for (int i = 0; i < n; ++i) out[i] = Clamp255((a1[i] + a2[i] - 128) * 2);
+            break;
+        case kTopSubtract:
+            for (int i = 0; i < n; ++i) out[i] = std::max(0, a1[i] - a2[i]);
+            break;
+        case kTopAddSmooth:
+            for (int i = 0; i < n; ++i) out[i] = a1[i] + a2[i] - int32_t(Div255(uint32_t(a1[i] * a2[i])));
+            break;
+        case kTopBlendDiffuseAlpha: case kTopBlendTextureAlpha: case kTopBlendFactorAlpha:
+        case kTopBlendCurrentAlpha:
+            for (int i = 0; i < n; ++i)
+                out[i] = int32_t(Div255(uint32_t(a1[i] * blendAlpha[i] + a2[i] * (255 - blendAlpha[i]))));
+            break;
+        case kTopBlendTextureAlphaPm:
+            for (int i = 0; i < n; ++i)
+                out[i] = std::min(255, a1[i] + int32_t(Div255(uint32_t(a2[i] * (255 - blendAlpha[i])))));
+            break;
+        case kTopModulateAlphaAddColor:
+            for (int i = 0; i < n; ++i) out[i] = std::min(255, a1[i] + int32_t(Div255(uint32_t(alpha1[i] * a2[i]))));
+            break;
+        case kTopModulateColorAddAlpha:
+            for (int i = 0; i < n; ++i) out[i] = std::min(255, int32_t(Div255(uint32_t(a1[i] * a2[i]))) + alpha1[i]);
+            break;
+        case kTopModulateInvAlphaAddColor:
+            for (int i = 0; i < n; ++i)
+                out[i] = std::min(255, int32_t(Div255(uint32_t((255 - alpha1[i]) * a2[i]))) + a1[i]);
+            break;
+        case kTopModulateInvColorAddAlpha:
+            for (int i = 0; i < n; ++i)
+                out[i] = std::min(255, int32_t(Div255(uint32_t((255 - a1[i]) * a2[i]))) + alpha1[i]);
+            break;
+        case kTopMultiplyAdd:
+            for (int i = 0; i < n; ++i) out[i] = std::min(255, a0[i] + int32_t(Div255(uint32_t(a1[i] * a2[i]))));
+            break;
+        case kTopLerp:
+            for (int i = 0; i < n; ++i)
+                out[i] = int32_t(Div255(uint32_t(a0[i] * a1[i] + (255 - a0[i]) * a2[i])));
+            break;
+        default:  // premodulate, bump mapping: the stage passes the current colour on
+            std::copy(current, current + n, out);
+            break;
+    }
+}
+
+const int32_t* BlendAlphaFor(Chunk& c, uint32_t op, bool sampled) {
+    switch (op) {
+        case kTopBlendDiffuseAlpha: return c.diffuse[3];
+        case kTopBlendTextureAlpha: case kTopBlendTextureAlphaPm: return sampled ? c.texel[3] : c.white;
+        case kTopBlendFactorAlpha: return c.factor[3];
+        default: return c.current[3];
+    }
+}
+
+void RunStage(const DrawState& s, int index, const TriangleRecord& t, Chunk& c) {
+    const Stage& g = s.stages[index];
+    if (g.sample) SampleStage(s, index, t, c);
+    SplitColor(g.constant, c.constant, c.n);
+    int n = c.n;
+    if (g.colorOp == kTopDotProduct3) {
+        // 4 x the dot product of the signed colours, in every channel.
+        int32_t dot[kChunk] = {};
+        for (int ch = 0; ch < 3; ++ch) {
+            const int32_t* a1 = Arg(c, g, g.sample, g.colorArg[1], ch, 0);
+            const int32_t* a2 = Arg(c, g, g.sample, g.colorArg[2], ch, 1);
+            for (int i = 0; i < n; ++i) dot[i] += (a1[i] - 128) * (a2[i] - 128);
+        }
+        for (int i = 0; i < n; ++i) dot[i] = Clamp255(dot[i] * 4 / 255);
+        for (int ch = 0; ch < 4; ++ch) {
+            int32_t* d = g.resultArg == kTaTemp ? c.temp[ch] : c.current[ch];
+            std::copy(dot, dot + n, d);
+        }
+        return;
+    }
+    for (int ch = 0; ch < 4; ++ch) {
+        bool alpha = ch == 3;
+        uint32_t op = alpha ? g.alphaOp : g.colorOp;
+        const uint32_t* args = alpha ? g.alphaArg : g.colorArg;
+        if (alpha && op == kTopDisable) {
+            std::copy(c.current[3], c.current[3] + n, c.result[3]);
+            continue;
+        }
+        const int32_t* a0 = Arg(c, g, g.sample, args[0], ch, 0);
+        const int32_t* a1 = Arg(c, g, g.sample, args[1], ch, 1);
+        const int32_t* a2 = Arg(c, g, g.sample, args[2], ch, 2);
+        const int32_t* alpha1 = Arg(c, g, g.sample, args[1] | kTaAlphaReplicate, 3, 3);
+        Operate(op, c.result[ch], a0, a1, a2, BlendAlphaFor(c, op, g.sample), alpha1,
+                c.current[ch], n);
+    }
+    for (int ch = 0; ch < 4; ++ch) {
+        int32_t* d = g.resultArg == kTaTemp ? c.temp[ch] : c.current[ch];
+        std::copy(c.result[ch], c.result[ch] + n, d);
+    }
+}
+
+// ---- Fog, tests, blending ------------------------------------------------------------------
+
+void ApplyFog(const DrawState& s, Chunk& c) {
+    int32_t fogRgb[3] = {int32_t(s.fogColor >> 16 & 255), int32_t(s.fogColor >> 8 & 255),
+                         int32_t(s.fogColor & 255)};
+    for (int i = 0; i < c.n; ++i) {
+        float f;
+        if (s.fogTableMode != kFogNone && s.zVar >= 0) {
+            float d = c.var[s.zVar][i];
+            if (s.fogTableMode == kFogLinear)
+                f = s.fogEnd != s.fogStart ? (s.fogEnd - d) / (s.fogEnd - s.fogStart) : 1.0f;
+            else if (s.fogTableMode == kFogExp)
+                f = std::exp(-s.fogDensity * d);
+            else
+                f = std::exp(-(s.fogDensity * d) * (s.fogDensity * d));
+        } else {
+            f = s.fogVar >= 0 ? c.var[s.fogVar][i] : 1.0f;
+        }
+        int32_t k = Round255(f * 255.0f);
+        for (int ch = 0; ch < 3; ++ch)
+            c.current[ch][i] = int32_t(Div255(uint32_t(c.current[ch][i] * k + fogRgb[ch] * (255 - k))));
+    }
+}
+
+bool Compare(uint32_t func, uint32_t value, uint32_t ref) {
+    switch (func) {
+        case kCmpNever: return false;
+        case kCmpLess: return value < ref;
+        case kCmpEqual: return value == ref;
+        case kCmpLessEqual: return value <= ref;
+        case kCmpGreater: return value > ref;
+        case kCmpNotEqual: return value != ref;
+        case kCmpGreaterEqual: return value >= ref;
+        default: return true;
+    }
+}
+
+void AlphaTest(const DrawState& s, Chunk& c) {
+    for (int i = 0; i < c.n; ++i)
+        if (!Compare(s.alphaFunc, uint32_t(c.current[3][i]), s.alphaRef)) c.pass[i] = 0;
+}
+
+uint32_t StencilOp(uint32_t op, uint32_t value, uint32_t ref) {
+    switch (op) {
+        case kStencilZero: return 0;
+        case kStencilReplace: return ref;
+        case kStencilIncrSat: return value < 255 ? value + 1 : 255;
+        case kStencilDecrSat: return value > 0 ? value - 1 : 0;
+        case kStencilInvert: return ~value & 255;
+        case kStencilIncr: return (value + 1) & 255;
+        case kStencilDecr: return (value - 1) & 255;
+        default: return value;
+    }
+}
+
+void DepthStencil(const DrawState& s, const TriangleRecord& t, Chunk& c) {
+    uint8_t* row = s.depthBits + size_t(c.y) * s.depthPitch;
+    Format f = s.depthFormat;
+    bool d16 = f == kFormatD16 || f == kFormatD16Lockable;
+    bool d24 = f == kFormatD24S8 || f == kFormatD24X8 || f == kFormatD24X4S4 || f == kFormatD24FS8;
+    float bias = s.depthBias;
+    if (s.slopeBias != 0.0f && s.zVar >= 0) {
+        const Plane& zp = t.Planes()[(t.perspective ? 1 : 0) + s.zVar];
+        bias += s.slopeBias * std::max(std::fabs(zp.dx), std::fabs(zp.dy));
+    }
+    int face = t.frontFacing ? 0 : 1;
+    for (int i = 0; i < c.n; ++i) {
+        if (!c.pass[i]) continue;
+        uint8_t* p = row + size_t(c.x + i) * (d16 ? 2 : 4);
+        uint32_t word = 0;
+        if (d16) word = uint32_t(p[0] | p[1] << 8);
+        else std::memcpy(&word, p, 4);
+        uint32_t stored = d16 ? word : (d24 ? word >> 8 : word);
+        float z = s.zVar >= 0 ? std::clamp(c.var[s.zVar][i] + bias, 0.0f, 1.0f) : 0.0f;
+        uint32_t value = d16 ? uint32_t(double(z) * 65535.0 + 0.5)
+                         : d24 ? uint32_t(double(z) * 16777215.0 + 0.5)
+                               : uint32_t(double(z) * 4294967295.0 + 0.5);
+        bool depthOk = !s.depthTest || Compare(s.depthFunc, value, stored);
+        uint32_t stencil = word & 255;
+        bool stencilOk = true;
+        uint32_t newStencil = stencil;
+        if (s.stencil) {
+            uint32_t ref = s.stencilRef & 255;
+            stencilOk = Compare(s.stencilFunc[face], ref & s.stencilMask, stencil & s.stencilMask);
+            uint32_t op = !stencilOk ? s.stencilFail[face]
+                          : !depthOk ? s.stencilZFail[face]
+                                     : s.stencilPass[face];
+            uint32_t next = StencilOp(op, stencil, ref);
+            newStencil = (stencil & ~s.stencilWriteMask) | (next & s.stencilWriteMask);
+            newStencil &= 255;
+        }
+        bool pass = stencilOk && depthOk;
+        uint32_t out = word;
+        if (pass && s.depthWrite) {
+            if (d16) out = value;
+            else if (d24) out = (value << 8) | (word & 255);
+            else out = value;
+        }
+        if (s.stencil) out = (out & ~255u) | newStencil;
+        if (out != word) {
+            if (d16) {
+                p[0] = uint8_t(out);
+                p[1] = uint8_t(out >> 8);
+            } else {
+                std::memcpy(p, &out, 4);
+            }
+        }
+        if (!pass) c.pass[i] = 0;
+    }
+}
+
+// One blend factor for one channel over the chunk.
+void Factor(uint32_t f, int ch, const int32_t* const src[4], const int32_t* const dst[4],
+            uint32_t constant, int n, int32_t* out) {
+    int32_t k = 0;
+    switch (f) {
+        case kBlendZero: std::fill(out, out + n, 0); return;
+        case kBlendOne: std::fill(out, out + n, 255); return;
+        case kBlendSrcColor: std::copy(src[ch], src[ch] + n, out); return;
+        case kBlendInvSrcColor: for (int i = 0; i < n; ++i) out[i] = 255 - src[ch][i]; return;
+        case kBlendSrcAlpha: std::copy(src[3], src[3] + n, out); return;
+        case kBlendInvSrcAlpha: for (int i = 0; i < n; ++i) out[i] = 255 - src[3][i]; return;
+        case kBlendDestAlpha: std::copy(dst[3], dst[3] + n, out); return;
+        case kBlendInvDestAlpha: for (int i = 0; i < n; ++i) out[i] = 255 - dst[3][i]; return;
+        case kBlendDestColor: std::copy(dst[ch], dst[ch] + n, out); return;
+        case kBlendInvDestColor: for (int i = 0; i < n; ++i) out[i] = 255 - dst[ch][i]; return;
+        case kBlendSrcAlphaSat:
+            if (ch == 3) {
+                std::fill(out, out + n, 255);
+            } else {
+                for (int i = 0; i < n; ++i) out[i] = std::min(src[3][i], 255 - dst[3][i]);
+            }
+            return;
+        case kBlendBlendFactor: case kBlendInvBlendFactor: {
+            int shift[4] = {16, 8, 0, 24};
+            k = int32_t(constant >> shift[ch] & 255);
+            if (f == kBlendInvBlendFactor) k = 255 - k;
+            std::fill(out, out + n, k);
+            return;
+        }
+        default: std::fill(out, out + n, 255); return;
+    }
+}
+
+void BlendAndWrite(const DrawState& s, Chunk& c) {
+    int n = c.n;
+    uint8_t* row = s.bits + size_t(c.y) * s.pitch + size_t(c.x) * s.bytesPerPixel;
+    uint32_t dstArgb[kChunk], out[kChunk];
+    bool needDst = s.blend || s.colorWrite != 0xF;
+    if (needDst) ReadRowArgb(s.format, row, dstArgb, uint32_t(n));
+    if (s.blend) {
+        int32_t dst[4][kChunk];
+        for (int i = 0; i < n; ++i) {
+            dst[0][i] = int32_t(dstArgb[i] >> 16 & 255);
+            dst[1][i] = int32_t(dstArgb[i] >> 8 & 255);
+            dst[2][i] = int32_t(dstArgb[i] & 255);
+            dst[3][i] = int32_t(dstArgb[i] >> 24);
+        }
+        const int32_t* const srcP[4] = {c.current[0], c.current[1], c.current[2], c.current[3]};
+        const int32_t* const dstP[4] = {dst[0], dst[1], dst[2], dst[3]};
+        int32_t fs[kChunk], fd[kChunk];
+        int32_t result[4][kChunk];
+        for (int ch = 0; ch < 4; ++ch) {
+            bool alpha = ch == 3;
+            uint32_t op = alpha ? s.blendOpAlpha : s.blendOp;
+            Factor(alpha ? s.srcBlendAlpha : s.srcBlend, ch, srcP, dstP, s.blendFactor, n, fs);
+            Factor(alpha ? s.destBlendAlpha : s.destBlend, ch, srcP, dstP, s.blendFactor, n, fd);
+            const int32_t* sv = c.current[ch];
+            const int32_t* dv = dst[ch];
+            int32_t* r = result[ch];
+            switch (op) {
+                case kBlendOpSubtract:
+                    for (int i = 0; i < n; ++i)
+                        r[i] = int32_t(Div255(uint32_t(std::max(0, sv[i] * fs[i] - dv[i] * fd[i]))));
+                    break;
+                case kBlendOpRevSubtract:
+                    for (int i = 0; i < n; ++i)
+                        r[i] = int32_t(Div255(uint32_t(std::max(0, dv[i] * fd[i] - sv[i] * fs[i]))));
+                    break;
+                case kBlendOpMin:
+                    for (int i = 0; i < n; ++i) r[i] = std::min(sv[i], dv[i]);
+                    break;
+                case kBlendOpMax:
+                    for (int i = 0; i < n; ++i) r[i] = std::max(sv[i], dv[i]);
+                    break;
+                default:
+                    for (int i = 0; i < n; ++i)
+                        r[i] = std::min(255, int32_t(Div255(uint32_t(sv[i] * fs[i] + dv[i] * fd[i]))));
+                    break;
+            }
+        }
+        for (int i = 0; i < n; ++i)
+            out[i] = uint32_t(result[3][i]) << 24 | uint32_t(result[0][i]) << 16 |
+                     uint32_t(result[1][i]) << 8 | uint32_t(result[2][i]);
+    } else {
+        for (int i = 0; i < n; ++i)
+            out[i] = uint32_t(c.current[3][i]) << 24 | uint32_t(c.current[0][i]) << 16 |
+                     uint32_t(c.current[1][i]) << 8 | uint32_t(c.current[2][i]);
+    }
+    if (s.colorWrite != 0xF) {
+        uint32_t keep = 0;
+        if (s.colorWrite & kColorWriteRed) keep |= 0x00FF0000;
+        if (s.colorWrite & kColorWriteGreen) keep |= 0x0000FF00;
+        if (s.colorWrite & kColorWriteBlue) keep |= 0x000000FF;
+        if (s.colorWrite & kColorWriteAlpha) keep |= 0xFF000000;
+        for (int i = 0; i < n; ++i) out[i] = (out[i] & keep) | (dstArgb[i] & ~keep);
+    }
+    // Write the runs of pixels that passed.
+    for (int i = 0; i < n;) {
+        if (!c.pass[i]) {
+            ++i;
+            continue;
+        }
+        int j = i;
+        while (j < n && c.pass[j]) ++j;
+        WriteRowArgb(s.format, out + i, row + size_t(i) * s.bytesPerPixel, uint32_t(j - i));
+        i = j;
+    }
+}
+
+void RunChunk(const DrawState& s, const TriangleRecord& t, Chunk& c) {
+    int n = c.n;
+    Interpolate(s, t, c);
+    std::fill(c.pass, c.pass + n, 1);
+    std::fill(c.white, c.white + n, 255);
+    for (int ch = 0; ch < 4; ++ch) {
+        const float* d = c.var[s.diffuseVar + ch];
+        for (int i = 0; i < n; ++i) c.diffuse[ch][i] = Round255(d[i]);
+        if (s.specularVar >= 0) {
+            const float* sp = c.var[s.specularVar + ch];
+            for (int i = 0; i < n; ++i) c.specular[ch][i] = Round255(sp[i]);
+        } else {
+            std::fill(c.specular[ch], c.specular[ch] + n, 0);
+        }
+        std::copy(c.diffuse[ch], c.diffuse[ch] + n, c.current[ch]);
+        std::fill(c.temp[ch], c.temp[ch] + n, 0);
+    }
+    SplitColor(s.textureFactor, c.factor, n);
+    for (int i = 0; i < s.stageCount; ++i) RunStage(s, i, t, c);
+    if (s.specularAdd && s.specularVar >= 0)
+        for (int ch = 0; ch < 3; ++ch)
+            for (int i = 0; i < n; ++i) c.current[ch][i] = std::min(255, c.current[ch][i] + c.specular[ch][i]);
+    if (s.fog) ApplyFog(s, c);
+    if (s.alphaTest) AlphaTest(s, c);
+    if (s.depthTest || s.depthWrite || s.stencil) DepthStencil(s, t, c);
+    BlendAndWrite(s, c);
+}
+
+}  // namespace
+
+void GeneralSpan(const DrawState& s, const TriangleRecord& t, int y, int x0, int x1) {
+    Chunk c;
+    c.y = y;
+    for (int x = x0; x < x1; x += kChunk) {
+        c.x = x;
+        c.n = std::min(kChunk, x1 - x);
+        RunChunk(s, t, c);
+    }
+}
+
+}  // namespace nk::render::raster

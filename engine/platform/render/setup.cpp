@@ -1,0 +1,188 @@
+#include "engine/platform/render/setup.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace nk::render::raster {
+
+namespace {
+
+constexpr double kLimit = 1 << 20;  // pixels; primitives reaching further are not drawn
+
+bool Usable(const Vertex& v) {
+    return std::isfinite(v.v[kX]) && std::isfinite(v.v[kY]) && std::fabs(v.v[kX]) < kLimit &&
+           std::fabs(v.v[kY]) < kLimit;
+}
+
+int64_t Snap(float v) { return std::llround(double(v) * 256.0); }
+int64_t CeilDiv256(int64_t v) { return -((-v) >> 8); }
+
+bool IsColorSlot(int slot) { return slot >= kDiffuse && slot < kFog; }
+
+// The value a plane starts from for one varying of one vertex.
+float ValueOf(const DrawState& s, int var, const Vertex& v, const Vertex& flat, bool persp) {
+    int slot = s.varSlot[var];
+    float value = (s.flat && IsColorSlot(slot)) ? flat.v[slot] : v.v[slot];
+    if (persp && var != s.zVar) value *= v.v[kRhw];
+    return value;
+}
+
+TriangleRecord* NewRecord(const DrawState& s, RecordKind kind, bool persp, uint32_t spans,
+                          RecordBuffer& out) {
+    uint16_t planes = uint16_t(s.varCount + (persp ? 1 : 0));
+    size_t size = sizeof(TriangleRecord) + planes * sizeof(Plane) + spans * sizeof(Span);
+    size = (size + 7) & ~size_t(7);
+    auto* t = static_cast<TriangleRecord*>(out.Add(size));
+    t->h.size = uint32_t(size);
+    t->h.kind = kind;
+    t->state = &s;
+    t->perspective = persp;
+    t->frontFacing = 1;
+    t->planeCount = planes;
+    t->spanCount = spans;
+    return t;
+}
+
+// Planes that hold the vertex's values everywhere.
+void ConstantPlanes(const DrawState& s, const Vertex& v, TriangleRecord* t) {
+    auto* planes = const_cast<Plane*>(t->Planes());
+    for (int k = 0; k < s.varCount; ++k) planes[k] = Plane{v.v[s.varSlot[k]], 0.0f, 0.0f};
+}
+
+}  // namespace
+
+void EmitTriangle(const DrawState& s, const Vertex& a, const Vertex& b, const Vertex& c,
+                  const Vertex& flat, RecordBuffer& out) {
+    if (!Usable(a) || !Usable(b) || !Usable(c)) return;
+    const Vertex* v[3] = {&a, &b, &c};
+    int64_t X[3], Y[3];
+    for (int i = 0; i < 3; ++i) {
+        X[i] = Snap(v[i]->v[kX]);
+        Y[i] = Snap(v[i]->v[kY]);
+    }
+    int64_t area = (X[1] - X[0]) * (Y[2] - Y[0]) - (X[2] - X[0]) * (Y[1] - Y[0]);
+    if (area == 0) return;
+    // Positive area is clockwise on screen (y grows downwards): the front face.
+    bool clockwise = area > 0;
+    if (s.cullMode == kCullCounterClockwise && !clockwise) return;
+    if (s.cullMode == kCullClockwise && clockwise) return;
+
+    int64_t minX = std::min({X[0], X[1], X[2]}), maxX = std::max({X[0], X[1], X[2]});
+    int64_t minY = std::min({Y[0], Y[1], Y[2]}), maxY = std::max({Y[0], Y[1], Y[2]});
+    int64_t x0 = std::max<int64_t>(CeilDiv256(minX), s.clip.left);
+    int64_t x1 = std::min<int64_t>(maxX >> 8, s.clip.right - 1);
+    int64_t y0 = std::max<int64_t>(CeilDiv256(minY), s.clip.top);
+    int64_t y1 = std::min<int64_t>(maxY >> 8, s.clip.bottom - 1);
+    if (x0 > x1 || y0 > y1) return;
+
+    bool persp = !(a.v[kRhw] == b.v[kRhw] && a.v[kRhw] == c.v[kRhw]);
+    TriangleRecord* t = NewRecord(s, RecordKind::kTriangle, persp, 0, out);
+    t->h.yMin = int32_t(y0);
+    t->h.yMax = int32_t(y1);
+    t->xMin = int32_t(x0);
+    t->xMax = int32_t(x1);
+    t->frontFacing = clockwise;
+    int64_t sign = clockwise ? 1 : -1;
+    for (int i = 0; i < 3; ++i) {
+        int j = (i + 1) % 3;
+        Edge& e = t->edges[i];
+        e.a = -(Y[j] - Y[i]) * sign;
+        e.b = (X[j] - X[i]) * sign;
+        e.c = -(e.a * X[i] + e.b * Y[i]);
+        bool topLeft = e.a > 0 || (e.a == 0 && e.b > 0);
+        e.bias = topLeft ? 0 : 1;
+    }
+    // Attribute planes over the snapped positions, from vertex 0.
+    double px[3], py[3];
+    for (int i = 0; i < 3; ++i) {
+        px[i] = double(X[i]) / 256.0;
+        py[i] = double(Y[i]) / 256.0;
+    }
+    t->ox = float(px[0]);
+    t->oy = float(py[0]);
+    double det = (px[1] - px[0]) * (py[2] - py[0]) - (px[2] - px[0]) * (py[1] - py[0]);
+    auto plane = [&](double A0, double A1, double A2) {
+        double dx = ((A1 - A0) * (py[2] - py[0]) - (A2 - A0) * (py[1] - py[0])) / det;
+        double dy = ((A2 - A0) * (px[1] - px[0]) - (A1 - A0) * (px[2] - px[0])) / det;
+        return Plane{float(A0), float(dx), float(dy)};
+    };
+    auto* planes = const_cast<Plane*>(t->Planes());
+    int k = 0;
+    if (persp) planes[k++] = plane(a.v[kRhw], b.v[kRhw], c.v[kRhw]);
+    for (int var = 0; var < s.varCount; ++var)
+        planes[k++] = plane(ValueOf(s, var, a, flat, persp), ValueOf(s, var, b, flat, persp),
+                            ValueOf(s, var, c, flat, persp));
+}
+
+void EmitLine(const DrawState& s, const Vertex& a, const Vertex& b, const Vertex& flat,
+              bool lastPixel, RecordBuffer& out) {
+    if (!Usable(a) || !Usable(b)) return;
+    double ax = a.v[kX], ay = a.v[kY], bx = b.v[kX], by = b.v[kY];
+    double dx = bx - ax, dy = by - ay;
+    bool xMajor = std::fabs(dx) >= std::fabs(dy);
+    double length = xMajor ? dx : dy;
+    // Pixels along the major axis from the start's pixel to the end's.
+    int64_t m0 = std::llround(std::floor((xMajor ? ax : ay) + 0.5));
+    int64_t m1 = std::llround(std::floor((xMajor ? bx : by) + 0.5));
+    int64_t step = m1 >= m0 ? 1 : -1;
+    int64_t count = (m1 - m0) * step + (lastPixel ? 1 : 0);
+    if (count <= 0) {
+        if (!lastPixel) return;
+        count = 1;
+    }
+    std::vector<Span> spans;
+    for (int64_t i = 0; i < count; ++i) {
+        int64_t m = m0 + i * step;
+        double t = length != 0.0 ? (double(m) - (xMajor ? ax : ay)) / length : 0.0;
+        int64_t minor = std::llround(std::floor((xMajor ? ay + t * dy : ax + t * dx) + 0.5));
+        int64_t x = xMajor ? m : minor, y = xMajor ? minor : m;
+        if (x < s.clip.left || x >= s.clip.right || y < s.clip.top || y >= s.clip.bottom) continue;
+        if (!spans.empty() && spans.back().y == y && spans.back().x1 == x) {
+            ++spans.back().x1;
+        } else if (!spans.empty() && spans.back().y == y && spans.back().x0 == x + 1) {
+            --spans.back().x0;
+        } else {
+            spans.push_back(Span{int32_t(y), int32_t(x), int32_t(x + 1)});
+        }
+    }
+    if (spans.empty()) return;
+    bool persp = a.v[kRhw] != b.v[kRhw];
+    TriangleRecord* t = NewRecord(s, RecordKind::kSpans, persp, uint32_t(spans.size()), out);
+    t->h.yMin = t->h.yMax = spans[0].y;
+    for (const Span& sp : spans) {
+        t->h.yMin = std::min(t->h.yMin, sp.y);
+        t->h.yMax = std::max(t->h.yMax, sp.y);
+    }
+    t->ox = float(ax);
+    t->oy = float(ay);
+    auto* planes = const_cast<Plane*>(t->Planes());
+    auto plane = [&](double A0, double A1) {
+        double d = length != 0.0 ? (A1 - A0) / length : 0.0;
+        return xMajor ? Plane{float(A0), float(d), 0.0f} : Plane{float(A0), 0.0f, float(d)};
+    };
+    int k = 0;
+    if (persp) planes[k++] = plane(a.v[kRhw], b.v[kRhw]);
+    for (int var = 0; var < s.varCount; ++var)
+        planes[k++] = plane(ValueOf(s, var, a, flat, persp), ValueOf(s, var, b, flat, persp));
+    std::copy(spans.begin(), spans.end(), const_cast<Span*>(t->Spans()));
+}
+
+void EmitPoint(const DrawState& s, const Vertex& p, float size, RecordBuffer& out) {
+    if (!Usable(p) || !(size > 0.0f)) return;
+    double half = std::min(double(size), 4096.0) / 2.0;
+    int64_t x0 = std::max<int64_t>(std::llround(std::ceil(p.v[kX] - half)), s.clip.left);
+    int64_t x1 = std::min<int64_t>(std::llround(std::ceil(p.v[kX] + half)), s.clip.right);
+    int64_t y0 = std::max<int64_t>(std::llround(std::ceil(p.v[kY] - half)), s.clip.top);
+    int64_t y1 = std::min<int64_t>(std::llround(std::ceil(p.v[kY] + half)), s.clip.bottom);
+    if (x0 >= x1 || y0 >= y1) return;
+    TriangleRecord* t = NewRecord(s, RecordKind::kSpans, false, uint32_t(y1 - y0), out);
+    t->h.yMin = int32_t(y0);
+    t->h.yMax = int32_t(y1 - 1);
+    t->ox = p.v[kX];
+    t->oy = p.v[kY];
+    ConstantPlanes(s, p, t);
+    auto* spans = const_cast<Span*>(t->Spans());
+    for (int64_t y = y0; y < y1; ++y) spans[y - y0] = Span{int32_t(y), int32_t(x0), int32_t(x1)};
+}
+
+}  // namespace nk::render::raster

@@ -1,0 +1,30 @@
+// Primitive setup: triangles, lines and points from processed vertices into records
+// for the rasterizer.
+#pragma once
+#include <vector>
+
+#include "engine/platform/render/raster.h"
+
+namespace nk::render::raster {
+
+// Bytes of records, 8-byte aligned.
+struct RecordBuffer {
+    std::vector<uint8_t> bytes;
+    void* Add(size_t size) {
+        size = (size + 7) & ~size_t(7);
+        size_t at = bytes.size();
+        bytes.resize(at + size);
+        return bytes.data() + at;
+    }
+};
+
+// Culls, snaps and sets up one triangle. `flat` gives the colours of flat shading.
+void EmitTriangle(const DrawState& s, const Vertex& a, const Vertex& b, const Vertex& c,
+                  const Vertex& flat, RecordBuffer& out);
+// A one-pixel line from a to b (the last pixel only when the state says so).
+void EmitLine(const DrawState& s, const Vertex& a, const Vertex& b, const Vertex& flat,
+              bool lastPixel, RecordBuffer& out);
+// A square point of the vertex's size (1 when not given).
+void EmitPoint(const DrawState& s, const Vertex& p, float size, RecordBuffer& out);
+
+}  // namespace nk::render::raster

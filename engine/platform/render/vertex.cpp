@@ -1,0 +1,207 @@
+#include "engine/platform/render/vertex.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace nk::render::raster {
+
+namespace {
+
+constexpr uint8_t kTexFloats[4] = {kDeclFloat2, kDeclFloat3, kDeclFloat4, kDeclFloat1};
+
+uint32_t TypeSize(uint8_t type) {
+    switch (type) {
+        case kDeclFloat1: case kDeclColor: case kDeclUByte4: case kDeclShort2: case kDeclUByte4N:
+        case kDeclShort2N: case kDeclUShort2N: case kDeclUDec3: case kDeclDec3N:
+        case kDeclFloat16x2:
+            return 4;
+        case kDeclFloat2: case kDeclShort4: case kDeclShort4N: case kDeclUShort4N:
+        case kDeclFloat16x4:
+            return 8;
+        case kDeclFloat3: return 12;
+        case kDeclFloat4: return 16;
+        default: return 0;
+    }
+}
+
+float Half(uint16_t h) {
+    uint32_t sign = uint32_t(h >> 15) << 31, exp = h >> 10 & 31, man = h & 1023;
+    uint32_t bits;
+    if (exp == 0) {
+        float f = float(man) / 16777216.0f;  // 2^-24
+        return sign ? -f : f;
+    }
+    if (exp == 31) bits = sign | 0x7F800000u | man << 13;
+    else bits = sign | (exp + 112) << 23 | man << 13;
+    return detail::AsFloat(bits);
+}
+
+// Reads an element as four floats (missing components 0, 0, 0, 1).
+void ReadElement(const uint8_t* p, uint8_t type, float out[4]) {
+    out[0] = out[1] = out[2] = 0.0f;
+    out[3] = 1.0f;
+    auto f32 = [&](int i) {
+        float f;
+        std::memcpy(&f, p + 4 * i, 4);
+        return f;
+    };
+    auto s16 = [&](int i) {
+        int16_t v;
+        std::memcpy(&v, p + 2 * i, 2);
+        return v;
+    };
+    auto u16 = [&](int i) {
+        uint16_t v;
+        std::memcpy(&v, p + 2 * i, 2);
+        return v;
+    };
+    switch (type) {
+        case kDeclFloat4: out[3] = f32(3); [[fallthrough]];
+        case kDeclFloat3: out[2] = f32(2); [[fallthrough]];
+        case kDeclFloat2: out[1] = f32(1); [[fallthrough]];
+        case kDeclFloat1: out[0] = f32(0); break;
+        case kDeclColor:  // ARGB word: r, g, b, a as 0..255
+            out[0] = p[2];
+            out[1] = p[1];
+            out[2] = p[0];
+            out[3] = p[3];
+            break;
+        case kDeclUByte4: for (int i = 0; i < 4; ++i) out[i] = p[i]; break;
+        case kDeclUByte4N: for (int i = 0; i < 4; ++i) out[i] = p[i] / 255.0f; break;
+        case kDeclShort2: out[0] = s16(0), out[1] = s16(1); break;
+        case kDeclShort4: for (int i = 0; i < 4; ++i) out[i] = s16(i); break;
+        case kDeclShort2N: out[0] = s16(0) / 32767.0f, out[1] = s16(1) / 32767.0f; break;
+        case kDeclShort4N: for (int i = 0; i < 4; ++i) out[i] = s16(i) / 32767.0f; break;
+        case kDeclUShort2N: out[0] = u16(0) / 65535.0f, out[1] = u16(1) / 65535.0f; break;
+        case kDeclUShort4N: for (int i = 0; i < 4; ++i) out[i] = u16(i) / 65535.0f; break;
+        case kDeclFloat16x2: out[0] = Half(u16(0)), out[1] = Half(u16(1)); break;
+        case kDeclFloat16x4: for (int i = 0; i < 4; ++i) out[i] = Half(u16(i)); break;
+        case kDeclUDec3: case kDeclDec3N: {
+            uint32_t v;
+            std::memcpy(&v, p, 4);
+            for (int i = 0; i < 3; ++i) {
+                int32_t c = int32_t(v >> (10 * i) & 1023);
+                if (type == kDeclDec3N) out[i] = float(c >= 512 ? c - 1024 : c) / 511.0f;
+                else out[i] = float(c);
+            }
+            break;
+        }
+        default: break;
+    }
+}
+
+}  // namespace
+
+bool LayoutFromFvf(uint32_t fvf, VertexLayout& out) {
+    out = VertexLayout{};
+    uint16_t off = 0;
+    auto add = [&](uint8_t type, uint8_t usage, uint8_t index) {
+        out.elements.push_back({off, type, usage, index});
+        off = uint16_t(off + TypeSize(type));
+    };
+    uint32_t pos = fvf & kFvfPositionMask;
+    switch (pos) {
+        case kFvfXyz: add(kDeclFloat3, kUsagePosition, 0); break;
+        case kFvfXyzRhw:
+            add(kDeclFloat4, kUsagePositionT, 0);
+            out.pretransformed = true;
+            break;
+        case kFvfXyzw: add(kDeclFloat4, kUsagePosition, 0); break;
+        case kFvfXyzB1: case kFvfXyzB2: case kFvfXyzB3: case kFvfXyzB4: case kFvfXyzB5:
+            add(kDeclFloat3, kUsagePosition, 0);
+            off = uint16_t(off + 4 * ((pos - kFvfXyz) / 2));  // blend weights: not used yet
+            break;
+        default: return false;
+    }
+    if (fvf & kFvfNormal) add(kDeclFloat3, kUsageNormal, 0);
+    if (fvf & kFvfPointSize) add(kDeclFloat1, kUsagePSize, 0);
+    if (fvf & kFvfDiffuse) add(kDeclColor, kUsageColor, 0);
+    if (fvf & kFvfSpecular) add(kDeclColor, kUsageColor, 1);
+    uint32_t sets = (fvf & kFvfTexCountMask) >> kFvfTexCountShift;
+    if (sets > 8) return false;
+    for (uint32_t i = 0; i < sets; ++i) add(kTexFloats[fvf >> (16 + 2 * i) & 3], kUsageTexCoord, uint8_t(i));
+    out.size = off;
+    return true;
+}
+
+bool LayoutFromDeclaration(const std::vector<VertexElement>& elements, VertexLayout& out) {
+    out = VertexLayout{};
+    bool position = false;
+    for (const VertexElement& e : elements) {
+        if (e.stream == 0xFF) break;
+        if (e.stream != 0) continue;
+        out.elements.push_back({e.offset, e.type, e.usage, e.usageIndex});
+        out.size = std::max<uint32_t>(out.size, e.offset + TypeSize(e.type));
+        if (e.usage == kUsagePositionT) out.pretransformed = position = true;
+        if (e.usage == kUsagePosition && e.usageIndex == 0) position = true;
+    }
+    return position;
+}
+
+void MakeTransform(const detail::StateSnapshot& s, Transform& out) {
+    auto mul = [](const Matrix& a, const Matrix& b) {
+        Matrix r{};
+        for (int i = 0; i < 4; ++i)
+            for (int j = 0; j < 4; ++j)
+                for (int k = 0; k < 4; ++k) r.m[i][j] += a.m[i][k] * b.m[k][j];
+        return r;
+    };
+    Matrix m = mul(mul(s.world[0], s.view), s.projection);
+    std::memcpy(out.m, m.m, sizeof out.m);
+    out.vx = float(s.viewport.x);
+    out.vy = float(s.viewport.y);
+    out.vw = float(s.viewport.width);
+    out.vh = float(s.viewport.height);
+    out.minZ = s.viewport.minZ;
+    out.maxZ = s.viewport.maxZ;
+}
+
+void ReadVertex(const VertexLayout& layout, const Transform& xf, const uint8_t* data, Vertex& v,
+                float& clipW) {
+    std::memset(&v, 0, sizeof v);
+    for (int c = 0; c < 4; ++c) v.v[kDiffuse + c] = 255.0f;
+    v.v[kFog] = 1.0f;
+    v.v[kPointSize] = 1.0f;
+    clipW = 1.0f;
+    bool hasSpecular = false;
+    float e[4];
+    for (const VertexLayout::Element& el : layout.elements) {
+        ReadElement(data + el.offset, el.type, e);
+        switch (el.usage) {
+            case kUsagePositionT:
+                v.v[kX] = e[0];
+                v.v[kY] = e[1];
+                v.v[kZ] = e[2];
+                v.v[kRhw] = e[3];
+                break;
+            case kUsagePosition: {
+                if (el.index != 0) break;
+                float p[4];
+                for (int j = 0; j < 4; ++j)
+                    p[j] = e[0] * xf.m[0][j] + e[1] * xf.m[1][j] + e[2] * xf.m[2][j] + e[3] * xf.m[3][j];
+                clipW = p[3];
+                float rhw = p[3] != 0.0f ? 1.0f / p[3] : 0.0f;
+                v.v[kX] = xf.vx + (p[0] * rhw + 1.0f) * 0.5f * xf.vw;
+                v.v[kY] = xf.vy + (1.0f - p[1] * rhw) * 0.5f * xf.vh;
+                v.v[kZ] = xf.minZ + p[2] * rhw * (xf.maxZ - xf.minZ);
+                v.v[kRhw] = rhw;
+                break;
+            }
+            case kUsageColor:
+                if (el.index > 1) break;
+                for (int c = 0; c < 4; ++c) v.v[(el.index ? kSpecular : kDiffuse) + c] = e[c];
+                if (el.index == 1) hasSpecular = true;
+                break;
+            case kUsageTexCoord:
+                if (el.index < 8)
+                    for (int c = 0; c < 4; ++c) v.v[kTex + 4 * el.index + c] = e[c];
+                break;
+            case kUsagePSize: v.v[kPointSize] = e[0]; break;
+            default: break;
+        }
+    }
+    // A pre-transformed vertex carries its fog factor in the specular alpha.
+    if (hasSpecular && layout.pretransformed) v.v[kFog] = v.v[kSpecular + 3] / 255.0f;
+}
+
+}  // namespace nk::render::raster
