@@ -36,11 +36,11 @@ asan: deps
 	@cmake --build $(BUILD)-asan -j $(JOBS)
 	cd $(BUILD)-asan && ctest --output-on-failure -j $(JOBS) --timeout 600
 
-# libFuzzer programs for every decoder (clang): run one with
-#   $(BUILD)-fuzz/fuzz/fuzz_picture_png -max_total_time=60 tests/data/image
+# The libFuzzer programs (clang), in $(BUILD)-fuzz/fuzz/; run one with
+#   $(BUILD)-fuzz/fuzz/fuzz_picture_png -max_total_time=60 <new corpus folder> tests/data/image
 fuzz: deps
 	@CC=clang CXX=clang++ cmake -S . -B $(BUILD)-fuzz -DNERIK_FUZZ=ON -DNERIK_TESTS=OFF >/dev/null
-	@cmake --build $(BUILD)-fuzz -j $(JOBS) --target $$(cmake --build $(BUILD)-fuzz --target help | sed -n 's/^\.\.\. \(fuzz_[a-z_]*\).*/\1/p')
+	@cmake --build $(BUILD)-fuzz -j $(JOBS)
 
 install: build
 	cmake --install $(BUILD)
