@@ -67,12 +67,12 @@ INSTANTIATE_TEST_SUITE_P(
                     RoundTrip{FileFormat::kPng, 0, false, 0, FileFormat::kPng},
                     RoundTrip{FileFormat::kPng, 0, true, 0, FileFormat::kPng},
                     RoundTrip{FileFormat::kJpeg, 0, false, 24, FileFormat::kJpeg},
-                    RoundTrip{FileFormat::kDds, kFmtA8R8G8B8, true, 0, FileFormat::kDds},
-                    RoundTrip{FileFormat::kDds, kFmtR5G6B5, false, 8, FileFormat::kDds},
+                    RoundTrip{FileFormat::kDds, render::kFormatA8R8G8B8, true, 0, FileFormat::kDds},
+                    RoundTrip{FileFormat::kDds, render::kFormatR5G6B5, false, 8, FileFormat::kDds},
                     // Colours change in two directions inside each block: DXT loses the most here.
-                    RoundTrip{FileFormat::kDds, kFmtDxt1, false, 40, FileFormat::kDds},
-                    RoundTrip{FileFormat::kDds, kFmtDxt3, true, 40, FileFormat::kDds},
-                    RoundTrip{FileFormat::kDds, kFmtDxt5, true, 40, FileFormat::kDds}));
+                    RoundTrip{FileFormat::kDds, render::kFormatDxt1, false, 40, FileFormat::kDds},
+                    RoundTrip{FileFormat::kDds, render::kFormatDxt3, true, 40, FileFormat::kDds},
+                    RoundTrip{FileFormat::kDds, render::kFormatDxt5, true, 40, FileFormat::kDds}));
 
 TEST(Encode, BmpDepthFollowsAlpha) {
     std::vector<uint8_t> opaque, keyed;
@@ -87,7 +87,7 @@ TEST(Encode, BmpDepthFollowsAlpha) {
 }
 
 TEST(Encode, DdsNamesItsFormat) {
-    for (uint32_t f : {kFmtDxt1, kFmtDxt2, kFmtDxt3, kFmtDxt4, kFmtDxt5}) {
+    for (uint32_t f : {render::kFormatDxt1, render::kFormatDxt2, render::kFormatDxt3, render::kFormatDxt4, render::kFormatDxt5}) {
         std::vector<uint8_t> dds;
         SaveOptions o;
         o.ddsFormat = f;

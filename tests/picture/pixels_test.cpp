@@ -65,13 +65,13 @@ TEST(PixelFormats, RoundTripRepresentableColours) {
         uint32_t colour;
     };
     const Case cases[] = {
-        {kFmtA8R8G8B8, 0x80FF1020}, {kFmtX8R8G8B8, 0xFF123456}, {kFmtR8G8B8, 0xFF123456},
-        {kFmtR5G6B5, 0xFFF7E708},   {kFmtX1R5G5B5, 0xFFF70810}, {kFmtA1R5G5B5, 0x00F70810},
-        {kFmtA4R4G4B4, 0x8811FFEE}, {kFmtX4R4G4B4, 0xFF11FFEE}, {kFmtR3G3B2, 0xFF24DB55},
-        {kFmtA8, 0x7F000000},       {kFmtA8R3G3B2, 0x7F24DB55}, {kFmtA8B8G8R8, 0x80FF1020},
-        {kFmtX8B8G8R8, 0xFF102030}, {kFmtL8, 0xFF777777},       {kFmtA8L8, 0x40777777},
-        {kFmtA4L4, 0x44777777},     {kFmtA2R10G10B10, 0xFFFF0000},
-        {kFmtA2B10G10R10, 0x55FF00FF}, {kFmtA16B16G16R16, 0x80FF1020},
+        {render::kFormatA8R8G8B8, 0x80FF1020}, {render::kFormatX8R8G8B8, 0xFF123456}, {render::kFormatR8G8B8, 0xFF123456},
+        {render::kFormatR5G6B5, 0xFFF7E708},   {render::kFormatX1R5G5B5, 0xFFF70810}, {render::kFormatA1R5G5B5, 0x00F70810},
+        {render::kFormatA4R4G4B4, 0x8811FFEE}, {render::kFormatX4R4G4B4, 0xFF11FFEE}, {render::kFormatR3G3B2, 0xFF24DB55},
+        {render::kFormatA8, 0x7F000000},       {render::kFormatA8R3G3B2, 0x7F24DB55}, {render::kFormatA8B8G8R8, 0x80FF1020},
+        {render::kFormatX8B8G8R8, 0xFF102030}, {render::kFormatL8, 0xFF777777},       {render::kFormatA8L8, 0x40777777},
+        {render::kFormatA4L4, 0x44777777},     {render::kFormatA2R10G10B10, 0xFFFF0000},
+        {render::kFormatA2B10G10R10, 0x55FF00FF}, {render::kFormatA16B16G16R16, 0x80FF1020},
     };
     for (const Case& c : cases) {
         Bitmap one(1, 1, c.colour), back;
@@ -81,9 +81,9 @@ TEST(PixelFormats, RoundTripRepresentableColours) {
         EXPECT_EQ(back.at(0, 0), c.colour) << "format " << c.format;
     }
     EXPECT_FALSE(FormatSupported(999));
-    EXPECT_EQ(FormatBits(kFmtDxt1), 4);
-    EXPECT_EQ(FormatBits(kFmtR5G6B5), 16);
-    EXPECT_EQ(FormatRowBytes(kFmtDxt5, 5), 32u);
+    EXPECT_EQ(FormatBits(render::kFormatDxt1), 4);
+    EXPECT_EQ(FormatBits(render::kFormatR5G6B5), 16);
+    EXPECT_EQ(FormatRowBytes(render::kFormatDxt5, 5), 32u);
 }
 
 int WorstChannel(const Block a, const Block b) {
@@ -103,7 +103,7 @@ TEST(Dxt, BlocksRoundTrip) {
         cutout[i] = (i % 3 == 0) ? 0 : 0xFFFF0000;
         ramp[i] = (v << 24) | 0x00FF00;
     }
-    const uint32_t formats[] = {kFmtDxt1, kFmtDxt2, kFmtDxt3, kFmtDxt4, kFmtDxt5};
+    const uint32_t formats[] = {render::kFormatDxt1, render::kFormatDxt2, render::kFormatDxt3, render::kFormatDxt4, render::kFormatDxt5};
     for (uint32_t f : formats) {
         uint8_t block[16];
         Block out;
@@ -116,14 +116,14 @@ TEST(Dxt, BlocksRoundTrip) {
     }
     uint8_t block[16];
     Block out;
-    EncodeDxtBlock(kFmtDxt1, cutout, block);
-    DecodeDxtBlock(kFmtDxt1, block, out);
+    EncodeDxtBlock(render::kFormatDxt1, cutout, block);
+    DecodeDxtBlock(render::kFormatDxt1, block, out);
     EXPECT_EQ(WorstChannel(cutout, out), 0);  // two colours and holes: exact
-    EncodeDxtBlock(kFmtDxt3, ramp, block);
-    DecodeDxtBlock(kFmtDxt3, block, out);
+    EncodeDxtBlock(render::kFormatDxt3, ramp, block);
+    DecodeDxtBlock(render::kFormatDxt3, block, out);
     EXPECT_LE(WorstChannel(ramp, out), 8);
-    EncodeDxtBlock(kFmtDxt5, ramp, block);
-    DecodeDxtBlock(kFmtDxt5, block, out);
+    EncodeDxtBlock(render::kFormatDxt5, ramp, block);
+    DecodeDxtBlock(render::kFormatDxt5, block, out);
     EXPECT_LE(WorstChannel(ramp, out), 18);  // eight alpha steps over 0..255
 }
 
@@ -131,10 +131,10 @@ TEST(Dxt, PartialBlocksAtTheEdges) {
     Bitmap src(5, 3);
     for (int y = 0; y < 3; ++y)
         for (int x = 0; x < 5; ++x) src.at(x, y) = x < 4 ? 0xFFFFFFFF : 0xFF000000;
-    std::vector<uint8_t> data(FormatRowBytes(kFmtDxt1, 5));
-    ASSERT_TRUE(PackPixels(kFmtDxt1, src, data.data(), data.size()));
+    std::vector<uint8_t> data(FormatRowBytes(render::kFormatDxt1, 5));
+    ASSERT_TRUE(PackPixels(render::kFormatDxt1, src, data.data(), data.size()));
     Bitmap back;
-    ASSERT_TRUE(UnpackPixels(kFmtDxt1, data.data(), data.size(), 5, 3, back));
+    ASSERT_TRUE(UnpackPixels(render::kFormatDxt1, data.data(), data.size(), 5, 3, back));
     EXPECT_EQ(back.pixels, src.pixels);
 }
 

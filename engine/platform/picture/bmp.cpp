@@ -208,11 +208,11 @@ bool BmpInfo(std::span<const uint8_t> data, Info& info) {
     if (h.bits <= 8)
         info.pixelFormat = 41;  // palettised
     else if (h.bits == 16)
-        info.pixelFormat = h.masks[3] ? kFmtA1R5G5B5 : h.masks[1] == 0x7E0 ? kFmtR5G6B5 : kFmtX1R5G5B5;
+        info.pixelFormat = h.masks[3] ? render::kFormatA1R5G5B5 : h.masks[1] == 0x7E0 ? render::kFormatR5G6B5 : render::kFormatX1R5G5B5;
     else if (h.bits == 24)
-        info.pixelFormat = kFmtR8G8B8;
+        info.pixelFormat = render::kFormatR8G8B8;
     else
-        info.pixelFormat = h.masks[3] ? kFmtA8R8G8B8 : kFmtX8R8G8B8;
+        info.pixelFormat = h.masks[3] ? render::kFormatA8R8G8B8 : render::kFormatX8R8G8B8;
     return true;
 }
 

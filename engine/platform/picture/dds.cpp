@@ -27,27 +27,27 @@ struct Header {
     int levels = 1;
     int faces = 1;
     bool cube = false;
-    uint32_t format = kFmtUnknown;
+    uint32_t format = render::kFormatUnknown;
     size_t dataOffset = kHeaderEnd;
 };
 
 // Extended-header formats (by their numbers there) we can read.
 uint32_t FromDxgi(uint32_t dxgi) {
     switch (dxgi) {
-        case 71: case 72: return kFmtDxt1;
-        case 74: case 75: return kFmtDxt3;
-        case 77: case 78: return kFmtDxt5;
-        case 28: case 29: return kFmtA8B8G8R8;
-        case 87: case 91: return kFmtA8R8G8B8;
-        case 88: case 93: return kFmtX8R8G8B8;
-        case 85: return kFmtR5G6B5;
-        case 86: return kFmtA1R5G5B5;
-        case 115: return kFmtA4R4G4B4;
-        case 24: return kFmtA2B10G10R10;
-        case 35: return kFmtG16R16;
-        case 11: return kFmtA16B16G16R16;
-        case 65: return kFmtA8;
-        default: return kFmtUnknown;
+        case 71: case 72: return render::kFormatDxt1;
+        case 74: case 75: return render::kFormatDxt3;
+        case 77: case 78: return render::kFormatDxt5;
+        case 28: case 29: return render::kFormatA8B8G8R8;
+        case 87: case 91: return render::kFormatA8R8G8B8;
+        case 88: case 93: return render::kFormatX8R8G8B8;
+        case 85: return render::kFormatR5G6B5;
+        case 86: return render::kFormatA1R5G5B5;
+        case 115: return render::kFormatA4R4G4B4;
+        case 24: return render::kFormatA2B10G10R10;
+        case 35: return render::kFormatG16R16;
+        case 11: return render::kFormatA16B16G16R16;
+        case 65: return render::kFormatA8;
+        default: return render::kFormatUnknown;
     }
 }
 
@@ -80,8 +80,8 @@ bool ParseHeader(std::span<const uint8_t> data, Header& h) {
             if (!r.ok() || dimension != 3 || arraySize > 1) return false;  // plain 2D only
             if (misc & 0x4) caps2 |= kCaps2Cube | kCaps2AllFaces;
             h.dataOffset = kHeaderEnd + 20;
-        } else if (fourCc == kFmtDxt1 || fourCc == kFmtDxt2 || fourCc == kFmtDxt3 ||
-                   fourCc == kFmtDxt4 || fourCc == kFmtDxt5 ||
+        } else if (fourCc == render::kFormatDxt1 || fourCc == render::kFormatDxt2 || fourCc == render::kFormatDxt3 ||
+                   fourCc == render::kFormatDxt4 || fourCc == render::kFormatDxt5 ||
                    (fourCc < 256 && FormatSupported(fourCc))) {
             h.format = fourCc;
         }
@@ -95,7 +95,7 @@ bool ParseHeader(std::span<const uint8_t> data, Header& h) {
         }
         h.format = FormatFromMasks(m);
     }
-    if (h.format == kFmtUnknown) return false;
+    if (h.format == render::kFormatUnknown) return false;
 
     if ((flags & kFlagMipCount) && mips > 1) {
         int full = FullMipCount(h.width, h.height);

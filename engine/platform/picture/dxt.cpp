@@ -1,7 +1,7 @@
-// DXT1 to DXT5 blocks. The colour encoder fits a line through the block's colours
-// (principal axis), takes the extreme projections as end points, refines them once
-// by least squares against the chosen indices, and picks the nearest palette entry
-// for each pixel.
+// The DXT1 to DXT5 block encoder (the render device decodes blocks). It fits a line
+// through the block's colours (principal axis), takes the extreme projections as end
+// points, refines them once by least squares against the chosen indices, and picks
+// the nearest palette entry for each pixel.
 #include <algorithm>
 #include <cmath>
 
@@ -187,18 +187,6 @@ void EncodeColour(const Block px, const bool use[16], bool transparent, uint8_t*
     for (int i = 0; i < 4; ++i) out[4 + i] = uint8_t(indices >> (8 * i));
 }
 
-void DecodeColour(const uint8_t* in, bool dxt1, Block out) {
-    uint16_t c0 = uint16_t(in[0] | in[1] << 8), c1 = uint16_t(in[2] | in[3] << 8);
-    bool four = !dxt1 || c0 > c1;
-    uint32_t pal[4];
-    Palette(c0, c1, four, pal);
-    uint32_t idx = uint32_t(in[4]) | in[5] << 8 | in[6] << 16 | uint32_t(in[7]) << 24;
-    for (int i = 0; i < 16; ++i) {
-        int k = idx >> (2 * i) & 3;
-        out[i] = (!four && k == 3) ? 0 : (pal[k] | 0xFF000000);
-    }
-}
-
 void AlphaPalette(uint8_t a0, uint8_t a1, uint8_t pal[8]) {
     pal[0] = a0, pal[1] = a1;
     if (a0 > a1) {
@@ -230,50 +218,17 @@ void EncodeAlpha5(const Block px, uint8_t* out) {
     for (int i = 0; i < 6; ++i) out[2 + i] = uint8_t(bits >> (8 * i));
 }
 
-void DecodeAlpha5(const uint8_t* in, Block px) {
-    uint8_t pal[8];
-    AlphaPalette(in[0], in[1], pal);
-    uint64_t bits = 0;
-    for (int i = 0; i < 6; ++i) bits |= uint64_t(in[2 + i]) << (8 * i);
-    for (int i = 0; i < 16; ++i) px[i] = (px[i] & 0xFFFFFF) | uint32_t(pal[bits >> (3 * i) & 7]) << 24;
-}
-
 uint32_t Premultiply(uint32_t p) {
     uint32_t a = p >> 24, out = p & 0xFF000000;
     for (int s = 0; s < 24; s += 8) out |= ((p >> s & 255) * a + 127) / 255 << s;
     return out;
 }
 
-uint32_t Unpremultiply(uint32_t p) {
-    uint32_t a = p >> 24, out = p & 0xFF000000;
-    if (a == 0) return 0;
-    for (int s = 0; s < 24; s += 8) out |= std::min(255u, ((p >> s & 255) * 255 + a / 2) / a) << s;
-    return out;
-}
-
 }  // namespace
-
-void DecodeDxtBlock(uint32_t format, const uint8_t* block, Block out) {
-    if (format == kFmtDxt1) {
-        DecodeColour(block, true, out);
-        return;
-    }
-    DecodeColour(block + 8, false, out);
-    if (format == kFmtDxt2 || format == kFmtDxt3) {
-        for (int i = 0; i < 16; ++i) {
-            uint32_t a = block[i / 2] >> (4 * (i & 1)) & 15;
-            out[i] = (out[i] & 0xFFFFFF) | (a * 17) << 24;
-        }
-    } else {
-        DecodeAlpha5(block, out);
-    }
-    if (format == kFmtDxt2 || format == kFmtDxt4)
-        for (int i = 0; i < 16; ++i) out[i] = Unpremultiply(out[i]);
-}
 
 void EncodeDxtBlock(uint32_t format, const Block in, uint8_t* block) {
     bool use[16];
-    if (format == kFmtDxt1) {
+    if (format == render::kFormatDxt1) {
         bool transparent = false;
         for (int i = 0; i < 16; ++i) {
             use[i] = (in[i] >> 24) >= 128;
@@ -283,12 +238,12 @@ void EncodeDxtBlock(uint32_t format, const Block in, uint8_t* block) {
         return;
     }
     Block px;
-    bool premultiplied = format == kFmtDxt2 || format == kFmtDxt4;
+    bool premultiplied = format == render::kFormatDxt2 || format == render::kFormatDxt4;
     for (int i = 0; i < 16; ++i) {
         px[i] = premultiplied ? Premultiply(in[i]) : in[i];
         use[i] = true;
     }
-    if (format == kFmtDxt2 || format == kFmtDxt3) {
+    if (format == render::kFormatDxt2 || format == render::kFormatDxt3) {
         for (int i = 0; i < 8; ++i) {
             uint32_t a0 = ((px[2 * i] >> 24) + 8) / 17, a1 = ((px[2 * i + 1] >> 24) + 8) / 17;
             block[i] = uint8_t(a0 | a1 << 4);

@@ -1,202 +1,133 @@
-// Rows of pixel formats to ARGB and back. Every plain format is described by its
-// size and its channel masks, so one masked path serves them all; A8R8G8B8, the
-// format almost everything uses, is a straight copy.
 #include "engine/platform/picture/pixels.h"
 
 #include <algorithm>
-#include <bit>
-#include <cstring>
+
+#include "engine/platform/render/pixels.h"
 
 namespace nk::picture {
 
 namespace {
 
-struct Layout {
+using render::Format;
+
+// The masks DDS headers use for the plain formats of up to 32 bits.
+constexpr struct {
     uint32_t format;
-    int bytes;
-    uint64_t red, green, blue, alpha;
-    bool luminance;  // the red mask holds a grey level
+    Masks masks;
+} kMasks[] = {
+    {render::kFormatR8G8B8, {24, 0xFF0000, 0xFF00, 0xFF, 0, false}},
+    {render::kFormatA8R8G8B8, {32, 0xFF0000, 0xFF00, 0xFF, 0xFF000000, false}},
+    {render::kFormatX8R8G8B8, {32, 0xFF0000, 0xFF00, 0xFF, 0, false}},
+    {render::kFormatR5G6B5, {16, 0xF800, 0x07E0, 0x001F, 0, false}},
+    {render::kFormatX1R5G5B5, {16, 0x7C00, 0x03E0, 0x001F, 0, false}},
+    {render::kFormatA1R5G5B5, {16, 0x7C00, 0x03E0, 0x001F, 0x8000, false}},
+    {render::kFormatA4R4G4B4, {16, 0x0F00, 0x00F0, 0x000F, 0xF000, false}},
+    {render::kFormatR3G3B2, {8, 0xE0, 0x1C, 0x03, 0, false}},
+    {render::kFormatA8, {8, 0, 0, 0, 0xFF, false}},
+    {render::kFormatA8R3G3B2, {16, 0xE0, 0x1C, 0x03, 0xFF00, false}},
+    {render::kFormatX4R4G4B4, {16, 0x0F00, 0x00F0, 0x000F, 0, false}},
+    {render::kFormatA2B10G10R10, {32, 0x3FF, 0xFFC00, 0x3FF00000, 0xC0000000, false}},
+    {render::kFormatA8B8G8R8, {32, 0xFF, 0xFF00, 0xFF0000, 0xFF000000, false}},
+    {render::kFormatX8B8G8R8, {32, 0xFF, 0xFF00, 0xFF0000, 0, false}},
+    {render::kFormatG16R16, {32, 0xFFFF, 0xFFFF0000, 0, 0, false}},
+    {render::kFormatA2R10G10B10, {32, 0x3FF00000, 0xFFC00, 0x3FF, 0xC0000000, false}},
+    {render::kFormatL8, {8, 0xFF, 0, 0, 0, true}},
+    {render::kFormatA8L8, {16, 0xFF, 0, 0, 0xFF00, true}},
+    {render::kFormatA4L4, {8, 0x0F, 0, 0, 0xF0, true}},
+    {render::kFormatL16, {16, 0xFFFF, 0, 0, 0, true}},
 };
 
-constexpr Layout kLayouts[] = {
-    {kFmtR8G8B8, 3, 0xFF0000, 0xFF00, 0xFF, 0, false},
-    {kFmtA8R8G8B8, 4, 0xFF0000, 0xFF00, 0xFF, 0xFF000000, false},
-    {kFmtX8R8G8B8, 4, 0xFF0000, 0xFF00, 0xFF, 0, false},
-    {kFmtR5G6B5, 2, 0xF800, 0x07E0, 0x001F, 0, false},
-    {kFmtX1R5G5B5, 2, 0x7C00, 0x03E0, 0x001F, 0, false},
-    {kFmtA1R5G5B5, 2, 0x7C00, 0x03E0, 0x001F, 0x8000, false},
-    {kFmtA4R4G4B4, 2, 0x0F00, 0x00F0, 0x000F, 0xF000, false},
-    {kFmtR3G3B2, 1, 0xE0, 0x1C, 0x03, 0, false},
-    {kFmtA8, 1, 0, 0, 0, 0xFF, false},
-    {kFmtA8R3G3B2, 2, 0xE0, 0x1C, 0x03, 0xFF00, false},
-    {kFmtX4R4G4B4, 2, 0x0F00, 0x00F0, 0x000F, 0, false},
-    {kFmtA2B10G10R10, 4, 0x3FF, 0xFFC00, 0x3FF00000, 0xC0000000, false},
-    {kFmtA8B8G8R8, 4, 0xFF, 0xFF00, 0xFF0000, 0xFF000000, false},
-    {kFmtX8B8G8R8, 4, 0xFF, 0xFF00, 0xFF0000, 0, false},
-    {kFmtG16R16, 4, 0xFFFF, 0xFFFF0000, 0, 0, false},
-    {kFmtA2R10G10B10, 4, 0x3FF00000, 0xFFC00, 0x3FF, 0xC0000000, false},
-    {kFmtA16B16G16R16, 8, 0xFFFF, 0xFFFF0000, 0xFFFF00000000, 0xFFFF000000000000, false},
-    {kFmtL8, 1, 0xFF, 0, 0, 0, true},
-    {kFmtA8L8, 2, 0xFF, 0, 0, 0xFF00, true},
-    {kFmtA4L4, 1, 0x0F, 0, 0, 0xF0, true},
-    {kFmtL16, 2, 0xFFFF, 0, 0, 0, true},
-};
+bool IsPlain(uint32_t f) { return render::IsColorFormat(Format(f)); }
 
-const Layout* Find(uint32_t format) {
-    for (const Layout& l : kLayouts)
-        if (l.format == format) return &l;
-    return nullptr;
-}
-
-bool IsDxt(uint32_t f) {
-    return f == kFmtDxt1 || f == kFmtDxt2 || f == kFmtDxt3 || f == kFmtDxt4 || f == kFmtDxt5;
-}
-
-uint32_t Get(uint64_t v, uint64_t mask, uint32_t missing) {
-    if (!mask) return missing;
-    int shift = std::countr_zero(mask);
-    return WidenChannel((v & mask) >> shift, std::popcount(mask));
-}
-
-uint64_t Put(uint32_t v8, uint64_t mask) {
-    if (!mask) return 0;
-    int shift = std::countr_zero(mask);
-    uint64_t max = mask >> shift;
-    return ((v8 * max + 127) / 255) << shift;
-}
-
-uint32_t Unpack(const Layout& l, const uint8_t* p) {
-    uint64_t v = 0;
-    for (int i = 0; i < l.bytes; ++i) v |= uint64_t(p[i]) << (8 * i);
-    uint32_t a = Get(v, l.alpha, 255);
-    if (l.luminance) {
-        uint32_t g = Get(v, l.red, 0);
-        return a << 24 | g << 16 | g << 8 | g;
-    }
-    return a << 24 | Get(v, l.red, 0) << 16 | Get(v, l.green, 0) << 8 | Get(v, l.blue, 0);
-}
-
-void Pack(const Layout& l, uint32_t argb, uint8_t* p) {
-    uint32_t a = argb >> 24, r = argb >> 16 & 255, g = argb >> 8 & 255, b = argb & 255;
-    uint64_t v;
-    if (l.luminance) {
-        v = Put((r * 54 + g * 183 + b * 19 + 128) >> 8, l.red) | Put(a, l.alpha);
-    } else {
-        v = Put(r, l.red) | Put(g, l.green) | Put(b, l.blue) | Put(a, l.alpha);
-        // Padding bits of the X formats read back as opaque elsewhere; keep them set.
-        if (!l.alpha && l.bytes == 4 && l.format != kFmtG16R16) v |= 0xFF000000;
-    }
-    for (int i = 0; i < l.bytes; ++i) p[i] = uint8_t(v >> (8 * i));
-}
-
-void ForEachBlock(int width, int height, auto&& fn) {
-    for (int by = 0; by < (height + 3) / 4; ++by)
-        for (int bx = 0; bx < (width + 3) / 4; ++bx) fn(bx, by);
+uint32_t Unpremultiply(uint32_t p) {
+    uint32_t a = p >> 24, out = p & 0xFF000000;
+    if (a == 0) return 0;
+    for (int s = 0; s < 24; s += 8) out |= std::min(255u, ((p >> s & 255) * 255 + a / 2) / a) << s;
+    return out;
 }
 
 }  // namespace
 
-bool FormatSupported(uint32_t format) { return Find(format) || IsDxt(format); }
+bool FormatSupported(uint32_t format) { return IsPlain(format) || FormatIsBlock(format); }
 
 int FormatBits(uint32_t format) {
-    if (const Layout* l = Find(format)) return l->bytes * 8;
-    if (format == kFmtDxt1) return 4;
-    return IsDxt(format) ? 8 : 0;
+    if (IsPlain(format)) return int(render::BytesPerPixel(Format(format))) * 8;
+    if (format == render::kFormatDxt1) return 4;
+    return FormatIsBlock(format) ? 8 : 0;
 }
 
-bool FormatIsBlock(uint32_t format) { return IsDxt(format); }
+bool FormatIsBlock(uint32_t format) { return render::IsCompressed(Format(format)); }
 
 size_t FormatRowBytes(uint32_t format, int width) {
-    if (const Layout* l = Find(format)) return size_t(width) * l->bytes;
-    if (IsDxt(format)) return size_t((width + 3) / 4) * (format == kFmtDxt1 ? 8 : 16);
-    return 0;
-}
-
-bool FormatHasAlpha(uint32_t format) {
-    if (const Layout* l = Find(format)) return l->alpha != 0;
-    return IsDxt(format);
+    return FormatSupported(format) ? render::RowBytes(Format(format), uint32_t(width)) : 0;
 }
 
 bool FormatMasks(uint32_t format, Masks& out) {
-    const Layout* l = Find(format);
-    if (!l || l->bytes > 4) return false;
-    out = Masks{l->bytes * 8, uint32_t(l->red), uint32_t(l->green), uint32_t(l->blue),
-                uint32_t(l->alpha), l->luminance};
-    return true;
+    for (const auto& m : kMasks)
+        if (m.format == format) {
+            out = m.masks;
+            return true;
+        }
+    return false;
 }
 
 uint32_t FormatFromMasks(const Masks& m) {
-    for (const Layout& l : kLayouts) {
-        Masks k;
-        if (FormatMasks(l.format, k) && k.bits == m.bits && k.red == m.red && k.green == m.green &&
-            k.blue == m.blue && k.alpha == m.alpha && k.luminance == m.luminance)
-            return l.format;
-    }
-    return kFmtUnknown;
+    for (const auto& k : kMasks)
+        if (k.masks.bits == m.bits && k.masks.red == m.red && k.masks.green == m.green &&
+            k.masks.blue == m.blue && k.masks.alpha == m.alpha && k.masks.luminance == m.luminance)
+            return k.format;
+    return render::kFormatUnknown;
+}
+
+void DecodeDxtBlock(uint32_t format, const uint8_t* block, Block out) {
+    render::DecodeBlock(Format(format), block, out);
+    if (format == render::kFormatDxt2 || format == render::kFormatDxt4)
+        for (int i = 0; i < 16; ++i) out[i] = Unpremultiply(out[i]);
 }
 
 bool UnpackPixels(uint32_t format, const void* src, size_t pitch, int width, int height,
                   Bitmap& out) {
     const auto* base = static_cast<const uint8_t*>(src);
-    out = Bitmap(width, height);
-    if (IsDxt(format)) {
-        int blockBytes = format == kFmtDxt1 ? 8 : 16;
-        ForEachBlock(width, height, [&](int bx, int by) {
-            Block px;
-            DecodeDxtBlock(format, base + by * pitch + size_t(bx) * blockBytes, px);
-            for (int y = 0; y < 4 && by * 4 + y < height; ++y)
-                for (int x = 0; x < 4 && bx * 4 + x < width; ++x)
-                    out.at(bx * 4 + x, by * 4 + y) = px[y * 4 + x];
-        });
+    if (FormatIsBlock(format)) {
+        out = Bitmap(width, height);
+        int blockBytes = int(render::BlockBytes(Format(format)));
+        for (int by = 0; by < (height + 3) / 4; ++by)
+            for (int bx = 0; bx < (width + 3) / 4; ++bx) {
+                Block px;
+                DecodeDxtBlock(format, base + by * pitch + size_t(bx) * blockBytes, px);
+                for (int y = 0; y < 4 && by * 4 + y < height; ++y)
+                    for (int x = 0; x < 4 && bx * 4 + x < width; ++x)
+                        out.at(bx * 4 + x, by * 4 + y) = px[y * 4 + x];
+            }
         return true;
     }
-    const Layout* l = Find(format);
-    if (!l) {
-        out = Bitmap{};
-        return false;
-    }
-    for (int y = 0; y < height; ++y) {
-        const uint8_t* row = base + y * pitch;
-        uint32_t* dst = &out.at(0, y);
-        if (format == kFmtA8R8G8B8) {
-            std::memcpy(dst, row, size_t(width) * 4);
-        } else if (format == kFmtX8R8G8B8) {
-            std::memcpy(dst, row, size_t(width) * 4);
-            for (int x = 0; x < width; ++x) dst[x] |= 0xFF000000;
-        } else {
-            for (int x = 0; x < width; ++x) dst[x] = Unpack(*l, row + x * l->bytes);
-        }
-    }
+    if (!IsPlain(format)) return false;
+    out = Bitmap(width, height);
+    for (int y = 0; y < height; ++y)
+        render::ReadRowArgb(Format(format), base + y * pitch, &out.at(0, y), uint32_t(width));
     return true;
 }
 
 bool PackPixels(uint32_t format, const Bitmap& image, void* dst, size_t pitch) {
     auto* base = static_cast<uint8_t*>(dst);
     const int width = image.width, height = image.height;
-    if (IsDxt(format)) {
-        int blockBytes = format == kFmtDxt1 ? 8 : 16;
-        ForEachBlock(width, height, [&](int bx, int by) {
-            // Blocks that stick out past the edge repeat the edge pixels.
-            Block px;
-            for (int y = 0; y < 4; ++y)
-                for (int x = 0; x < 4; ++x)
-                    px[y * 4 + x] = image.at(std::min(bx * 4 + x, width - 1),
-                                             std::min(by * 4 + y, height - 1));
-            EncodeDxtBlock(format, px, base + by * pitch + size_t(bx) * blockBytes);
-        });
+    if (FormatIsBlock(format)) {
+        int blockBytes = int(render::BlockBytes(Format(format)));
+        for (int by = 0; by < (height + 3) / 4; ++by)
+            for (int bx = 0; bx < (width + 3) / 4; ++bx) {
+                // Blocks that stick out past the edge repeat the edge pixels.
+                Block px;
+                for (int y = 0; y < 4; ++y)
+                    for (int x = 0; x < 4; ++x)
+                        px[y * 4 + x] = image.at(std::min(bx * 4 + x, width - 1),
+                                                 std::min(by * 4 + y, height - 1));
+                EncodeDxtBlock(format, px, base + by * pitch + size_t(bx) * blockBytes);
+            }
         return true;
     }
-    const Layout* l = Find(format);
-    if (!l) return false;
-    for (int y = 0; y < height; ++y) {
-        uint8_t* row = base + y * pitch;
-        const uint32_t* src = &image.at(0, y);
-        if (format == kFmtA8R8G8B8) {
-            std::memcpy(row, src, size_t(width) * 4);
-        } else {
-            for (int x = 0; x < width; ++x) Pack(*l, src[x], row + x * l->bytes);
-        }
-    }
+    if (!IsPlain(format)) return false;
+    for (int y = 0; y < height; ++y)
+        render::WriteRowArgb(Format(format), &image.at(0, y), base + y * pitch, uint32_t(width));
     return true;
 }
 

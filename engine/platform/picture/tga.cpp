@@ -78,11 +78,11 @@ bool TgaInfo(std::span<const uint8_t> data, Info& info) {
     bool alpha = h.alphaBits > 0;
     switch (h.type & 7) {
         case 1: info.pixelFormat = 41; break;
-        case 3: info.pixelFormat = h.bits == 16 ? kFmtA8L8 : kFmtL8; break;
+        case 3: info.pixelFormat = h.bits == 16 ? render::kFormatA8L8 : render::kFormatL8; break;
         default:
-            info.pixelFormat = h.bits == 24   ? kFmtR8G8B8
-                               : h.bits == 32 ? (alpha ? kFmtA8R8G8B8 : kFmtX8R8G8B8)
-                                              : (alpha ? kFmtA1R5G5B5 : kFmtX1R5G5B5);
+            info.pixelFormat = h.bits == 24   ? render::kFormatR8G8B8
+                               : h.bits == 32 ? (alpha ? render::kFormatA8R8G8B8 : render::kFormatX8R8G8B8)
+                                              : (alpha ? render::kFormatA1R5G5B5 : render::kFormatX1R5G5B5);
     }
     return true;
 }
