@@ -58,4 +58,4 @@
 
 
 // Runtime support: arrays, data statements, string helpers.
-// #include "engine/core/runtime.h"
+#include "engine/core/runtime.h"
