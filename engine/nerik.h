@@ -50,7 +50,7 @@
 
 
 // Video animations.
-// #include "engine/animation/animation.h"
+#include "engine/animation/animation.h"
 
 
 // FTP.

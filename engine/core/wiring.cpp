@@ -13,6 +13,7 @@ void WireSystemModule(EntryTable&);
 void WireVectorsModule(EntryTable&);
 void WireSoundModule(EntryTable&);
 void WireMusicModule(EntryTable&);
+void WireAnimationModule(EntryTable&);
 
 namespace {
 CoreData gCore;
@@ -41,6 +42,7 @@ bool WireModules() {
     WireVectorsModule(gEntries);
     WireSoundModule(gEntries);
     WireMusicModule(gEntries);
+    WireAnimationModule(gEntries);
     return true;
 }
 
