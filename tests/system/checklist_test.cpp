@@ -10,6 +10,7 @@ class ChecklistTest : public SystemTest {
 protected:
     // A checklist of capacity 4 holding two items: "alpha" (1, 2, 3, 4, 0.5, 1.5) and "" (5..8).
     void Fill(bool hasValues, bool hasStrings) {
+        Release();
         entries.assign(4, ChecklistEntry{});
         for (int i = 0; i < 4; ++i) {
             TextService(&entries[i].string, 8);
@@ -26,9 +27,13 @@ protected:
         core->checklistHasValues = hasValues;
         core->checklistHasStrings = hasStrings;
     }
-    void TearDown() override {
+    void Release() {
         for (auto& e : entries) TextService(&e.string, 0);
+        entries.clear();
         core->checklist = nullptr;
+    }
+    void TearDown() override {
+        Release();
         SystemTest::TearDown();
     }
     // The code each query leaves for index (0 when it succeeds).
