@@ -4,6 +4,7 @@
 
 #include "engine/core/core.h"
 #include "engine/core/runtime_block.h"
+#include "engine/platform/os/paths.h"
 
 namespace nk {
 
@@ -95,7 +96,7 @@ bool WithMediaFile(const char* fileName, Load load) {
     std::strcpy(buffer, fileName);
     if (core->ResolveMediaPath) core->ResolveMediaPath(buffer);
     if (core->UnscrambleMediaFile) core->UnscrambleMediaFile(buffer);
-    std::FILE* file = std::fopen(buffer, "rb");
+    std::FILE* file = std::fopen(os::ResolvePath(buffer).c_str(), "rb");
     if (file) {
         load(file);
         std::fclose(file);
@@ -113,7 +114,7 @@ void SaveArray(const char* fileName, ArrayBlock block) {
         ReportRuntimeError(kTypeNotInFiles);
         return;
     }
-    std::FILE* file = fileName ? std::fopen(fileName, "wb") : nullptr;
+    std::FILE* file = fileName ? std::fopen(os::ResolvePath(fileName).c_str(), "wb") : nullptr;
     if (!file) {
         ReportRuntimeError(kCannotCreateFile);
         return;

@@ -2,6 +2,7 @@
 #include <cstring>
 #include <utility>
 
+#include "engine/platform/os/paths.h"
 #include "engine/system/state.h"
 #include "engine/system/system.h"
 
@@ -67,7 +68,7 @@ void LoadDll(const char* fileName, int slot) {
             State().link.Error(system::kLibrarySlotTaken);
         else if (nameFits)
             // A library that cannot be loaded is no runtime error: the slot just stays empty.
-            State().libraries[slot] = sysinfo::OpenLibrary(buffer);
+            State().libraries[slot] = sysinfo::OpenLibrary(os::ResolvePath(buffer).c_str());
     }
     MediaService(core ? core->RescrambleMediaFile : nullptr, buffer);
 }

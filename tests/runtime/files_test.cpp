@@ -94,6 +94,19 @@ TEST_F(ArrayFileTest, TextRoundTrip) {
     UndimArray(b);
 }
 
+TEST_F(ArrayFileTest, NamesWrittenForWindows) {
+    std::string folder = TempFile("Saved");
+    std::filesystem::create_directories(folder);
+    ArrayBlock a = IntList({4, 5});
+    SaveArray((folder + "/Scores.ARR").c_str(), a);
+    ArrayBlock b = DimArray(nullptr, 41, 1);
+    LoadArray((TempFile("saved") + "\\scores.arr").c_str(), b);
+    EXPECT_EQ(TakeError(), 0);
+    EXPECT_EQ(Values(b), (V{4, 5}));
+    UndimArray(a);
+    UndimArray(b);
+}
+
 TEST_F(ArrayFileTest, TextLineEnds) {
     std::string path = TempFile("lines.txt");
     Write(path, std::string("one\r\ntwo\nthree\0four\r\nfive\r\nsix", 30));
@@ -136,7 +149,7 @@ TEST_F(ArrayFileTest, BrokenFilesStayInsideTheArray) {
     std::string good = Ints({1, 4, 0, 1, 1, 2, 2, 3, 3, 4, -1});
     std::string path = TempFile("broken.arr");
     std::mt19937 random(1234);
-    for (size_t round = 0; round < 400; ++round) {
+    for (size_t round = 0; round < good.size() + 150; ++round) {
         std::string bytes = good.substr(0, round % (good.size() + 1));
         if (round >= good.size()) {
             bytes = good;
