@@ -54,7 +54,7 @@
 
 
 // FTP.
-// #include "engine/ftp/ftp.h"
+#include "engine/ftp/ftp.h"
 
 
 // Runtime support: arrays, data statements, string helpers.

@@ -11,6 +11,7 @@ void WireTextModule(EntryTable&);
 void WireInputModule(EntryTable&);
 void WireSystemModule(EntryTable&);
 void WireVectorsModule(EntryTable&);
+void WireFtpModule(EntryTable&);
 void WireSoundModule(EntryTable&);
 void WireMusicModule(EntryTable&);
 void WireAnimationModule(EntryTable&);
@@ -40,6 +41,7 @@ bool WireModules() {
     WireInputModule(gEntries);
     WireSystemModule(gEntries);
     WireVectorsModule(gEntries);
+    WireFtpModule(gEntries);
     WireSoundModule(gEntries);
     WireMusicModule(gEntries);
     WireAnimationModule(gEntries);
