@@ -241,8 +241,11 @@ TEST_F(Ftp, SetDirAndTheResetOnAFailedStep) {
 TEST_F(Ftp, ProgressiveDownloadReachesOneHundred) {
     Connect();
     const std::string target = LocalName("progressive.bin");
-    FtpGetFile("DATA.BIN", target.c_str(), 1);  // the listing is matched ignoring case...
-    EXPECT_EQ(GetFtpFailure(), 1);              // ...but the server's names are exact
+    FtpGetFile("missing.bin", target.c_str(), 1);  // refused: nothing is created
+    EXPECT_EQ(GetFtpFailure(), 1);
+    EXPECT_EQ(Text(GetFtpError).substr(0, 4), "550 ");
+    EXPECT_FALSE(fs::exists(target));
+    EXPECT_EQ(GetFtpProgress(), -1);
     FtpGetFile("data.bin", target.c_str(), 1);
     ASSERT_EQ(GetFtpFailure(), 0) << Text(GetFtpError);
     EXPECT_EQ(GetFtpProgress(), 0);
