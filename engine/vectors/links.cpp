@@ -1,5 +1,6 @@
 // What the vector bank takes from other modules.
 #include "engine/core/core.h"
+#include "engine/display/services.h"
 #include "engine/vectors/state.h"
 
 namespace nk::vectors {
@@ -11,9 +12,16 @@ CameraLink TakeCameraLink() {
     return {};
 }
 
-// The device's viewport is the whole back buffer unless a camera narrows it; until the
-// render device reports its viewport, the whole back buffer is what ProjectVector3 uses.
+render::Device* TakeDevice() {
+    return display::GetDevice();
+}
+
+// The device's current viewport; before there is a device, the whole back buffer as the
+// core record gives it.
 math::Viewport CurrentViewport() {
+    render::Viewport vp{};
+    if (S().device && S().device->GetViewport(&vp) == render::kOk)
+        return {int(vp.x), int(vp.y), int(vp.width), int(vp.height), vp.minZ, vp.maxZ};
     const CoreData* core = S().link.core;
     if (!core) return {0, 0, 0, 0, 0, 1};
     return {0, 0, core->displayWidth, core->displayHeight, 0, 1};

@@ -8,6 +8,10 @@
 #include "engine/core/module.h"
 #include "engine/platform/math/math.h"
 
+namespace nk::render {
+class Device;
+}
+
 namespace nk::vectors {
 
 // One number space for every kind: a number holds one item, and the variant's index + 1 is
@@ -29,6 +33,7 @@ struct State {
     ModuleLink link;
     bool reporting = false;  // error codes are stored once the core record has been passed
     CameraLink camera;
+    render::Device* device = nullptr;  // for the current viewport
 };
 State& S();
 
@@ -36,6 +41,7 @@ State& S();
 void Raise(int code);
 // The links to other modules, taken when the record is passed (links.cpp).
 CameraLink TakeCameraLink();
+render::Device* TakeDevice();
 // The viewport ProjectVector3 maps to.
 math::Viewport CurrentViewport();
 

@@ -8,6 +8,7 @@ using vectors::S;
 
 bool Constructor() {
     S() = vectors::State{};
+    S().device = vectors::TakeDevice();
     return true;
 }
 // Items live until the process ends.
@@ -20,8 +21,10 @@ void PassCoreData(CoreData* core) {
     S().reporting = true;
     S().camera = vectors::TakeCameraLink();
 }
-// The bank holds no device objects; the viewport is read afresh by each projection.
-void RefreshD3D(int) {}
+// The bank holds no device objects; after a mode change it takes the new device.
+void RefreshD3D(int mode) {
+    S().device = mode == 1 ? vectors::TakeDevice() : nullptr;
+}
 
 }  // namespace
 

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "engine/core/core.h"
+#include "engine/platform/render/render.h"
 #include "engine/vectors/services.h"
 #include "engine/vectors/state.h"
 #include "engine/vectors/vectors.h"
@@ -22,11 +23,17 @@ class VectorBank : public ::testing::Test {
         e.SetErrorHandler(&cell);
         e.PassCoreData(GetCoreData());
     }
-    // Runs f and returns the runtime messages it showed (one line each on stderr headless).
+    // Runs f and returns the runtime messages it showed (one line each on stderr headless;
+    // other lines there, such as the video system's own notes, are left out).
     static std::string Messages(const std::function<void()>& f) {
         testing::internal::CaptureStderr();
         f();
-        return testing::internal::GetCapturedStderr();
+        const std::string all = testing::internal::GetCapturedStderr();
+        std::string shown;
+        for (size_t at = all.find("Runtime Error: "); at != std::string::npos;
+             at = all.find("Runtime Error: ", at + 1))
+            shown += all.substr(at, all.find('\n', at) + 1 - at);
+        return shown;
     }
     int cell = 0;
 };
@@ -115,6 +122,37 @@ TEST_F(VectorBank, TransformsAndProjection) {
     EXPECT_FLOAT_EQ(GetYVector3(3), 120);
     EXPECT_FLOAT_EQ(GetZVector3(3), 0.25f);
     EXPECT_EQ(cell, 0);
+}
+
+TEST_F(VectorBank, ProjectionUsesTheDevicesViewport) {
+    render::System* system = render::CreateSystem(render::kSdkVersion);
+    ASSERT_NE(system, nullptr);
+    render::PresentParameters p{};
+    p.backBufferWidth = 64;
+    p.backBufferHeight = 32;
+    p.backBufferFormat = render::kFormatX8R8G8B8;
+    p.windowed = 1;
+    p.swapEffect = render::kSwapCopy;
+    render::Device* device = nullptr;
+    ASSERT_EQ(system->CreateDevice(0, render::kDeviceHardware,
+                                   reinterpret_cast<os::Window*>(uintptr_t(0x1000)),
+                                   render::kCreateHardwareVertexProcessing, &p, &device),
+              render::kOk);
+    const render::Viewport viewport{8, 4, 40, 20, 0.5f, 1};
+    ASSERT_EQ(device->SetViewport(&viewport), render::kOk);
+    vectors::S().device = device;
+
+    MakeMatrix4(1), MakeVector3(2), MakeVector3(3);
+    SetIdentityMatrix(1);
+    SetVector3(2, 0.5f, 0.5f, 0.5f);
+    ProjectVector3(3, 2, 1, 1, 1);
+    EXPECT_FLOAT_EQ(GetXVector3(3), 8 + 1.5f * 20);
+    EXPECT_FLOAT_EQ(GetYVector3(3), 4 + 0.5f * 10);
+    EXPECT_FLOAT_EQ(GetZVector3(3), 0.75f);
+
+    vectors::S().device = nullptr;
+    device->Release();
+    system->Release();
 }
 
 TEST_F(VectorBank, DivisionByZeroGivesInfinities) {
