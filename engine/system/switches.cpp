@@ -1,3 +1,4 @@
+#include "engine/platform/os/window.h"
 #include "engine/system/state.h"
 #include "engine/system/system.h"
 
@@ -24,12 +25,20 @@ void EnableEscapeKey() {
     if (CoreData* core = Core()) core->escapeEnabled = 1;
 }
 
+// The desktop's shortcuts (switching windows, the system key) reach the program instead
+// while its window holds the keyboard.
 void DisableSystemKeys() {
-    if (CoreData* core = Core()) core->systemKeysFlag = 0;
+    CoreData* core = Core();
+    if (!core) return;
+    os::GrabKeyboard(core->mainWindow, true);
+    core->systemKeysFlag = 0;
 }
 
 void EnableSystemKeys() {
-    if (CoreData* core = Core()) core->systemKeysFlag = 1;
+    CoreData* core = Core();
+    if (!core) return;
+    os::GrabKeyboard(core->mainWindow, false);
+    core->systemKeysFlag = 1;
 }
 
 void SetExitPrompt(const char* text, const char* caption) {

@@ -1,3 +1,4 @@
+#include "engine/platform/os/window.h"
 #include "tests/system/fixture.h"
 
 namespace nk::test {
@@ -13,11 +14,21 @@ TEST_F(SwitchesTest, EscapeKeyFlag) {
     EXPECT_EQ(core->escapeEnabled, 1);
 }
 
-TEST_F(SwitchesTest, SystemKeysFlag) {
+TEST_F(SwitchesTest, SystemKeysGrabTheKeyboard) {
+    DisableSystemKeys();  // no window yet: only the flag
+    EXPECT_EQ(core->systemKeysFlag, 0);
+
+    os::Window* window = os::CreateWindow({});
+    ASSERT_NE(window, nullptr);
+    core->mainWindow = window;
     DisableSystemKeys();
     EXPECT_EQ(core->systemKeysFlag, 0);
+    EXPECT_TRUE(os::KeyboardGrabbed(window));
     EnableSystemKeys();
     EXPECT_EQ(core->systemKeysFlag, 1);
+    EXPECT_FALSE(os::KeyboardGrabbed(window));
+    core->mainWindow = nullptr;
+    os::DestroyWindow(window);
 }
 
 TEST_F(SwitchesTest, ExitPromptKeepsCopies) {

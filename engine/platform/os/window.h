@@ -80,6 +80,12 @@ void UpdateWindow(Window* window);
 void SetWindowUserData(Window* window, void* data);
 void* WindowUserData(const Window* window);
 
+// While grabbed, the window takes every key the system lets it, its own shortcuts
+// included, whenever it has the focus (the grab holds across focus changes).
+// KeyboardGrabbed answers what was last asked. Dead windows are ignored (false).
+void GrabKeyboard(Window* window, bool grab);
+bool KeyboardGrabbed(const Window* window);
+
 // Desktop size and the part of it not covered by panels. Headless: the
 // headless driver's desktop (1024 x 768 with SDL's dummy driver).
 void DesktopSize(int& width, int& height);
