@@ -22,7 +22,7 @@
 
 
 // Images: picture files into numbered textures.
-// #include "engine/image/image.h"
+#include "engine/image/image.h"
 
 
 // Sprites: numbered screen quads, animation, collision.

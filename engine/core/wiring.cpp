@@ -15,6 +15,7 @@ void WireFtpModule(EntryTable&);
 void WireSoundModule(EntryTable&);
 void WireMusicModule(EntryTable&);
 void WireAnimationModule(EntryTable&);
+void WireImageModule(EntryTable&);
 
 namespace {
 CoreData gCore;
@@ -45,6 +46,7 @@ bool WireModules() {
     WireSoundModule(gEntries);
     WireMusicModule(gEntries);
     WireAnimationModule(gEntries);
+    WireImageModule(gEntries);
     return true;
 }
 

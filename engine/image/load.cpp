@@ -1,0 +1,170 @@
+// Loading pictures into images: LoadImage and the loading services.
+#include <cctype>
+#include <cstring>
+#include <memory>
+
+#include "engine/image/image.h"
+#include "engine/image/state.h"
+#include "engine/platform/os/paths.h"
+#include "engine/platform/picture/surfaces.h"
+
+namespace nk {
+namespace image {
+
+namespace {
+
+using picture::Bitmap;
+using picture::Filter;
+
+bool EndsWith(const std::string& name, const char* ending) {
+    if (name.size() < 4) return false;
+    for (size_t i = 0; i < 4; ++i)
+        if (std::tolower(static_cast<unsigned char>(name[name.size() - 4 + i])) != ending[i])
+            return false;
+    return true;
+}
+
+// DDS, PNG and TGA pictures keep their own alpha and format; the others are keyed.
+bool KeepsOwnAlpha(const std::string& name) {
+    return EndsWith(name, ".dds") || EndsWith(name, ".png") || EndsWith(name, ".tga");
+}
+
+// Reads the file through the core's media services: the name is resolved against
+// the media folder and unscrambled while it is read.
+bool ReadMedia(const char* fileName, std::vector<uint8_t>& data) {
+    constexpr size_t kNameLimit = 260;
+    char name[780] = {};
+    std::strncpy(name, fileName, kNameLimit - 1);
+    CoreData* core = State().link.core;
+    if (core && core->ResolveMediaPath) core->ResolveMediaPath(name);
+    if (core && core->UnscrambleMediaFile) core->UnscrambleMediaFile(name);
+    bool ok = picture::ReadFile(os::ResolvePath(name), data);
+    if (core && core->RescrambleMediaFile) core->RescrambleMediaFile(name);
+    return ok;
+}
+
+// The picture's faces and levels as stored: a DDS file's all, any other picture one.
+bool DecodeLevels(const std::vector<uint8_t>& data, const picture::Info& info,
+                  picture::Layers& layers) {
+    if (info.format == picture::FileFormat::kDds) return picture::DecodeLayers(data, layers);
+    layers.faces.assign(1, std::vector<Bitmap>(1));
+    return picture::Decode(data, layers.faces[0][0]);
+}
+
+render::Format OwnFormat(const picture::Info& info) { return render::Format(info.pixelFormat); }
+
+bool SameNameIgnoringCase(const std::string& a, const char* b) {
+    size_t n = std::strlen(b);
+    if (a.size() != n) return false;
+    for (size_t i = 0; i < n; ++i)
+        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
+            return false;
+    return true;
+}
+
+}  // namespace
+
+bool LoadFile(const char* fileName, int image, int textureFlag, int reduction) {
+    using namespace render;
+    ImageState& s = State();
+    if (!fileName) return false;
+    Remove(image);
+    auto rec = std::make_unique<ImageRecord>();
+    rec->fileName.assign(fileName, std::min(std::strlen(fileName), kFileNameLimit));
+
+    std::vector<uint8_t> data;
+    picture::Info info;
+    if (!ReadMedia(fileName, data) || !picture::ReadInfo(data, info)) return false;
+
+    const bool own = KeepsOwnAlpha(rec->fileName);
+    const uint32_t key = own ? 0 : s.colorKey;
+    const int divisor = reduction >= 1 ? reduction : 1;
+    const uint32_t askW = uint32_t(std::max(1, info.width / divisor));
+    const uint32_t askH = uint32_t(std::max(1, info.height / divisor));
+    Device* device = s.device;
+    picture::Layers layers;
+    bool made = false;
+    if (!device) {
+        made = false;
+    } else if (reduction == kBlankReduction) {
+        made = picture::CreateFittedTexture(device, 1, 1, 1, 0, s.textureFormat, kPoolManaged,
+                                            &rec->texture) == kOk;
+    } else if (DecodeLevels(data, info, layers)) {
+        const std::vector<Bitmap>& levels = layers.faces[0];
+        if (textureFlag == 1) {
+            Format f = own ? OwnFormat(info) : s.textureFormat;
+            if (picture::CreateFittedTexture(device, askW, askH, 1, 0, f, kPoolManaged,
+                                             &rec->texture) == kOk) {
+                SurfaceDesc d{};
+                rec->texture->GetLevelDesc(0, &d);
+                // A texture smaller than the picture cuts the picture down to it.
+                int w = std::min<int>(info.width, int(d.width));
+                int h = std::min<int>(info.height, int(d.height));
+                Rect area{0, 0, w, h};
+                Surface* top = rec->TopLevel();
+                made = top && picture::WriteSurface(top, &area, levels[0], Filter::kPoint, key) == kOk;
+                if (top) top->Release();
+                rec->width = w, rec->height = h;
+                rec->uScale = Cover(w, d.width), rec->vScale = Cover(h, d.height);
+            }
+        } else if (textureFlag == 2) {
+            picture::TextureSize t = picture::FitTexture(device, askW, askW, 0);
+            made = device->CreateCubeTexture(t.width, t.levels, 0,
+                                             picture::TextureFormatFor(device, OwnFormat(info)),
+                                             kPoolManaged, &rec->cube) == kOk;
+            for (int face = 0; made && face < 6; ++face) {
+                // A plain picture (or a cube with missing faces) repeats on every face.
+                const auto& faceLevels = layers.faces[size_t(face) < layers.faces.size() ? face : 0];
+                made = picture::FillLevels(rec->cube, CubeFace(face), faceLevels, Filter::kBox, 0) == kOk;
+            }
+        } else {
+            Format f = own ? OwnFormat(info) : s.textureFormat;
+            made = picture::CreateFittedTexture(device, askW, askH, 0, 0, f, kPoolManaged,
+                                                &rec->texture) == kOk &&
+                   picture::FillLevels(rec->texture, kCubeFacePositiveX, levels,
+                                       own ? Filter::kBox : Filter::kPoint, key) == kOk;
+        }
+    }
+    if (!made) {
+        Message("Failed to load texture for image library");
+        return false;
+    }
+    if (textureFlag != 1) {
+        rec->width = info.width, rec->height = info.height;
+        rec->uScale = rec->vScale = 1.0f;
+    }
+    SurfaceDesc top{};
+    if (rec->texture) rec->texture->GetLevelDesc(0, &top);
+    else rec->cube->GetLevelDesc(0, &top);
+    rec->depth = DepthOfFormat(top.format);
+    s.bank.Add(image, std::move(rec));
+    NotifyChanged();
+    return true;
+}
+
+bool LoadImageExact(const char* fileName, int image) { return LoadFile(fileName, image, 1, 0); }
+
+int LoadInternalImage(const char* fileName, int reduction) {
+    if (!fileName) return 0;
+    ImageState& s = State();
+    for (auto& [number, r] : s.bank)
+        if (!r->fileName.empty() && r->Base() && SameNameIgnoringCase(r->fileName, fileName))
+            return number;
+    int number = -1;
+    while (s.bank.Exists(number)) --number;
+    return LoadFile(fileName, number, 0, reduction) ? number : 0;
+}
+
+}  // namespace image
+
+void LoadImage(const char* fileName, int image, int textureFlag, int reduction) {
+    if (!image::InRange(image)) return;
+    if (!image::LoadFile(fileName, image, textureFlag, reduction))
+        image::State().link.Error(image::kCannotLoad);
+}
+void LoadImage(const char* fileName, int image, int textureFlag) {
+    LoadImage(fileName, image, textureFlag, 0);
+}
+void LoadImage(const char* fileName, int image) { LoadImage(fileName, image, 0, 0); }
+
+}  // namespace nk

@@ -1,0 +1,165 @@
+#include "engine/platform/picture/surfaces.h"
+
+#include <algorithm>
+#include <atomic>
+
+#include "engine/platform/picture/pixels.h"
+
+namespace nk::picture {
+
+using namespace render;
+
+namespace {
+
+std::atomic<bool> gPow2Only{false};
+
+uint32_t NextPow2(uint32_t v) {
+    uint32_t p = 1;
+    while (p < v) p <<= 1;
+    return p;
+}
+
+Rect Whole(Surface* s) { return Rect{0, 0, int32_t(s->GetWidth()), int32_t(s->GetHeight())}; }
+
+bool Inside(const Rect& r, Surface* s) {
+    return r.left >= 0 && r.top >= 0 && r.left < r.right && r.top < r.bottom &&
+           uint32_t(r.right) <= s->GetWidth() && uint32_t(r.bottom) <= s->GetHeight();
+}
+
+// Locks the rectangle and hands its rows to fn(bits, pitch); DXT surfaces are locked whole.
+template <typename Fn>
+Result WithLock(Surface* s, const Rect& r, uint32_t flags, Fn&& fn) {
+    bool block = FormatIsBlock(s->GetFormat());
+    bool whole = r.left == 0 && r.top == 0 && uint32_t(r.right) == s->GetWidth() &&
+                 uint32_t(r.bottom) == s->GetHeight();
+    if (block && !whole) return kErrInvalidCall;
+    LockedRect locked{};
+    Result res = s->LockRect(&locked, block ? nullptr : &r, flags);
+    if (res != kOk) return res;
+    bool ok = fn(static_cast<uint8_t*>(locked.bits), size_t(locked.pitch));
+    s->UnlockRect();
+    return ok ? kOk : kErrInvalidCall;
+}
+
+}  // namespace
+
+void SetPow2OnlyForTesting(bool on) { gPow2Only = on; }
+
+TextureSize FitTexture(Device* device, uint32_t width, uint32_t height, uint32_t levels) {
+    Caps caps{};
+    if (device) device->GetDeviceCaps(&caps);
+    bool pow2 = caps.textureCaps & kTextureCapsPow2;
+    bool conditional = (caps.textureCaps & kTextureCapsNonPow2Conditional) && !gPow2Only;
+    TextureSize t{std::max(1u, width), std::max(1u, height), levels};
+    if (pow2 && (!conditional || levels != 1)) t.width = NextPow2(t.width), t.height = NextPow2(t.height);
+    if (caps.maxTextureWidth) t.width = std::min(t.width, caps.maxTextureWidth);
+    if (caps.maxTextureHeight) t.height = std::min(t.height, caps.maxTextureHeight);
+    uint32_t full = uint32_t(FullMipCount(int(t.width), int(t.height)));
+    t.levels = (levels == 0 || levels > full) ? full : levels;
+    return t;
+}
+
+Format TextureFormatFor(Device* device, Format format) {
+    System* system = nullptr;
+    if (device && device->GetSystem(&system) == kOk && system) {
+        DisplayMode mode{};
+        device->GetDisplayMode(0, &mode);
+        Result r = system->CheckDeviceFormat(0, kDeviceHardware, mode.format, 0, kResourceTexture,
+                                             format);
+        system->Release();
+        if (r == kOk) return format;
+    }
+    return kFormatA8R8G8B8;  // every picture converts to it without loss
+}
+
+Result CreateFittedTexture(Device* device, uint32_t width, uint32_t height, uint32_t levels,
+                           uint32_t usage, Format format, Pool pool, Texture** texture) {
+    if (!device || !texture) return kErrInvalidCall;
+    TextureSize t = FitTexture(device, width, height, levels);
+    return device->CreateTexture(t.width, t.height, t.levels, usage,
+                                 TextureFormatFor(device, format), pool, texture);
+}
+
+Result WriteSurface(Surface* dest, const Rect* destRect, const Bitmap& src, Filter filter,
+                    uint32_t colorKey) {
+    if (!dest || src.empty()) return kErrInvalidCall;
+    Rect r = destRect ? *destRect : Whole(dest);
+    if (!Inside(r, dest) || !FormatSupported(dest->GetFormat())) return kErrInvalidCall;
+    const Bitmap* pixels = &src;
+    Bitmap keyed;
+    if (colorKey) {
+        keyed = src;
+        ApplyColorKey(keyed, colorKey);
+        pixels = &keyed;
+    }
+    Bitmap sized;
+    if (pixels->width != r.right - r.left || pixels->height != r.bottom - r.top) {
+        sized = Resize(*pixels, r.right - r.left, r.bottom - r.top, filter);
+        pixels = &sized;
+    }
+    return WithLock(dest, r, 0, [&](uint8_t* bits, size_t pitch) {
+        return PackPixels(dest->GetFormat(), *pixels, bits, pitch);
+    });
+}
+
+Result ReadSurface(Surface* src, const Rect* rect, Bitmap& out) {
+    if (!src) return kErrInvalidCall;
+    Rect r = rect ? *rect : Whole(src);
+    if (!Inside(r, src) || !FormatSupported(src->GetFormat())) return kErrInvalidCall;
+    bool block = FormatIsBlock(src->GetFormat());
+    Bitmap all;
+    Result res = WithLock(src, block ? Whole(src) : r, kLockReadOnly, [&](uint8_t* bits, size_t pitch) {
+        return block ? UnpackPixels(src->GetFormat(), bits, pitch, int(src->GetWidth()),
+                                    int(src->GetHeight()), all)
+                     : UnpackPixels(src->GetFormat(), bits, pitch, r.right - r.left,
+                                    r.bottom - r.top, out);
+    });
+    if (res == kOk && block) out = Crop(all, r.left, r.top, r.right, r.bottom);
+    return res;
+}
+
+Result CopySurface(Surface* dest, const Rect* destRect, Surface* src, const Rect* srcRect,
+                   Filter filter, uint32_t colorKey) {
+    Bitmap pixels;
+    Result r = ReadSurface(src, srcRect, pixels);
+    return r == kOk ? WriteSurface(dest, destRect, pixels, filter, colorKey) : r;
+}
+
+Result FillLevels(BaseTexture* texture, CubeFace face, const std::vector<Bitmap>& levels,
+                  Filter topFilter, uint32_t colorKey) {
+    if (!texture || levels.empty() || levels[0].empty()) return kErrInvalidCall;
+    bool cube = texture->GetType() == kResourceCubeTexture;
+    uint32_t count = texture->GetLevelCount();
+    Bitmap above;
+    for (uint32_t i = 0; i < count; ++i) {
+        Surface* s = nullptr;
+        Result r = cube ? static_cast<CubeTexture*>(texture)->GetCubeMapSurface(face, i, &s)
+                        : static_cast<Texture*>(texture)->GetSurfaceLevel(i, &s);
+        if (r != kOk) return r;
+        int w = int(s->GetWidth()), h = int(s->GetHeight());
+        Bitmap level;
+        if (i < levels.size() && levels[i].width == w && levels[i].height == h) {
+            level = levels[i];
+            if (colorKey) ApplyColorKey(level, colorKey);
+        } else {
+            Bitmap source = i <= 1 ? levels[0] : above;
+            if (colorKey && i <= 1) ApplyColorKey(source, colorKey);
+            level = Resize(source, w, h, i == 0 ? topFilter : Filter::kBox);
+        }
+        r = WriteSurface(s, nullptr, level, Filter::kPoint, 0);
+        s->Release();
+        if (r != kOk) return r;
+        above = std::move(level);
+    }
+    return kOk;
+}
+
+bool SaveSurface(const std::string& path, FileFormat format, Surface* surface, const Rect* rect,
+                 const SaveOptions& options) {
+    Bitmap pixels;
+    if (ReadSurface(surface, rect, pixels) != kOk) return false;
+    std::vector<uint8_t> file;
+    return Encode(format, pixels, file, options) && WriteFile(path, file);
+}
+
+}  // namespace nk::picture

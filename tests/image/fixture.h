@@ -1,0 +1,108 @@
+// The image module on a real render device (fake window, 640 x 480 lockable back
+// buffer), wired and constructed as the core does it, with helpers to make
+// picture files and read textures back.
+#pragma once
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+
+#include "engine/core/core.h"
+#include "engine/display/state.h"
+#include "engine/image/image.h"
+#include "engine/image/services.h"
+#include "engine/image/state.h"
+#include "engine/platform/picture/pixels.h"
+#include "engine/platform/picture/surfaces.h"
+
+namespace nk::test {
+
+class ImageTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        using namespace render;
+        system_ = CreateSystem(kSdkVersion);
+        ASSERT_NE(system_, nullptr);
+        PresentParameters p;
+        p.backBufferWidth = 640, p.backBufferHeight = 480;
+        p.backBufferFormat = kFormatX8R8G8B8;
+        p.swapEffect = kSwapCopy;
+        p.flags = kPresentFlagLockableBackBuffer;
+        p.presentationInterval = kPresentIntervalImmediate;
+        ASSERT_EQ(system_->CreateDevice(0, kDeviceHardware, reinterpret_cast<os::Window*>(uintptr_t(0x1000)),
+                                        kCreateHardwareVertexProcessing, &p, &device_),
+                  kOk);
+        ASSERT_EQ(device_->GetBackBuffer(0, 0, kBackBufferTypeMono, &back_), kOk);
+        display::State().system = system_;
+        display::State().device = device_;
+        WireModules();
+        SetErrorCell(&error_);
+        CoreData* core = GetCoreData();
+        core->backBuffer = back_;
+        ModuleEntries& m = Entries().module[kModuleImage];
+        ASSERT_NE(m.Constructor, nullptr);
+        m.Constructor();
+        m.SetErrorHandler(&error_);
+        m.PassCoreData(core);
+        Entries().image.SetColorKey(0, 0, 0);
+        dir_ = testing::TempDir();
+    }
+
+    void TearDown() override {
+        Call(Entries().module[kModuleImage].Destructor);
+        picture::SetPow2OnlyForTesting(false);
+        SetErrorCell(nullptr);
+        display::State() = {};
+        if (back_) back_->Release();
+        if (device_) device_->Release();
+        if (system_) system_->Release();
+        for (const std::string& f : files_) std::remove(f.c_str());
+    }
+
+    std::string Fixture(const char* name) { return std::string(NERIK_TEST_DATA) + "/image/" + name; }
+
+    // Writes the bitmap as a file in the temporary folder and returns its path.
+    std::string Write(const char* name, const picture::Bitmap& b, picture::FileFormat f) {
+        std::vector<uint8_t> bytes;
+        EXPECT_TRUE(picture::Encode(f, b, bytes));
+        std::string path = dir_ + "/" + name;
+        EXPECT_TRUE(picture::WriteFile(path, bytes));
+        files_.push_back(path);
+        return path;
+    }
+    std::string Temp(const char* name) {
+        files_.push_back(dir_ + "/" + name);
+        return files_.back();
+    }
+
+    // The image's top level as ARGB.
+    picture::Bitmap Top(int image) {
+        picture::Bitmap out;
+        auto* t = static_cast<render::Texture*>(image::ImageTexture(image));
+        render::Surface* s = nullptr;
+        if (!t || t->GetSurfaceLevel(0, &s) != render::kOk) return out;
+        EXPECT_EQ(picture::ReadSurface(s, nullptr, out), render::kOk);
+        s->Release();
+        return out;
+    }
+    render::SurfaceDesc TopDesc(int image) {
+        render::SurfaceDesc d{};
+        auto* t = static_cast<render::Texture*>(image::ImageTexture(image));
+        if (t) t->GetLevelDesc(0, &d);
+        return d;
+    }
+    int TakeError() {
+        int e = error_;
+        error_ = 0;
+        return e;
+    }
+
+    render::System* system_ = nullptr;
+    render::Device* device_ = nullptr;
+    render::Surface* back_ = nullptr;
+    int error_ = 0;
+    std::string dir_;
+    std::vector<std::string> files_;
+};
+
+}  // namespace nk::test
