@@ -117,6 +117,8 @@ Uint8 HatBits(int angle) {
 }  // namespace
 
 int AttachTestController(const char* name, bool forceFeedback) {
+    // Each test controller holds the joystick service, so it outlives the input layer's Close.
+    if (SDL_InitSubSystem(SDL_INIT_JOYSTICK) != 0) return -1;
     SDL_VirtualJoystickDesc desc{};
     desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
     desc.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
@@ -125,10 +127,10 @@ int AttachTestController(const char* name, bool forceFeedback) {
     desc.nhats = kHats;
     desc.name = name;
     int index = SDL_JoystickAttachVirtualEx(&desc);
-    if (index < 0) return -1;
-    SDL_Joystick* joystick = SDL_JoystickOpen(index);
+    SDL_Joystick* joystick = index < 0 ? nullptr : SDL_JoystickOpen(index);
     if (!joystick) {
-        SDL_JoystickDetachVirtual(index);
+        if (index >= 0) SDL_JoystickDetachVirtual(index);
+        SDL_QuitSubSystem(SDL_INIT_JOYSTICK);
         return -1;
     }
     int id = SDL_JoystickInstanceID(joystick);
@@ -147,6 +149,7 @@ void DetachTestController(int id) {
             break;
         }
     }
+    SDL_QuitSubSystem(SDL_INIT_JOYSTICK);
 }
 
 bool SetTestAxis(int id, int axis, int value) {

@@ -1,6 +1,6 @@
 // Virtual controllers for tests: SDL virtual joysticks that a test attaches, moves and presses,
 // optionally with a recorder standing in for force feedback, so the controller and force paths
-// run with no hardware. Needs Open (input.h) first.
+// run with no hardware.
 #pragma once
 #include <vector>
 
