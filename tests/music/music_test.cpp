@@ -194,3 +194,22 @@ TEST(MusicWiring, UpdateIsInItsSlot) {
 
 }  // namespace
 }  // namespace nk::testing
+
+namespace nk::testing {
+namespace {
+
+TEST_F(Music, TheGamesTuneLoopsAtLowVolume) {
+    LoadMusic(NERIK_SOURCE_DIR "/game/media/MoveIt.mp3", 1);
+    ASSERT_EQ(Code(), 0);
+    SetMusicVolume(1, 10);
+    LoopMusic(1);
+    GraphOf(1).SetPosition(GraphOf(1).Duration() - 0.1);
+    auto out = Play(0.3);  // across the seam
+    EXPECT_EQ(MusicPlaying(1), 1);
+    EXPECT_LT(GraphOf(1).Position(), 0.25);
+    EXPECT_GT(Peak(out), 0.0f);
+    EXPECT_LT(Peak(out), 0.1f);  // −22.5 dB
+}
+
+}  // namespace
+}  // namespace nk::testing

@@ -174,3 +174,24 @@ TEST(SoundWithoutDevice, CommandsAreIgnoredUntilStarted) {
 
 }  // namespace
 }  // namespace nk::testing
+
+namespace nk::testing {
+namespace {
+
+TEST_F(Commands, TheGamesSoundsLoad) {
+    const char* files[] = {"lasergun.wav", "ant-oomf.wav", "ant-ee.wav", "ant-hey.wav", "ant-stop.wav"};
+    int n = 1;
+    for (const char* f : files) {
+        LoadSound((std::string(NERIK_SOURCE_DIR) + "/game/media/" + f).c_str(), n);
+        EXPECT_EQ(Code(), 0) << f;
+        EXPECT_EQ(SoundExist(n++), 1) << f;
+    }
+    PlaySound(1, 0);
+    auto out = Render(4410);
+    float peak = 0;
+    for (float v : out) peak = std::max(peak, std::fabs(v));
+    EXPECT_GT(peak, 0.05f);
+}
+
+}  // namespace
+}  // namespace nk::testing

@@ -11,9 +11,11 @@
 namespace nk::audio {
 namespace detail {
 
+// Never destroyed: the device's thread and the banks' records may still
+// reach it while the program's statics are torn down at exit.
 Mixer& TheMixer() {
-    static Mixer mixer;
-    return mixer;
+    static Mixer* mixer = new Mixer;
+    return *mixer;
 }
 
 void Mixer::MixLocked(float* out, size_t frames) {
