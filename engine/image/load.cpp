@@ -121,7 +121,7 @@ bool LoadFile(const char* fileName, int image, int textureFlag, int reduction) {
             Format f = own ? OwnFormat(info) : s.textureFormat;
             made = picture::CreateFittedTexture(device, askW, askH, 0, 0, f, kPoolManaged,
                                                 &rec->texture) == kOk &&
-                   picture::FillLevels(rec->texture, kCubeFacePositiveX, levels,
+                   picture::FillLevels(rec->texture, kCubeFacePositiveX, std::move(layers.faces[0]),
                                        own ? Filter::kBox : Filter::kPoint, key) == kOk;
         }
     }

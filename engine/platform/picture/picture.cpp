@@ -106,6 +106,12 @@ bool ReadFile(const std::string& path, std::vector<uint8_t>& out) {
     out.clear();
     std::unique_ptr<FILE, int (*)(FILE*)> f(std::fopen(path.c_str(), "rb"), &std::fclose);
     if (!f) return false;
+    // Sized from the file's length when it can be told; read on to the real end anyway.
+    if (std::fseek(f.get(), 0, SEEK_END) == 0) {
+        long size = std::ftell(f.get());
+        if (size > 0) out.reserve(size_t(size));
+        std::rewind(f.get());
+    }
     uint8_t chunk[65536];
     size_t n;
     while ((n = std::fread(chunk, 1, sizeof chunk, f.get())) > 0)

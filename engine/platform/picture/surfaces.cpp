@@ -125,31 +125,32 @@ Result CopySurface(Surface* dest, const Rect* destRect, Surface* src, const Rect
     return r == kOk ? WriteSurface(dest, destRect, pixels, filter, colorKey) : r;
 }
 
-Result FillLevels(BaseTexture* texture, CubeFace face, const std::vector<Bitmap>& levels,
+Result FillLevels(BaseTexture* texture, CubeFace face, std::vector<Bitmap> levels,
                   Filter topFilter, uint32_t colorKey) {
     if (!texture || levels.empty() || levels[0].empty()) return kErrInvalidCall;
+    if (colorKey)
+        for (Bitmap& level : levels) ApplyColorKey(level, colorKey);
     bool cube = texture->GetType() == kResourceCubeTexture;
     uint32_t count = texture->GetLevelCount();
-    Bitmap above;
+    Bitmap made;                       // a level drawn here
+    const Bitmap* above = &levels[0];  // the level above the next one
     for (uint32_t i = 0; i < count; ++i) {
         Surface* s = nullptr;
         Result r = cube ? static_cast<CubeTexture*>(texture)->GetCubeMapSurface(face, i, &s)
                         : static_cast<Texture*>(texture)->GetSurfaceLevel(i, &s);
         if (r != kOk) return r;
         int w = int(s->GetWidth()), h = int(s->GetHeight());
-        Bitmap level;
+        const Bitmap* level;
         if (i < levels.size() && levels[i].width == w && levels[i].height == h) {
-            level = levels[i];
-            if (colorKey) ApplyColorKey(level, colorKey);
+            level = &levels[i];
         } else {
-            Bitmap source = i <= 1 ? levels[0] : above;
-            if (colorKey && i <= 1) ApplyColorKey(source, colorKey);
-            level = Resize(source, w, h, i == 0 ? topFilter : Filter::kBox);
+            made = Resize(i <= 1 ? levels[0] : *above, w, h, i == 0 ? topFilter : Filter::kBox);
+            level = &made;
         }
-        r = WriteSurface(s, nullptr, level, Filter::kPoint, 0);
+        r = WriteSurface(s, nullptr, *level, Filter::kPoint, 0);
         s->Release();
         if (r != kOk) return r;
-        above = std::move(level);
+        above = level;
     }
     return kOk;
 }

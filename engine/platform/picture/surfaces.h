@@ -53,7 +53,7 @@ render::Result CopySurface(render::Surface* dest, const render::Rect* destRect,
 // level 1 with the box filter) or from the level above (box filter). The colour key
 // applies to every level.
 render::Result FillLevels(render::BaseTexture* texture, render::CubeFace face,
-                          const std::vector<Bitmap>& levels, Filter topFilter, uint32_t colorKey);
+                          std::vector<Bitmap> levels, Filter topFilter, uint32_t colorKey);
 // Writes the rectangle of the surface (null: all of it) to a file in the format.
 // False when the surface cannot be read or the file cannot be written.
 bool SaveSurface(const std::string& path, FileFormat format, render::Surface* surface,
