@@ -29,10 +29,6 @@ bool CheckSlot(int slot, sysinfo::Library*& library) {
     return true;
 }
 
-void MediaService(void (*service)(const char*), const char* name) {
-    if (service) service(name);
-}
-
 // Calls fn with the first sizeof...(I) arguments through a pointer of exactly that arity.
 template <size_t>
 using IntArgument = int;
@@ -60,17 +56,17 @@ void LoadDll(const char* fileName, int slot) {
     if (nameFits) std::strcpy(buffer, fileName);
     CoreData* core = State().link.core;
     if (core && core->ResolveMediaPath) core->ResolveMediaPath(buffer);
-    MediaService(core ? core->UnscrambleMediaFile : nullptr, buffer);
+    if (core && core->UnscrambleMediaFile) core->UnscrambleMediaFile(buffer);
 
     sysinfo::Library* held = nullptr;
     if (CheckSlot(slot, held)) {
+        // A library that cannot be loaded is no runtime error: the slot just stays empty.
         if (held)
             State().link.Error(system::kLibrarySlotTaken);
         else if (nameFits)
-            // A library that cannot be loaded is no runtime error: the slot just stays empty.
             State().libraries[slot] = sysinfo::OpenLibrary(os::ResolvePath(buffer).c_str());
     }
-    MediaService(core ? core->RescrambleMediaFile : nullptr, buffer);
+    if (core && core->RescrambleMediaFile) core->RescrambleMediaFile(buffer);
 }
 
 void DeleteDll(int slot) {
