@@ -38,7 +38,8 @@
 
 
 // Bitmaps and 2D drawing.
-// #include "engine/bitmap/bitmap.h"
+#include "engine/bitmap/bitmap.h"
+#include "engine/drawing/drawing.h"
 
 
 // System: memory figures, Escape and system keys, checklist queries, user libraries.

@@ -9,6 +9,8 @@ namespace nk {
 // (declarations of the modules' wiring functions)
 void WireTextModule(EntryTable&);
 void WireInputModule(EntryTable&);
+void WireDrawingModule(EntryTable&);
+void WireBitmapModule(EntryTable&);
 void WireSystemModule(EntryTable&);
 void WireVectorsModule(EntryTable&);
 void WireFtpModule(EntryTable&);
@@ -40,6 +42,8 @@ bool WireModules() {
     // (calls of the modules' wiring functions)
     WireTextModule(gEntries);
     WireInputModule(gEntries);
+    WireDrawingModule(gEntries);
+    WireBitmapModule(gEntries);
     WireSystemModule(gEntries);
     WireVectorsModule(gEntries);
     WireFtpModule(gEntries);

@@ -1,0 +1,112 @@
+// Copies between bitmaps, whole or by rectangle, scaled by nearest sampling.
+#include <algorithm>
+#include <cstring>
+
+#include "engine/bitmap/bitmap.h"
+#include "engine/bitmap/state.h"
+#include "engine/platform/render/pixels.h"
+#include "engine/platform/render/render.h"
+
+namespace nk {
+namespace bitmap {
+namespace {
+
+struct Locked {
+    render::Surface* surface = nullptr;
+    uint8_t* bits = nullptr;
+    int pitch = 0, width = 0, height = 0, bytes = 0;
+    render::Format format = render::kFormatUnknown;
+
+    explicit Locked(render::Surface* s) {
+        render::LockedRect rect{};
+        if (!s || render::Failed(s->LockRect(&rect, nullptr, 0))) return;
+        surface = s;
+        bits = static_cast<uint8_t*>(rect.bits);
+        pitch = rect.pitch;
+        width = static_cast<int>(s->GetWidth());
+        height = static_cast<int>(s->GetHeight());
+        format = s->GetFormat();
+        bytes = static_cast<int>(render::BytesPerPixel(format));
+    }
+    ~Locked() {
+        if (surface) surface->UnlockRect();
+    }
+    uint8_t* At(int x, int y) const { return bits + static_cast<ptrdiff_t>(y) * pitch + static_cast<ptrdiff_t>(x) * bytes; }
+};
+
+// Each destination pixel takes the source pixel at the same fraction of its rectangle.
+void ScaledCopy(render::Surface* from, const render::Rect& source, render::Surface* to,
+                const render::Rect& dest) {
+    Locked src(from), dst(to);
+    if (!src.bits || !dst.bits) return;
+    const bool sameFormat = src.format == dst.format;
+    if ((src.bytes != 2 && src.bytes != 4) || (dst.bytes != 2 && dst.bytes != 4)) return;
+    const int64_t sw = source.right - source.left, sh = source.bottom - source.top;
+    const int64_t dw = dest.right - dest.left, dh = dest.bottom - dest.top;
+    if (sw <= 0 || sh <= 0 || dw <= 0 || dh <= 0) return;
+    for (int64_t y = 0; y < dh; ++y) {
+        const int64_t ty = dest.top + y, sy = source.top + y * sh / dh;
+        if (ty < 0 || ty >= dst.height || sy < 0 || sy >= src.height) continue;
+        for (int64_t x = 0; x < dw; ++x) {
+            const int64_t tx = dest.left + x, sx = source.left + x * sw / dw;
+            if (tx < 0 || tx >= dst.width || sx < 0 || sx >= src.width) continue;
+            const uint8_t* in = src.At(static_cast<int>(sx), static_cast<int>(sy));
+            uint8_t* out = dst.At(static_cast<int>(tx), static_cast<int>(ty));
+            if (sameFormat) {
+                std::memcpy(out, in, src.bytes);
+            } else {
+                uint32_t argb = 0;
+                render::ReadRowArgb(src.format, in, &argb, 1);
+                render::WriteRowArgb(dst.format, &argb, out, 1);
+            }
+        }
+    }
+}
+
+}  // namespace
+}  // namespace bitmap
+
+void CopyBitmap(int from, int to) {
+    bitmap::BitmapRecord* source = bitmap::Lookup(from, 0);
+    if (!source) return;
+    bitmap::BitmapRecord* dest = bitmap::Lookup(to, 0);
+    render::Device* device = bitmap::Device();
+    if (!dest || from == to || !device) return;
+    render::Surface* a = bitmap::SurfaceOf(*source);
+    render::Surface* b = bitmap::SurfaceOf(*dest);
+    if (!a || !b) return;
+    render::Rect part{0, 0, static_cast<int>(std::min(a->GetWidth(), b->GetWidth())),
+                      static_cast<int>(std::min(a->GetHeight(), b->GetHeight()))};
+    device->StretchRect(a, &part, b, &part, render::kFilterNone);
+}
+
+void CopyBitmap(int from, int left, int top, int right, int bottom, int to, int toLeft, int toTop,
+                int toRight, int toBottom) {
+    bitmap::BitmapRecord* source = bitmap::Lookup(from, 0);
+    if (!source) return;
+    bitmap::BitmapRecord* dest = bitmap::Lookup(to, 0);
+    render::Device* device = bitmap::Device();
+    if (!dest || !device) return;
+    render::Surface* a = bitmap::SurfaceOf(*source);
+    render::Surface* b = bitmap::SurfaceOf(*dest);
+    if (!a || !b) return;
+    // Within one surface the copy reads from a copy of it, taken first.
+    render::Surface* copy = nullptr;
+    if (a == b) {
+        if (render::Failed(device->CreateRenderTarget(a->GetWidth(), a->GetHeight(), a->GetFormat(),
+                                                      render::kMultisampleNone, 0, true, &copy)))
+            return;
+        device->StretchRect(a, nullptr, copy, nullptr, render::kFilterNone);
+        a = copy;
+    }
+    const render::Rect sourceRect{left, top, right, bottom};
+    if (right - left == toRight - toLeft) {
+        const render::Rect destRect{toLeft, toTop, toLeft + (right - left), toTop + (bottom - top)};
+        device->StretchRect(a, &sourceRect, b, &destRect, render::kFilterNone);
+    } else {
+        bitmap::ScaledCopy(a, sourceRect, b, render::Rect{toLeft, toTop, toRight, toBottom});
+    }
+    if (copy) copy->Release();
+}
+
+}  // namespace nk

@@ -1,0 +1,152 @@
+// Changes made to a bitmap's pixels in place: mirror, flip, fade and blur.
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+#include "engine/bitmap/bitmap.h"
+#include "engine/bitmap/state.h"
+#include "engine/platform/render/render.h"
+
+namespace nk {
+namespace bitmap {
+namespace {
+
+struct Pixels {
+    uint8_t* bits;
+    int pitch, width, height, bytes;
+    uint8_t* Row(int y) const { return bits + static_cast<ptrdiff_t>(y) * pitch; }
+};
+
+// Runs work on the bitmap's pixels locked, when they are 2 or 4 bytes each.
+template <typename Work>
+void WithPixels(const BitmapRecord& record, Work work) {
+    render::Surface* surface = SurfaceOf(record);
+    if (!surface) return;
+    const int bytes = static_cast<int>(render::BytesPerPixel(surface->GetFormat()));
+    if (bytes != 2 && bytes != 4) return;
+    render::LockedRect locked{};
+    if (render::Failed(surface->LockRect(&locked, nullptr, 0))) return;
+    work(Pixels{static_cast<uint8_t*>(locked.bits), locked.pitch, static_cast<int>(surface->GetWidth()),
+                static_cast<int>(surface->GetHeight()), bytes});
+    surface->UnlockRect();
+}
+
+uint32_t Get(const Pixels& p, const uint8_t* row, int x) {
+    uint32_t v = 0;
+    std::memcpy(&v, row + static_cast<ptrdiff_t>(x) * p.bytes, p.bytes);
+    return v;
+}
+
+void Put(const Pixels& p, uint8_t* row, int x, uint32_t v) {
+    std::memcpy(row + static_cast<ptrdiff_t>(x) * p.bytes, &v, p.bytes);
+}
+
+// The fields of a pixel: a kept top field, then red, green and blue.
+struct Field {
+    int shift;
+    uint32_t mask;
+};
+struct Layout {
+    Field fields[4];  // kept, red, green, blue
+};
+
+Layout LayoutOf(render::Format format) {
+    switch (format) {
+        // Red fills the top five bits of these: there is no top field to keep.
+        case render::kFormatR5G6B5: return {{{16, 0}, {11, 31}, {5, 63}, {0, 31}}};
+        case render::kFormatX1R5G5B5:
+        case render::kFormatA1R5G5B5: return {{{15, 1}, {10, 31}, {5, 31}, {0, 31}}};
+        case render::kFormatA4R4G4B4:
+        case render::kFormatX4R4G4B4: return {{{12, 15}, {8, 15}, {4, 15}, {0, 15}}};
+        default: return {{{24, 0xFF}, {16, 0xFF}, {8, 0xFF}, {0, 0xFF}}};
+    }
+}
+
+}  // namespace
+}  // namespace bitmap
+
+void MirrorBitmap(int number) {
+    bitmap::BitmapRecord* record = bitmap::Lookup(number, 0);
+    if (!record) return;
+    bitmap::WithPixels(*record, [](const bitmap::Pixels& p) {
+        for (int y = 0; y < p.height; ++y) {
+            uint8_t* row = p.Row(y);
+            for (int i = 0; i < p.width / 2; ++i) {
+                const uint32_t a = Get(p, row, i), b = Get(p, row, p.width - 1 - i);
+                Put(p, row, i, b);
+                Put(p, row, p.width - 1 - i, a);
+            }
+        }
+    });
+    record->mirrored ^= 1;
+}
+
+void FlipBitmap(int number) {
+    bitmap::BitmapRecord* record = bitmap::Lookup(number, 0);
+    if (!record) return;
+    bitmap::WithPixels(*record, [](const bitmap::Pixels& p) {
+        const size_t bytes = static_cast<size_t>(p.width) * p.bytes;
+        std::vector<uint8_t> row(bytes);
+        for (int i = 0; i < p.height / 2; ++i) {
+            std::memcpy(row.data(), p.Row(i), bytes);
+            std::memcpy(p.Row(i), p.Row(p.height - 1 - i), bytes);
+            std::memcpy(p.Row(p.height - 1 - i), row.data(), bytes);
+        }
+    });
+    record->flipped ^= 1;
+}
+
+void FadeBitmap(int number, int percent) {
+    bitmap::BitmapRecord* record = bitmap::Lookup(number, 0);
+    if (!record) return;
+    record->fade = percent;
+    if (percent < 0 || percent > 100) return;
+    const bitmap::Layout layout = bitmap::LayoutOf(bitmap::SurfaceOf(*record)->GetFormat());
+    const float f = percent / 100.0f;
+    bitmap::WithPixels(*record, [&](const bitmap::Pixels& p) {
+        for (int y = 0; y < p.height; ++y) {
+            uint8_t* row = p.Row(y);
+            for (int x = 0; x < p.width; ++x) {
+                const uint32_t v = Get(p, row, x);
+                const auto& [kept, red, green, blue] = layout.fields;
+                uint32_t out = (v >> kept.shift & kept.mask) << kept.shift;
+                for (const bitmap::Field& c : {red, green, blue})
+                    out |= static_cast<uint32_t>((v >> c.shift & c.mask) * f) << c.shift;
+                Put(p, row, x, out);
+            }
+        }
+    });
+}
+
+void BlurBitmap(int number, int size) {
+    bitmap::BitmapRecord* record = bitmap::Lookup(number, 0);
+    if (!record || size < 0 || size > 9) return;
+    const bitmap::Layout layout = bitmap::LayoutOf(bitmap::SurfaceOf(*record)->GetFormat());
+    const int from = -(size / 2), to = std::max(size - 1 - size / 2, from);
+    bitmap::WithPixels(*record, [&](const bitmap::Pixels& p) {
+        std::vector<uint32_t> result(static_cast<size_t>(p.width) * p.height);
+        for (int y = 0; y < p.height; ++y) {
+            for (int x = 0; x < p.width; ++x) {
+                uint32_t sums[4] = {};
+                uint32_t count = 0;
+                for (int dy = from; dy <= to; ++dy) {
+                    for (int dx = from; dx <= to; ++dx) {
+                        const int sx = x + dx, sy = y + dy;
+                        if (sx < 0 || sy < 0 || sx >= p.width || sy >= p.height) continue;
+                        const uint32_t v = Get(p, p.Row(sy), sx);
+                        for (int f = 0; f < 4; ++f)
+                            sums[f] += v >> layout.fields[f].shift & layout.fields[f].mask;
+                        ++count;
+                    }
+                }
+                uint32_t out = 0;
+                for (int f = 0; f < 4; ++f) out |= sums[f] / count << layout.fields[f].shift;
+                result[static_cast<size_t>(y) * p.width + x] = out;
+            }
+        }
+        for (int y = 0; y < p.height; ++y)
+            for (int x = 0; x < p.width; ++x) Put(p, p.Row(y), x, result[static_cast<size_t>(y) * p.width + x]);
+    });
+}
+
+}  // namespace nk
