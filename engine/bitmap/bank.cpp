@@ -5,6 +5,7 @@
 
 #include "engine/bitmap/bitmap.h"
 #include "engine/bitmap/state.h"
+#include "engine/platform/os/paths.h"
 #include "engine/platform/picture/picture.h"
 #include "engine/platform/render/pixels.h"
 #include "engine/platform/render/render.h"
@@ -22,7 +23,7 @@ bool ReadMediaFile(const char* fileName, std::vector<uint8_t>& bytes) {
     std::strncpy(path, fileName, 259);
     if (core->ResolveMediaPath) core->ResolveMediaPath(path);
     if (core->UnscrambleMediaFile) core->UnscrambleMediaFile(path);
-    const bool read = picture::ReadFile(path, bytes);
+    const bool read = picture::ReadFile(os::ResolvePath(path), bytes);
     if (core->RescrambleMediaFile) core->RescrambleMediaFile(path);
     return read;
 }
@@ -157,6 +158,8 @@ int BitmapHeight() { return BitmapHeight(CurrentBitmap()); }
 int BitmapDepth() { return BitmapDepth(CurrentBitmap()); }
 int BitmapMirrored() { return BitmapMirrored(CurrentBitmap()); }
 int BitmapFlipped() { return BitmapFlipped(CurrentBitmap()); }
+
+void RetiredBitmapCommand() { bitmap::State().link.Error(bitmap::kErrorRetired); }
 
 void SetBitmapFormat(int format) {
     bitmap::BitmapState& s = bitmap::State();

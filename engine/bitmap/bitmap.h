@@ -33,5 +33,7 @@ int BitmapMirrored();
 int BitmapFlipped();
 // Surface format of new bitmaps; -1: the screen's.
 void SetBitmapFormat(int format);
+// A command kept for old programs: it only reports error 116.
+void RetiredBitmapCommand();
 
 }  // namespace nk

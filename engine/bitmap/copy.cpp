@@ -1,5 +1,6 @@
 // Copies between bitmaps, whole or by rectangle, scaled by nearest sampling.
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 #include "engine/bitmap/bitmap.h"
@@ -34,22 +35,26 @@ struct Locked {
     uint8_t* At(int x, int y) const { return bits + static_cast<ptrdiff_t>(y) * pitch + static_cast<ptrdiff_t>(x) * bytes; }
 };
 
-// Each destination pixel takes the source pixel at the same fraction of its rectangle.
+// Each destination pixel takes the source pixel at the same fraction of its
+// rectangle. Only the part of the destination rectangle on the surface is
+// walked, so a huge rectangle costs no more than the surface.
 void ScaledCopy(render::Surface* from, const render::Rect& source, render::Surface* to,
                 const render::Rect& dest) {
+    const int64_t sw = int64_t{source.right} - source.left, sh = int64_t{source.bottom} - source.top;
+    const int64_t dw = int64_t{dest.right} - dest.left, dh = int64_t{dest.bottom} - dest.top;
+    if (sw <= 0 || sh <= 0 || dw <= 0 || dh <= 0) return;
     Locked src(from), dst(to);
     if (!src.bits || !dst.bits) return;
-    const bool sameFormat = src.format == dst.format;
     if ((src.bytes != 2 && src.bytes != 4) || (dst.bytes != 2 && dst.bytes != 4)) return;
-    const int64_t sw = source.right - source.left, sh = source.bottom - source.top;
-    const int64_t dw = dest.right - dest.left, dh = dest.bottom - dest.top;
-    if (sw <= 0 || sh <= 0 || dw <= 0 || dh <= 0) return;
-    for (int64_t y = 0; y < dh; ++y) {
-        const int64_t ty = dest.top + y, sy = source.top + y * sh / dh;
-        if (ty < 0 || ty >= dst.height || sy < 0 || sy >= src.height) continue;
-        for (int64_t x = 0; x < dw; ++x) {
-            const int64_t tx = dest.left + x, sx = source.left + x * sw / dw;
-            if (tx < 0 || tx >= dst.width || sx < 0 || sx >= src.width) continue;
+    const bool sameFormat = src.format == dst.format;
+    const int64_t top = std::max<int64_t>(dest.top, 0), bottom = std::min<int64_t>(dest.bottom, dst.height);
+    const int64_t left = std::max<int64_t>(dest.left, 0), right = std::min<int64_t>(dest.right, dst.width);
+    for (int64_t ty = top; ty < bottom; ++ty) {
+        const int64_t sy = source.top + (ty - dest.top) * sh / dh;
+        if (sy < 0 || sy >= src.height) continue;
+        for (int64_t tx = left; tx < right; ++tx) {
+            const int64_t sx = source.left + (tx - dest.left) * sw / dw;
+            if (sx < 0 || sx >= src.width) continue;
             const uint8_t* in = src.At(static_cast<int>(sx), static_cast<int>(sy));
             uint8_t* out = dst.At(static_cast<int>(tx), static_cast<int>(ty));
             if (sameFormat) {
@@ -100,9 +105,15 @@ void CopyBitmap(int from, int left, int top, int right, int bottom, int to, int 
         a = copy;
     }
     const render::Rect sourceRect{left, top, right, bottom};
-    if (right - left == toRight - toLeft) {
-        const render::Rect destRect{toLeft, toTop, toLeft + (right - left), toTop + (bottom - top)};
-        device->StretchRect(a, &sourceRect, b, &destRect, render::kFilterNone);
+    const int64_t width = int64_t{right} - left, height = int64_t{bottom} - top;
+    if (width == int64_t{toRight} - toLeft) {
+        // Unscaled: the source's own size at the destination's corner (a bottom past
+        // the int range lies off the surface, where the device refuses the copy).
+        const int64_t destBottom = toTop + height;
+        if (destBottom >= INT32_MIN && destBottom <= INT32_MAX) {
+            const render::Rect destRect{toLeft, toTop, toRight, static_cast<int>(destBottom)};
+            device->StretchRect(a, &sourceRect, b, &destRect, render::kFilterNone);
+        }
     } else {
         bitmap::ScaledCopy(a, sourceRect, b, render::Rect{toLeft, toTop, toRight, toBottom});
     }

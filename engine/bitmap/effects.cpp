@@ -100,8 +100,9 @@ void FadeBitmap(int number, int percent) {
     bitmap::BitmapRecord* record = bitmap::Lookup(number, 0);
     if (!record) return;
     record->fade = percent;
-    if (percent < 0 || percent > 100) return;
-    const bitmap::Layout layout = bitmap::LayoutOf(bitmap::SurfaceOf(*record)->GetFormat());
+    render::Surface* surface = bitmap::SurfaceOf(*record);
+    if (percent < 0 || percent > 100 || !surface) return;
+    const bitmap::Layout layout = bitmap::LayoutOf(surface->GetFormat());
     const float f = percent / 100.0f;
     bitmap::WithPixels(*record, [&](const bitmap::Pixels& p) {
         for (int y = 0; y < p.height; ++y) {
@@ -120,8 +121,9 @@ void FadeBitmap(int number, int percent) {
 
 void BlurBitmap(int number, int size) {
     bitmap::BitmapRecord* record = bitmap::Lookup(number, 0);
-    if (!record || size < 0 || size > 9) return;
-    const bitmap::Layout layout = bitmap::LayoutOf(bitmap::SurfaceOf(*record)->GetFormat());
+    render::Surface* surface = record ? bitmap::SurfaceOf(*record) : nullptr;
+    if (!surface || size < 0 || size > 9) return;
+    const bitmap::Layout layout = bitmap::LayoutOf(surface->GetFormat());
     const int from = -(size / 2), to = std::max(size - 1 - size / 2, from);
     bitmap::WithPixels(*record, [&](const bitmap::Pixels& p) {
         std::vector<uint32_t> result(static_cast<size_t>(p.width) * p.height);

@@ -4,6 +4,7 @@
 #include "engine/bitmap/state.h"
 #include "engine/core/core.h"
 #include "engine/display/services.h"
+#include "engine/drawing/services.h"
 #include "engine/platform/render/render.h"
 
 namespace nk {
@@ -17,6 +18,7 @@ BitmapState& State() {
 render::Device* Device() { return display::GetDevice(); }
 
 BitmapRecord::~BitmapRecord() {
+    drawing::ReleaseLockOn(surface);
     if (surface) surface->Release();
     if (depthSurface) depthSurface->Release();
 }
@@ -131,7 +133,13 @@ void SetUpScreen() {
 namespace {
 
 bool Constructor() { return true; }
-void Destructor() { State().bank.Clear(); }
+
+void Destructor() {
+    BitmapState& s = State();
+    // Drawing must not be left aimed at a surface released here.
+    if (s.link.core && s.link.core->currentBitmap != 0 && s.bank.Exists(0)) SetCurrentBitmap(0);
+    s.bank.Clear();
+}
 void SetErrorHandler(int* cell) { State().link.errorCell = cell; }
 
 void PassCoreData(CoreData* core) {

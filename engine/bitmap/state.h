@@ -14,6 +14,7 @@ inline constexpr int kMaxBitmap = 22000000;
 inline constexpr int kErrorNumberRange = 1001;
 inline constexpr int kErrorMissing = 1002;
 inline constexpr int kErrorLoad = 1003;
+inline constexpr int kErrorRetired = 116;
 
 struct BitmapRecord {
     render::Surface* surface = nullptr;  // none for the screen (bitmap 0)

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "engine/drawing/drawing.h"
+#include "engine/drawing/services.h"
 #include "engine/drawing/state.h"
 #include "engine/platform/render/render.h"
 
@@ -48,7 +49,7 @@ void WithPixels(Work work) {
 
 // Where pixel (x, y) lives, or null when it is outside the surface, or outside
 // the display while the screen is the current bitmap.
-uint8_t* Address(const LockedPixels& p, int x, int y) {
+uint8_t* Address(const LockedPixels& p, int64_t x, int64_t y) {
     if (x < 0 || y < 0 || x >= p.width || y >= p.height) return nullptr;
     CoreData* core = State().link.core;
     if (core && core->currentBitmap == 0 && (x >= core->displayWidth || y >= core->displayHeight))
@@ -57,7 +58,7 @@ uint8_t* Address(const LockedPixels& p, int x, int y) {
     return p.bits + static_cast<ptrdiff_t>(y) * p.pitch + static_cast<ptrdiff_t>(x) * p.bytesPerPixel;
 }
 
-void Plot(const LockedPixels& p, int x, int y, uint32_t colour) {
+void Plot(const LockedPixels& p, int64_t x, int64_t y, uint32_t colour) {
     uint8_t* at = Address(p, x, y);
     if (!at) return;
     if (p.bytesPerPixel == 4) {
@@ -84,6 +85,10 @@ uint32_t Read(const LockedPixels& p, int x, int y) {
     return 0xFF000000u | static_cast<uint32_t>(r) << 16 | static_cast<uint32_t>(g) << 8 | static_cast<uint32_t>(b);
 }
 
+// The farthest a point may lie from the centre along one axis and still be on
+// a surface of that size.
+int64_t Reach(int64_t centre, int64_t size) { return std::max(centre, size - 1 - centre); }
+
 uint32_t InkColour() {
     CoreData* core = State().link.core;
     return core ? core->inkColour : 0xFFFFFFFF;
@@ -105,6 +110,11 @@ void UnlockPixels() {
     s.userLock = false;
 }
 
+void drawing::ReleaseLockOn(render::Surface* surface) {
+    if (surface && drawing::State().userLock && drawing::State().locked.surface == surface)
+        UnlockPixels();
+}
+
 void* PixelsPointer() { return drawing::State().userLock ? drawing::State().locked.bits : nullptr; }
 int PixelsPitch() { return drawing::State().userLock ? drawing::State().locked.pitch : 0; }
 
@@ -123,13 +133,16 @@ uint32_t Point(int x, int y) {
 void Circle(int cx, int cy, int radius) {
     const uint32_t ink = drawing::InkColour();
     drawing::WithPixels([&](const drawing::LockedPixels& p) {
-        auto eight = [&](int x, int y) {
+        auto eight = [&](int64_t x, int64_t y) {
             for (auto [dx, dy] : {std::pair{x, y}, {-x, y}, {x, -y}, {-x, -y}, {y, x}, {-y, x}, {y, -x}, {-y, -x}})
                 drawing::Plot(p, cx + dx, cy + dy, ink);
         };
-        int x = 0, y = radius, d = 1 - radius;
+        // Past these distances from the centre every point lands off the surface;
+        // x only grows, so a huge circle stops there instead of walking its radius.
+        const int64_t reach = std::max({drawing::Reach(cx, p.width), drawing::Reach(cy, p.height)});
+        int64_t x = 0, y = radius, d = 1 - int64_t{radius};
         eight(x, y);
-        while (y > x) {
+        while (y > x && x <= reach) {
             if (d < 0) {
                 d += 2 * x;
             } else {
@@ -145,17 +158,25 @@ void Circle(int cx, int cy, int radius) {
 void Ellipse(int cx, int cy, int radiusX, int radiusY) {
     const uint32_t ink = drawing::InkColour();
     drawing::WithPixels([&](const drawing::LockedPixels& p) {
-        auto four = [&](int x, int y) {
+        auto four = [&](int64_t x, int64_t y) {
             for (auto [dx, dy] : {std::pair{x, y}, {-x, y}, {x, -y}, {-x, -y}})
                 drawing::Plot(p, cx + dx, cy + dy, ink);
         };
-        int px = 0, py = radiusY;
-        four(px, py);  // the start point too, or the outline has a hole at top and bottom
-        // A quarter turn is enough: the other three quarters are its mirror images.
-        for (int step = 0; step < 2000; ++step) {
-            const double t = step * 0.001;
-            const int tx = static_cast<int>(radiusX * std::sin(t));
-            const int ty = static_cast<int>(radiusY * std::cos(t));
+        const int64_t reachX = drawing::Reach(cx, p.width), reachY = drawing::Reach(cy, p.height);
+        // A run whose points all land off the surface is jumped over, so huge
+        // radii cost no more than the surface they cross.
+        auto clipped = [](int64_t from, int64_t to, int64_t reach) {
+            const int64_t nearest = (from < 0) != (to < 0) ? 0 : std::min(std::abs(from), std::abs(to));
+            return nearest > reach;
+        };
+        int64_t px = 0, py = radiusY;
+        for (float t = 0.0f; t < 2.0f; t += 0.001f) {
+            const auto tx = static_cast<int64_t>(radiusX * std::sin(t));
+            const auto ty = static_cast<int64_t>(radiusY * std::cos(t));
+            if (clipped(px, tx, reachX) || clipped(py, ty, reachY)) {
+                px = tx, py = ty;
+                continue;
+            }
             while (px != tx || py != ty) {
                 if (px != tx) px += px < tx ? 1 : -1;
                 if (py != ty) py += py < ty ? 1 : -1;

@@ -1,5 +1,6 @@
 // The bitmap bank: bitmap 0 as the screen, making, loading, copying and the
 // pixel effects, as golden pixels.
+#include <cstdint>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -9,17 +10,17 @@
 #include "engine/bitmap/state.h"
 #include "engine/drawing/drawing.h"
 #include "engine/platform/picture/picture.h"
-#include "tests/support/engine_fixture.h"
+#include "tests/bitmap/fixture.h"
 
 namespace nk {
 namespace {
 
 using testing::gErrorCell;
 
-class Bitmaps : public testing::EngineTest {
+class Bitmaps : public testing::DrawingTest {
 protected:
     void SetUp() override {
-        EngineTest::SetUp();
+        DrawingTest::SetUp();
         for (int n : {1, 2, 3, 9}) {
             if (bitmap::State().bank.Exists(n)) DeleteBitmap(n);
         }
@@ -88,6 +89,7 @@ TEST_F(Bitmaps, NumbersAreCheckedFirst) {
         {"exist -1", [] { EXPECT_EQ(BitmapExist(-1), 0); }, 1001},
         {"load -1", [] { LoadBitmap("x.bmp", -1); }, 1001},
         {"load missing file", [] { LoadBitmap("no such file.bmp", 3); }, 1003},
+        {"retired command", [] { RetiredBitmapCommand(); }, 116},
     };
     for (const Case& c : cases) {
         gErrorCell = 0;
@@ -116,6 +118,19 @@ TEST_F(Bitmaps, LoadIntoASmallerBitmapKeepsItsSize) {
     EXPECT_EQ(gErrorCell, 0);
 }
 
+TEST_F(Bitmaps, BrokenPictureIsRefused) {
+    const std::string whole = WritePicture(16, 16);
+    std::vector<uint8_t> bytes;
+    ASSERT_TRUE(picture::ReadFile(whole, bytes));
+    bytes.resize(bytes.size() / 2);
+    const std::string broken = ::testing::TempDir() + "bitmap_broken.bmp";
+    ASSERT_TRUE(picture::WriteFile(broken, bytes));
+    LoadBitmap(broken.c_str(), 4);
+    EXPECT_EQ(gErrorCell, 1003);
+    EXPECT_EQ(BitmapExist(4), 0);
+    EXPECT_EQ(CurrentBitmap(), 0);
+}
+
 TEST_F(Bitmaps, RectangleCopiesScaledAndUnscaled) {
     CreateBitmap(1, 100, 100);
     Paint(100, 100);
@@ -131,6 +146,22 @@ TEST_F(Bitmaps, RectangleCopiesScaledAndUnscaled) {
         EXPECT_EQ(Point(x, y), Pattern(x - 10, y - 10)) << x << "," << y;
     EXPECT_EQ(Point(50, 60) & 0xFFFFFF, 0u);
     EXPECT_EQ(Point(9, 10) & 0xFFFFFF, 0u);
+}
+
+// A destination far larger than the surface: only its part on the surface is
+// walked, each pixel still taking its nearest source pixel.
+TEST_F(Bitmaps, HugeDestinationRectangleIsClipped) {
+    CreateBitmap(1, 100, 100);
+    Paint(100, 100);
+    CreateBitmap(2, 50, 50);
+    CopyBitmap(1, 0, 0, 100, 100, 2, -INT32_MAX, -INT32_MAX, INT32_MAX, INT32_MAX);
+    EXPECT_EQ(Point(0, 0), Pattern(50, 50));  // the surface sits at the middle of the rectangle
+    EXPECT_EQ(Point(49, 49), Pattern(50, 50));
+    CopyBitmap(1, 0, 0, 100, 100, 2, 10, 10, INT32_MAX, INT32_MAX);
+    EXPECT_EQ(Point(10, 10), Pattern(0, 0));
+    EXPECT_EQ(Point(49, 49), Pattern(0, 0));
+    CopyBitmap(1, 0, 0, 50, INT32_MAX, 2, 0, INT32_MAX - 5, 50, 10);  // unscaled, off the surface
+    EXPECT_EQ(gErrorCell, 0);
 }
 
 TEST_F(Bitmaps, CopiesWithinOneBitmapReadTheOldPixels) {
@@ -186,8 +217,12 @@ TEST_F(Bitmaps, FadeScalesTheColourChannels) {
     Dot(1, 1, 0xFFFFFFFF);
     FadeBitmap(2, 100);
     EXPECT_EQ(Point(1, 1), 0xFFFFFFFFu);
-    FadeBitmap(2, 0);
+    FadeBitmap(2, 50);
+    EXPECT_EQ(Point(1, 1), 0xFF7C7F7Cu);  // 15 * 8.3, 31 * 4.1, 15 * 8.3
+    Dot(2, 2, 0xFFFF0000);
+    FadeBitmap(2, 0);  // red's top bit is colour, not a field to keep
     EXPECT_EQ(Point(1, 1), 0xFF000000u);
+    EXPECT_EQ(Point(2, 2), 0xFF000000u);
 }
 
 TEST_F(Bitmaps, BlurAveragesTheNeighboursThatExist) {
@@ -225,10 +260,39 @@ TEST_F(Bitmaps, MemoryRoundTrip) {
     EXPECT_EQ(data, nullptr);
 }
 
+TEST_F(Bitmaps, MemoryOfAnotherDepthIsConverted) {
+    const uint16_t red_blue[] = {0xF800, 0x001F};
+    bitmap::MemoryToBitmap(16, 9, 2, 1, reinterpret_cast<const uint8_t*>(red_blue), sizeof red_blue);
+    EXPECT_EQ(CurrentBitmap(), 9);
+    EXPECT_EQ(Point(0, 0) & 0xFFFFFF, 0xFF0000u);
+    EXPECT_EQ(Point(1, 0) & 0xFFFFFF, 0x0000FFu);
+    bitmap::MemoryToBitmap(16, 9, 2, 1, nullptr, 4);  // nothing to copy: nothing done
+    bitmap::MemoryToBitmap(24, 9, 2, 1, reinterpret_cast<const uint8_t*>(red_blue), 4);
+    EXPECT_EQ(Point(0, 0) & 0xFFFFFF, 0xFF0000u);
+}
+
+// Deleting the bitmap a lock is held on gives the lock up before the surface goes.
+TEST_F(Bitmaps, DeletingTheLockedBitmapGivesUpTheLock) {
+    CreateBitmap(1, 8, 8);
+    LockPixels();
+    ASSERT_NE(PixelsPointer(), nullptr);
+    DeleteBitmap(1);
+    EXPECT_EQ(PixelsPointer(), nullptr);
+    EXPECT_EQ(PixelsPitch(), 0);
+    UnlockPixels();
+    Dot(3, 3, 0xFFFF0000);
+    EXPECT_EQ(ReadScreen().Rgb(3, 3), 0xFF0000u);
+}
+
 TEST_F(Bitmaps, RefreshKeepsOnlyTheScreen) {
     CreateBitmap(1, 8, 8);
+    LockPixels();
     ModuleEntries& m = Entries().module[kModuleBitmap];
     m.RefreshD3D(0);
+    // Nothing is left aimed at the released bitmap.
+    EXPECT_EQ(PixelsPointer(), nullptr);
+    EXPECT_EQ(GetCoreData()->currentBitmap, 0);
+    EXPECT_EQ(GetCoreData()->currentRenderTarget, GetCoreData()->backBuffer);
     m.RefreshD3D(1);
     EXPECT_EQ(BitmapExist(1), 0);
     EXPECT_EQ(BitmapExist(0), 1);
