@@ -1,39 +1,19 @@
-// Shared set-up of the text tests: a wired core whose text module holds the
-// record and an error cell.
+// The text tests draw on the started engine, each from the default font.
 #pragma once
-#include <gtest/gtest.h>
-
-#include <cstdlib>
-
-#include "engine/core/core.h"
+#include "engine/text/text.h"
+#include "tests/support/engine_fixture.h"
 
 namespace nk::testing {
 
-inline void TestTextService(char** text, uint32_t size) {
-    if (size > 0) {
-        *text = static_cast<char*>(std::malloc(size));
-    } else {
-        std::free(*text);
-    }
-}
-
-class TextModuleTest : public ::testing::Test {
+class TextTest : public EngineTest {
 protected:
     void SetUp() override {
-        WireModules();
-        CoreData* core = GetCoreData();
-        if (!core->CreateDeleteString) core->CreateDeleteString = TestTextService;
-        SetErrorCell(&errorCell);
-        ModuleEntries& m = Entries().module[kModuleText];
-        m.SetErrorHandler(&errorCell);
-        m.PassCoreData(core);
+        SetTextFont("Fixedsys");
+        SetTextSize(12);
+        SetTextToNormal();
+        SetTextTransparent();
+        EngineTest::SetUp();
     }
-    void TearDown() override { SetErrorCell(nullptr); }
-
-    // Hands a result back to the text service.
-    void Free(char* text) { GetCoreData()->CreateDeleteString(&text, 0); }
-
-    int errorCell = 0;
 };
 
 }  // namespace nk::testing

@@ -1,13 +1,27 @@
 #include <functional>
 #include <string>
 
+#include "engine/text/state.h"
 #include "engine/text/text.h"
 #include "tests/text/fixture.h"
 
 namespace nk {
 namespace {
 
-using StringFunctions = testing::TextModuleTest;
+// The string functions need only the core's text service.
+class StringFunctions : public ::testing::Test {
+protected:
+    void SetUp() override {
+        testing::StartEngineOnce();
+        if (!text::State().link.core) {
+            ModuleEntries& m = Entries().module[kModuleText];
+            m.SetErrorHandler(&testing::gErrorCell);
+            m.PassCoreData(GetCoreData());
+        }
+        testing::gErrorCell = 0;
+    }
+    static void Free(char* text) { GetCoreData()->CreateDeleteString(&text, 0); }
+};
 
 TEST_F(StringFunctions, Results) {
     struct Case {
@@ -48,7 +62,7 @@ TEST_F(StringFunctions, Results) {
         EXPECT_EQ(std::string(previous), c.expected) << c.what;
     }
     Free(previous);
-    EXPECT_EQ(errorCell, 0);
+    EXPECT_EQ(testing::gErrorCell, 0);
 }
 
 TEST_F(StringFunctions, Queries) {
@@ -73,9 +87,12 @@ TEST_F(StringFunctions, Queries) {
 }
 
 TEST_F(StringFunctions, NoTextServiceReportsOutOfMemory) {
-    GetCoreData()->CreateDeleteString = nullptr;
+    CoreData* core = GetCoreData();
+    auto service = core->CreateDeleteString;
+    core->CreateDeleteString = nullptr;
     EXPECT_EQ(Str(nullptr, 1), nullptr);
-    EXPECT_EQ(errorCell, 101);
+    core->CreateDeleteString = service;
+    EXPECT_EQ(testing::gErrorCell, 101);
 }
 
 }  // namespace
