@@ -70,6 +70,28 @@ TEST_F(ImageTest, GetImageGrabsAndRebuildsAtPowersOfTwo) {
     EXPECT_EQ(Top(1).at(50, 0), 0u);
 }
 
+// The display need not make its back buffer lockable: the grab reads a copy then.
+TEST_F(ImageTest, GetImageFromABackBufferThatDoesNotLock) {
+    using namespace render;
+    PresentParameters p;
+    p.backBufferWidth = 64, p.backBufferHeight = 32;
+    p.backBufferFormat = kFormatX8R8G8B8;
+    p.swapEffect = kSwapDiscard;
+    p.presentationInterval = kPresentIntervalImmediate;
+    ASSERT_EQ(device_->Reset(&p), kOk);
+    Surface* back = nullptr;
+    ASSERT_EQ(device_->GetBackBuffer(0, 0, kBackBufferTypeMono, &back), kOk);
+    LockedRect lr{};
+    ASSERT_NE(back->LockRect(&lr, nullptr, 0), kOk);
+    ASSERT_EQ(device_->ColorFill(back, nullptr, 0xFF00FF00), kOk);
+    GetCoreData()->backBuffer = back;
+    GetImage(1, 0, 0, 64, 32, 1);
+    EXPECT_EQ(TakeError(), 0);
+    EXPECT_EQ(Top(1).at(63, 31), 0xFF00FF00u);
+    GetCoreData()->backBuffer = back_;
+    back->Release();
+}
+
 TEST_F(ImageTest, SaveWritesTheLogicalSizeInTheNamedFormat) {
     picture::SetPow2OnlyForTesting(true);
     std::string src = Write("pad.bmp", Bitmap(100, 60, 0xFF102030), FileFormat::kBmp);

@@ -115,6 +115,17 @@ Result ReadSurface(Surface* src, const Rect* rect, Bitmap& out) {
                                     r.bottom - r.top, out);
     });
     if (res == kOk && block) out = Crop(all, r.left, r.top, r.right, r.bottom);
+    if (res != kOk && (src->GetUsage() & kUsageRenderTarget) && src->GetDevice()) {
+        // A back buffer or render target made without the lockable flag is read
+        // through a copy in system memory.
+        Device* device = src->GetDevice();
+        Surface* copy = nullptr;
+        if (device->CreateOffscreenPlainSurface(src->GetWidth(), src->GetHeight(), src->GetFormat(),
+                                                kPoolSystemMem, &copy) != kOk)
+            return res;
+        if (device->GetRenderTargetData(src, copy) == kOk) res = ReadSurface(copy, &r, out);
+        copy->Release();
+    }
     return res;
 }
 
