@@ -26,7 +26,7 @@
 
 
 // Sprites: numbered screen quads, animation, collision.
-// #include "engine/sprite/sprite.h"
+#include "engine/sprite/sprite.h"
 
 
 // Sound: numbered sounds, 3D sound and the listener.

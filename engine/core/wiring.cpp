@@ -18,6 +18,7 @@ void WireSoundModule(EntryTable&);
 void WireMusicModule(EntryTable&);
 void WireAnimationModule(EntryTable&);
 void WireImageModule(EntryTable&);
+void WireSpriteModule(EntryTable&);
 
 namespace {
 CoreData gCore;
@@ -51,6 +52,7 @@ bool WireModules() {
     WireMusicModule(gEntries);
     WireAnimationModule(gEntries);
     WireImageModule(gEntries);
+    WireSpriteModule(gEntries);
     return true;
 }
 

@@ -1,0 +1,115 @@
+// The sprite pass, the immediate draws and the backdrop hooks.
+#include "engine/image/services.h"
+#include "engine/platform/render/render.h"
+#include "engine/sprite/record.h"
+
+namespace nk::sprite {
+
+namespace {
+
+constexpr uint32_t kSpriteFvf = render::kFvfXyzRhw | render::kFvfDiffuse | render::kFvfTex1;  // 0x144
+
+void SetPassState(render::Device* d, bool smooth) {
+    using namespace render;
+    d->SetVertexShader(nullptr);
+    d->SetFVF(kSpriteFvf);
+    d->SetRenderState(kRsAlphaTestEnable, 0);
+    d->SetRenderState(kRsFillMode, kFillSolid);
+    d->SetRenderState(kRsDitherEnable, 0);
+    d->SetRenderState(kRsLighting, 0);
+    d->SetRenderState(kRsCullMode, kCullNone);
+    d->SetRenderState(kRsFogEnable, 0);
+    d->SetRenderState(kRsZWriteEnable, 0);
+    d->SetRenderState(kRsZEnable, 0);
+    d->SetRenderState(kRsColorVertex, 1);
+    d->SetRenderState(kRsDiffuseMaterialSource, kMcsColor1);
+    d->SetRenderState(kRsSpecularMaterialSource, kMcsMaterial);
+    d->SetRenderState(kRsAmbientMaterialSource, kMcsMaterial);
+    d->SetRenderState(kRsEmissiveMaterialSource, kMcsMaterial);
+    d->SetRenderState(kRsSpecularEnable, 0);
+    d->SetRenderState(kRsMultisampleAntialias, 0);
+    d->SetRenderState(kRsAlphaBlendEnable, 1);
+    d->SetRenderState(kRsSrcBlend, kBlendSrcAlpha);
+    d->SetRenderState(kRsDestBlend, kBlendInvSrcAlpha);
+    const uint32_t filter = smooth ? kFilterLinear : kFilterPoint;
+    d->SetSamplerState(0, kSampMagFilter, filter);
+    d->SetSamplerState(0, kSampMinFilter, filter);
+    d->SetSamplerState(0, kSampMipFilter, kFilterNone);
+    d->SetTextureStageState(0, kTssColorOp, kTopModulate);
+    d->SetTextureStageState(0, kTssColorArg1, kTaTexture);
+    d->SetTextureStageState(0, kTssColorArg2, kTaDiffuse);
+    d->SetTextureStageState(0, kTssAlphaOp, kTopModulate);
+    d->SetTextureStageState(0, kTssAlphaArg1, kTaTexture);
+    d->SetTextureStageState(0, kTssAlphaArg2, kTaDiffuse);
+}
+
+}  // namespace
+
+void DrawQueue() {
+    State& st = GetState();
+    render::Device* d = st.queue.empty() ? nullptr : st.queue.front().device;
+    if (d) {
+        SetPassState(d, st.smoothFiltering);
+        bool blending = true;
+        for (const SpriteRecord& s : st.queue) {
+            if (!s.visible) continue;
+            if ((s.transparent != 0) != blending) {
+                blending = s.transparent != 0;
+                d->SetRenderState(render::kRsAlphaBlendEnable, blending ? 1 : 0);
+            }
+            render::BaseTexture* texture =
+                s.image != 0 ? image::ImageTexture(s.image) : s.texture;
+            d->SetTexture(0, texture);
+            d->DrawPrimitiveUP(render::kTriangleStrip, 2, s.vertices, sizeof(Vertex));
+        }
+        d->SetRenderState(render::kRsAlphaBlendEnable, 0);
+        d->SetRenderState(render::kRsZEnable, 1);
+    }
+    st.queue.clear();
+}
+
+void SpritePass() {
+    State& st = GetState();
+    st.queue.clear();
+    for (int p = 0; p <= st.highestPriority; ++p)
+        for (auto& [number, s] : st.bank)
+            if (s->priority == p) st.queue.push_back(*s);
+    DrawQueue();
+}
+
+void PreFrame() {
+    State& st = GetState();
+    render::Device* d = CurrentDevice();
+    if (!d) return;
+    if (!st.systemCopy) {
+        if (d->GetBackBuffer(0, 0, render::kBackBufferTypeMono, &st.backBuffer) != render::kOk) return;
+        if (d->CreateOffscreenPlainSurface(st.backBuffer->GetWidth(), st.backBuffer->GetHeight(),
+                                           st.backBuffer->GetFormat(), render::kPoolSystemMem,
+                                           &st.systemCopy) != render::kOk) {
+            st.systemCopy = nullptr;
+            return;
+        }
+    }
+    if (st.backdropMode == 1) d->GetRenderTargetData(st.backBuffer, st.systemCopy);
+}
+
+void Backdrop() {
+    State& st = GetState();
+    render::Device* d = CurrentDevice();
+    if (!d) return;
+    if (st.backdropMode == 1 && st.systemCopy && st.backBuffer) {
+        d->UpdateSurface(st.systemCopy, nullptr, st.backBuffer, nullptr);
+    } else if (st.backdropMode == 2 && !st.bank.Empty() && st.link.core) {
+        d->Clear(0, nullptr, render::kClearTarget, st.link.core->backdropColour, 1.0f, 0);
+    }
+}
+
+void ReleaseBackdropSurfaces() {
+    State& st = GetState();
+    if (st.systemCopy) st.systemCopy->Release();
+    if (st.backBuffer) st.backBuffer->Release();
+    st.systemCopy = nullptr;
+    st.backBuffer = nullptr;
+}
+
+}  // namespace nk::sprite
