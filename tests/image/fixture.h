@@ -4,7 +4,10 @@
 #pragma once
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #include "engine/core/core.h"
@@ -45,7 +48,10 @@ protected:
         m.SetErrorHandler(&error_);
         m.PassCoreData(core);
         Entries().image.SetColorKey(0, 0, 0);
-        dir_ = testing::TempDir();
+        // A folder of this process's own: test programs run side by side.
+        std::string pattern = testing::TempDir() + "nerik-image-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        dir_ = pattern;
     }
 
     void TearDown() override {
@@ -57,6 +63,7 @@ protected:
         if (device_) device_->Release();
         if (system_) system_->Release();
         for (const std::string& f : files_) std::remove(f.c_str());
+        rmdir(dir_.c_str());
     }
 
     std::string Fixture(const char* name) { return std::string(NERIK_TEST_DATA) + "/image/" + name; }

@@ -11,6 +11,7 @@ struct Corners {
 
 Corners QuadOf(int n) {
     sprite::SpriteRecord* s = sprite::GetState().bank.Find(n);
+    if (!s) return {NAN, NAN, NAN, NAN};
     return {s->vertices[0].x, s->vertices[0].y, s->vertices[3].x, s->vertices[3].y};
 }
 
