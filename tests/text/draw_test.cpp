@@ -109,3 +109,26 @@ TEST_F(TextDrawing, FontChecklistListsFamilies) {
 
 }  // namespace
 }  // namespace nk
+
+namespace nk {
+namespace {
+
+using testing::Lit;
+
+// Double-byte character sets are drawn with the font straight onto the target,
+// decoded as the set says (here Shift-JIS "a", then hiragana A).
+TEST_F(TextDrawing, DoubleByteTextIsDrawnWithTheFont) {
+    SetTextFont("MS Gothic", 128);
+    Text(30, 40, "a\x82\xA0");
+    testing::Bounds b = Lit(ReadScreen());
+    ASSERT_FALSE(b.Empty());
+    EXPECT_GE(b.left, 30);
+    EXPECT_GE(b.top, 40);
+    EXPECT_LT(b.bottom, 40 + 40);
+    // The set stays remembered for later fonts given without one.
+    SetTextFont("Fixedsys");
+    Text(0, 0, "x");
+}
+
+}  // namespace
+}  // namespace nk
