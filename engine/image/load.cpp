@@ -114,15 +114,19 @@ bool LoadFile(const char* fileName, int image, int textureFlag, int reduction) {
                                              kPoolManaged, &rec->cube) == kOk;
             for (int face = 0; made && face < 6; ++face) {
                 // A plain picture (or a cube with missing faces) repeats on every face.
-                const auto& faceLevels = layers.faces[size_t(face) < layers.faces.size() ? face : 0];
-                made = picture::FillLevels(rec->cube, CubeFace(face), faceLevels, Filter::kBox, 0) == kOk;
+                int from = size_t(face) < layers.faces.size() ? face : 0;
+                made = picture::CopyStoredLevels(rec->cube, CubeFace(face), data, from) == kOk ||
+                       picture::FillLevels(rec->cube, CubeFace(face), layers.faces[from],
+                                           Filter::kBox, 0) == kOk;
             }
         } else {
             Format f = own ? OwnFormat(info) : s.textureFormat;
+            // A DDS file whose levels fit the texture goes in as stored, without decoding.
             made = picture::CreateFittedTexture(device, askW, askH, 0, 0, f, kPoolManaged,
                                                 &rec->texture) == kOk &&
-                   picture::FillLevels(rec->texture, kCubeFacePositiveX, std::move(layers.faces[0]),
-                                       own ? Filter::kBox : Filter::kPoint, key) == kOk;
+                   ((own && picture::CopyStoredLevels(rec->texture, kCubeFacePositiveX, data, 0) == kOk) ||
+                    picture::FillLevels(rec->texture, kCubeFacePositiveX, std::move(layers.faces[0]),
+                                        own ? Filter::kBox : Filter::kPoint, key) == kOk);
         }
     }
     if (!made) {

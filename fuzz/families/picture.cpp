@@ -33,6 +33,9 @@ NK_FUZZ_TARGET(picture_dds, ".dds") {
     Layers layers;
     detail::DdsDecode(data, layers, false);
     detail::DdsDecode(data, layers, true);
+    std::span<const uint8_t> bytes;
+    for (int face = 0; face < 6; ++face)
+        for (int level = 0; level < 16; ++level) detail::DdsStoredLevel(data, face, level, bytes);
 }
 
 // The public entry points, which pick the reader by content.

@@ -1,5 +1,7 @@
 // Loading pictures: the colour key and the transparency contract, texture flags,
 // the reduction factor, internal images, and the notices.
+#include <cstring>
+
 #include "tests/image/fixture.h"
 
 namespace nk::test {
@@ -120,6 +122,37 @@ TEST_F(ImageTest, CubeMapFromDds) {
     picture::ReadSurface(face, nullptr, px);
     face->Release();
     EXPECT_EQ(px.at(0, 0), 0xFF00FF00u);
+}
+
+// A DDS file whose levels fit the texture is copied as stored: its DXT blocks are
+// not decoded and encoded again.
+TEST_F(ImageTest, DdsLevelsGoInAsStored) {
+    std::vector<uint8_t> dds;
+    picture::SaveOptions dxt1;
+    dxt1.ddsFormat = render::kFormatDxt1;
+    Bitmap b(4, 4);
+    for (int i = 0; i < 16; ++i) b.pixels[i] = 0xFF000000u | uint32_t(i * 16) << 8 | uint32_t(255 - i * 9);
+    ASSERT_TRUE(picture::Encode(FileFormat::kDds, b, dds, dxt1));
+    // Three levels: 4x4, 2x2 and 1x1, one block each, the lower two flat red and blue.
+    dds[10] |= 0x02;  // the mip-count flag (0x20000) sits in the third byte of the flags
+    dds[28] = 3;
+    const uint8_t red[8] = {0x00, 0xF8, 0x00, 0xF8, 0, 0, 0, 0}, blue[8] = {0x1F, 0, 0x1F, 0, 0, 0, 0, 0};
+    dds.insert(dds.end(), red, red + 8);
+    dds.insert(dds.end(), blue, blue + 8);
+    std::string path = Temp("levels.dds");
+    ASSERT_TRUE(picture::WriteFile(path, dds));
+    LoadImage(path.c_str(), 1);
+    ASSERT_EQ(TakeError(), 0);
+    auto* t = static_cast<render::Texture*>(image::ImageTexture(1));
+    ASSERT_EQ(t->GetLevelCount(), 3u);
+    EXPECT_EQ(TopDesc(1).format, render::kFormatDxt1);
+    render::LockedRect lr{};
+    ASSERT_EQ(t->LockRect(0, &lr, nullptr, render::kLockReadOnly), render::kOk);
+    EXPECT_EQ(std::memcmp(lr.bits, dds.data() + 128, 8), 0);
+    t->UnlockRect(0);
+    ASSERT_EQ(t->LockRect(2, &lr, nullptr, render::kLockReadOnly), render::kOk);
+    EXPECT_EQ(std::memcmp(lr.bits, blue, 8), 0);
+    t->UnlockRect(2);
 }
 
 TEST_F(ImageTest, FailedLoadsLeaveTheNumberEmpty) {

@@ -97,6 +97,8 @@ bool JpegEncode(const Bitmap& image, int quality, std::vector<uint8_t>& out);
 
 bool DdsInfo(std::span<const uint8_t> data, Info& info);
 bool DdsDecode(std::span<const uint8_t> data, Layers& out, bool topOnly);
+bool DdsStoredLevel(std::span<const uint8_t> data, int face, int level,
+                    std::span<const uint8_t>& bytes);
 bool DdsEncode(const Bitmap& image, uint32_t format, std::vector<uint8_t>& out);
 
 }  // namespace nk::picture::detail

@@ -159,6 +159,24 @@ bool DdsDecode(std::span<const uint8_t> data, Layers& out, bool topOnly) {
     return true;
 }
 
+bool DdsStoredLevel(std::span<const uint8_t> data, int face, int level,
+                    std::span<const uint8_t>& bytes) {
+    Header h;
+    if (!ParseHeader(data, h) || face < 0 || face >= h.faces || level < 0 || level >= h.levels)
+        return false;
+    size_t offset = h.dataOffset, perFace = 0, size = 0;
+    for (int l = 0; l < h.levels; ++l) {
+        size_t n = LevelBytes(h.format, std::max(1, h.width >> l), std::max(1, h.height >> l));
+        if (l < level) offset += n;
+        if (l == level) size = n;
+        perFace += n;
+    }
+    offset += perFace * face;
+    if (offset > data.size() || data.size() - offset < size) return false;
+    bytes = data.subspan(offset, size);
+    return true;
+}
+
 bool DdsEncode(const Bitmap& image, uint32_t format, std::vector<uint8_t>& out) {
     bool block = FormatIsBlock(format);
     Masks m;

@@ -86,6 +86,11 @@ bool DecodeLayers(std::span<const uint8_t> data, Layers& out) {
     return true;
 }
 
+bool StoredLevel(std::span<const uint8_t> data, int face, int level,
+                 std::span<const uint8_t>& bytes) {
+    return Identify(data) == FileFormat::kDds && DdsStoredLevel(data, face, level, bytes);
+}
+
 bool Encode(FileFormat format, const Bitmap& image, std::vector<uint8_t>& out,
             const SaveOptions& options) {
     out.clear();

@@ -83,6 +83,12 @@ bool Decode(std::span<const uint8_t> data, Bitmap& out);
 // Every face and level of a DDS file. False when the data is not a sound DDS file.
 bool DecodeLayers(std::span<const uint8_t> data, Layers& out);
 
+// The bytes of one stored level of a DDS file as the file keeps them (rows of
+// pixels or of 4 x 4 blocks in Info::pixelFormat, packed), for copying straight
+// into a texture of that format. False when the file lacks that face or level.
+bool StoredLevel(std::span<const uint8_t> data, int face, int level,
+                 std::span<const uint8_t>& bytes);
+
 // --- Working on pixels ---
 
 // The picture drawn into width × height with the filter (a copy when the size is the same).

@@ -166,6 +166,45 @@ Result FillLevels(BaseTexture* texture, CubeFace face, std::vector<Bitmap> level
     return kOk;
 }
 
+Result CopyStoredLevels(BaseTexture* texture, CubeFace face, std::span<const uint8_t> dds,
+                        int fileFace) {
+    Info info;
+    if (!texture || !ReadInfo(dds, info) || info.format != FileFormat::kDds) return kErrInvalidCall;
+    bool cube = texture->GetType() == kResourceCubeTexture;
+    uint32_t count = texture->GetLevelCount();
+    auto level = [&](uint32_t i) {
+        Surface* s = nullptr;
+        if (cube) static_cast<CubeTexture*>(texture)->GetCubeMapSurface(face, i, &s);
+        else static_cast<Texture*>(texture)->GetSurfaceLevel(i, &s);
+        return s;
+    };
+    // Everything must match before anything is written.
+    for (uint32_t i = 0; i < count; ++i) {
+        Surface* s = level(i);
+        if (!s) return kErrInvalidCall;
+        bool same = s->GetFormat() == info.pixelFormat && int(i) < info.mipLevels &&
+                    s->GetWidth() == std::max(1u, uint32_t(info.width) >> i) &&
+                    s->GetHeight() == std::max(1u, uint32_t(info.height) >> i);
+        s->Release();
+        std::span<const uint8_t> bytes;
+        if (!same || !StoredLevel(dds, fileFace, int(i), bytes)) return kErrInvalidCall;
+    }
+    for (uint32_t i = 0; i < count; ++i) {
+        Surface* s = level(i);
+        std::span<const uint8_t> bytes;
+        StoredLevel(dds, fileFace, int(i), bytes);
+        size_t row = FormatRowBytes(s->GetFormat(), int(s->GetWidth()));
+        Result r = WithLock(s, Whole(s), 0, [&](uint8_t* bits, size_t pitch) {
+            for (size_t y = 0; y * row < bytes.size(); ++y)
+                std::copy_n(bytes.data() + y * row, row, bits + y * pitch);
+            return true;
+        });
+        s->Release();
+        if (r != kOk) return r;
+    }
+    return kOk;
+}
+
 bool SaveSurface(const std::string& path, FileFormat format, Surface* surface, const Rect* rect,
                  const SaveOptions& options) {
     Bitmap pixels;

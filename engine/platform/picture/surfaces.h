@@ -7,6 +7,7 @@
 // fails, an unknown format); a failed call leaves the destination unchanged.
 #pragma once
 #include <cstdint>
+#include <span>
 #include <string>
 
 #include "engine/platform/picture/picture.h"
@@ -54,6 +55,12 @@ render::Result CopySurface(render::Surface* dest, const render::Rect* destRect,
 // applies to every level.
 render::Result FillLevels(render::BaseTexture* texture, render::CubeFace face,
                           std::vector<Bitmap> levels, Filter topFilter, uint32_t colorKey);
+// Copies a DDS file's stored levels of one face straight into a texture (or one
+// face of a cube texture), without decoding, when the texture has the file's format
+// and every texture level is stored at its size; otherwise writes nothing and gives
+// kErrInvalidCall (the caller then decodes and uses FillLevels).
+render::Result CopyStoredLevels(render::BaseTexture* texture, render::CubeFace face,
+                                std::span<const uint8_t> dds, int fileFace);
 // Writes the rectangle of the surface (null: all of it) to a file in the format.
 // False when the surface cannot be read or the file cannot be written.
 bool SaveSurface(const std::string& path, FileFormat format, render::Surface* surface,
