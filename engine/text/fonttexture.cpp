@@ -123,6 +123,7 @@ void CreateDeviceObjects() {
     TextState& s = State();
     render::Device* device = Device();
     if (!device) return;
+    ReleaseDeviceObjects();  // a second hand-over of the record makes them again
     s.textureFormat = ChooseTextureFormat(device);
     if (render::Failed(device->CreateVertexBuffer(
             kBatchVertices * 28, render::kUsageDynamic | render::kUsageWriteOnly,

@@ -46,6 +46,27 @@ TEST_F(FontTexture, RebuildsOnlyForRelevantChanges) {
     (void)core;
 }
 
+// A device change drops the texture and makes it again for the same font.
+TEST_F(FontTexture, SurvivesADeviceRefresh) {
+    SetTextFont("Arial");
+    SetTextSize(20);
+    const int width = TextWidth("Wide");
+    ModuleEntries& m = Entries().module[kModuleText];
+    m.RefreshD3D(0);
+    EXPECT_EQ(text::State().texture, nullptr);
+    Text(0, 0, "nothing to draw with");
+    EXPECT_TRUE(Lit(ReadScreen()).Empty());
+    m.RefreshD3D(1);
+    ASSERT_NE(text::State().texture, nullptr);
+    EXPECT_EQ(TextWidth("Wide"), width);
+    char* name = TextFont(nullptr);
+    EXPECT_STREQ(name, "Arial");
+    Free(name);
+    m.PassCoreData(GetCoreData());  // again: nothing leaks, nothing breaks
+    Text(0, 0, "Wide");
+    EXPECT_FALSE(Lit(ReadScreen()).Empty());
+}
+
 TEST_F(FontTexture, SettingsReadBack) {
     SetTextFont("Times New Roman", 0);
     char* name = TextFont(nullptr);
