@@ -103,16 +103,23 @@ void FadeBitmap(int number, int percent) {
     render::Surface* surface = bitmap::SurfaceOf(*record);
     if (percent < 0 || percent > 100 || !surface) return;
     const bitmap::Layout layout = bitmap::LayoutOf(surface->GetFormat());
+    const auto& [kept, red, green, blue] = layout.fields;
+    // trunc(value * f) for every value a colour field can hold, worked out once.
     const float f = percent / 100.0f;
+    std::vector<uint32_t> scaled[3];
+    const bitmap::Field colours[3] = {red, green, blue};
+    for (int c = 0; c < 3; ++c) {
+        scaled[c].resize(colours[c].mask + 1);
+        for (uint32_t v = 0; v <= colours[c].mask; ++v)
+            scaled[c][v] = static_cast<uint32_t>(v * f) << colours[c].shift;
+    }
     bitmap::WithPixels(*record, [&](const bitmap::Pixels& p) {
         for (int y = 0; y < p.height; ++y) {
             uint8_t* row = p.Row(y);
             for (int x = 0; x < p.width; ++x) {
                 const uint32_t v = Get(p, row, x);
-                const auto& [kept, red, green, blue] = layout.fields;
                 uint32_t out = (v >> kept.shift & kept.mask) << kept.shift;
-                for (const bitmap::Field& c : {red, green, blue})
-                    out |= static_cast<uint32_t>((v >> c.shift & c.mask) * f) << c.shift;
+                for (int c = 0; c < 3; ++c) out |= scaled[c][v >> colours[c].shift & colours[c].mask];
                 Put(p, row, x, out);
             }
         }
@@ -126,28 +133,35 @@ void BlurBitmap(int number, int size) {
     const bitmap::Layout layout = bitmap::LayoutOf(surface->GetFormat());
     const int from = -(size / 2), to = std::max(size - 1 - size / 2, from);
     bitmap::WithPixels(*record, [&](const bitmap::Pixels& p) {
-        std::vector<uint32_t> result(static_cast<size_t>(p.width) * p.height);
-        for (int y = 0; y < p.height; ++y) {
-            for (int x = 0; x < p.width; ++x) {
-                uint32_t sums[4] = {};
-                uint32_t count = 0;
-                for (int dy = from; dy <= to; ++dy) {
-                    for (int dx = from; dx <= to; ++dx) {
-                        const int sx = x + dx, sy = y + dy;
-                        if (sx < 0 || sy < 0 || sx >= p.width || sy >= p.height) continue;
-                        const uint32_t v = Get(p, p.Row(sy), sx);
-                        for (int f = 0; f < 4; ++f)
-                            sums[f] += v >> layout.fields[f].shift & layout.fields[f].mask;
-                        ++count;
-                    }
+        const size_t width = static_cast<size_t>(p.width), stride = width + 1;
+        std::vector<uint32_t> result(width * p.height, 0);
+        // Each field's sums over every rectangle from the top-left corner, so a
+        // window's sum is four lookups whatever its size. The sums may wrap: the
+        // difference of four is a window's sum, far below 2^32, and comes out exact.
+        std::vector<uint32_t> sums(stride * (p.height + 1), 0);
+        for (const bitmap::Field& field : layout.fields) {
+            for (int y = 0; y < p.height; ++y) {
+                const uint8_t* row = p.Row(y);
+                uint32_t run = 0;
+                for (size_t x = 0; x < width; ++x) {
+                    run += Get(p, row, static_cast<int>(x)) >> field.shift & field.mask;
+                    sums[(y + 1) * stride + x + 1] = sums[y * stride + x + 1] + run;
                 }
-                uint32_t out = 0;
-                for (int f = 0; f < 4; ++f) out |= sums[f] / count << layout.fields[f].shift;
-                result[static_cast<size_t>(y) * p.width + x] = out;
+            }
+            for (int y = 0; y < p.height; ++y) {
+                const size_t top = std::max(y + from, 0), bottom = std::min(y + to, p.height - 1) + 1;
+                for (int x = 0; x < p.width; ++x) {
+                    // The window's pixels that lie inside the bitmap.
+                    const size_t left = std::max(x + from, 0), right = std::min(x + to, p.width - 1) + 1;
+                    const uint32_t sum = sums[bottom * stride + right] - sums[top * stride + right] -
+                                         sums[bottom * stride + left] + sums[top * stride + left];
+                    const auto count = static_cast<uint32_t>((bottom - top) * (right - left));
+                    result[y * width + x] |= sum / count << field.shift;
+                }
             }
         }
         for (int y = 0; y < p.height; ++y)
-            for (int x = 0; x < p.width; ++x) Put(p, p.Row(y), x, result[static_cast<size_t>(y) * p.width + x]);
+            for (int x = 0; x < p.width; ++x) Put(p, p.Row(y), x, result[y * width + x]);
     });
 }
 

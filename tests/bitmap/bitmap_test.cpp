@@ -1,7 +1,9 @@
 // The bitmap bank: bitmap 0 as the screen, making, loading, copying and the
 // pixel effects, as golden pixels.
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -237,6 +239,60 @@ TEST_F(Bitmaps, BlurAveragesTheNeighboursThatExist) {
     EXPECT_EQ(Point(2, 2), 0xFF000010u);
     EXPECT_EQ(Point(4, 4), 0xFF000000u);
     EXPECT_EQ(Point(3, 3), 0xFF000010u);
+}
+
+// Every size against the window average worked out pixel by pixel, on 32- and
+// 16-bit bitmaps of odd sizes, so the window's edges and each field are checked.
+TEST_F(Bitmaps, BlurMatchesTheWindowAverageAtEverySize) {
+    struct Field {
+        int shift;
+        uint32_t mask;
+    };
+    struct Case {
+        int format, bytes;
+        std::vector<Field> fields;
+    } cases[] = {{22, 4, {{24, 255}, {16, 255}, {8, 255}, {0, 255}}},
+                 {23, 2, {{11, 31}, {5, 63}, {0, 31}}}};
+    const int width = 13, height = 7;
+    uint32_t seed = 12345;
+    for (const Case& c : cases) {
+        SetBitmapFormat(c.format);
+        CreateBitmap(1, width, height);
+        for (int size = 0; size <= 9; ++size) {
+            std::vector<uint32_t> before(width * height);
+            LockPixels();
+            auto* bits = static_cast<uint8_t*>(PixelsPointer());
+            for (int i = 0; i < width * height; ++i) {
+                seed = seed * 1103515245u + 12345u;
+                before[i] = c.bytes == 4 ? seed : seed >> 16;
+                std::memcpy(bits + (i / width) * PixelsPitch() + (i % width) * c.bytes, &before[i], c.bytes);
+            }
+            UnlockPixels();
+            BlurBitmap(1, size);
+            LockPixels();
+            bits = static_cast<uint8_t*>(PixelsPointer());
+            const int from = -(size / 2), to = std::max(size - 1 - size / 2, from);
+            for (int y = 0; y < height; ++y) {
+                for (int x = 0; x < width; ++x) {
+                    uint32_t want = 0;
+                    for (const Field& f : c.fields) {
+                        uint32_t sum = 0, count = 0;
+                        for (int dy = from; dy <= to; ++dy)
+                            for (int dx = from; dx <= to; ++dx)
+                                if (x + dx >= 0 && x + dx < width && y + dy >= 0 && y + dy < height) {
+                                    sum += before[(y + dy) * width + x + dx] >> f.shift & f.mask;
+                                    ++count;
+                                }
+                        want |= sum / count << f.shift;
+                    }
+                    uint32_t got = 0;
+                    std::memcpy(&got, bits + y * PixelsPitch() + x * c.bytes, c.bytes);
+                    ASSERT_EQ(got, want) << "format " << c.format << " size " << size << " at " << x << "," << y;
+                }
+            }
+            UnlockPixels();
+        }
+    }
 }
 
 TEST_F(Bitmaps, MemoryRoundTrip) {
