@@ -31,14 +31,26 @@ void WithPixels(const BitmapRecord& record, Work work) {
     surface->UnlockRect();
 }
 
+// Pixels are 2 or 4 bytes (WithPixels sees to it); fixed-size copies compile to
+// plain loads and stores.
 uint32_t Get(const Pixels& p, const uint8_t* row, int x) {
-    uint32_t v = 0;
-    std::memcpy(&v, row + static_cast<ptrdiff_t>(x) * p.bytes, p.bytes);
+    if (p.bytes == 4) {
+        uint32_t v;
+        std::memcpy(&v, row + static_cast<ptrdiff_t>(x) * 4, 4);
+        return v;
+    }
+    uint16_t v;
+    std::memcpy(&v, row + static_cast<ptrdiff_t>(x) * 2, 2);
     return v;
 }
 
 void Put(const Pixels& p, uint8_t* row, int x, uint32_t v) {
-    std::memcpy(row + static_cast<ptrdiff_t>(x) * p.bytes, &v, p.bytes);
+    if (p.bytes == 4) {
+        std::memcpy(row + static_cast<ptrdiff_t>(x) * 4, &v, 4);
+    } else {
+        const auto low = static_cast<uint16_t>(v);
+        std::memcpy(row + static_cast<ptrdiff_t>(x) * 2, &low, 2);
+    }
 }
 
 // The fields of a pixel: a kept top field, then red, green and blue.
