@@ -10,7 +10,7 @@
 
 
 // Display: modes, scene, gamma, frame rate.
-// #include "engine/display/display.h"
+#include "engine/display/display.h"
 
 
 // Input: keyboard, mouse, game controller, force feedback, clipboard, registry.

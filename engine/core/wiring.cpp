@@ -19,6 +19,7 @@ void WireMusicModule(EntryTable&);
 void WireAnimationModule(EntryTable&);
 void WireImageModule(EntryTable&);
 void WireSpriteModule(EntryTable&);
+void WireDisplayModule(EntryTable&);
 
 namespace {
 CoreData gCore;
@@ -53,6 +54,7 @@ bool WireModules() {
     WireAnimationModule(gEntries);
     WireImageModule(gEntries);
     WireSpriteModule(gEntries);
+    WireDisplayModule(gEntries);
     return true;
 }
 

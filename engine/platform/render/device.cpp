@@ -41,6 +41,8 @@ Device::Device(System* system, uint32_t adapter, DeviceType type, os::Window* fo
         uint16_t v = uint16_t(i * 257);
         core_->gamma.red[i] = core_->gamma.green[i] = core_->gamma.blue[i] = v;
     }
+    GammaRamp identity = core_->gamma;
+    SetGammaRamp(0, kGammaNoCalibration, &identity);
     core_->pipeline = std::make_unique<Pipeline>(this);
 }
 
@@ -181,9 +183,15 @@ Result Device::GetBackBuffer(uint32_t swapChain, uint32_t index, uint32_t type,
 void Device::SetGammaRamp(uint32_t swapChain, uint32_t flags, const GammaRamp* ramp) {
     if (swapChain != 0 || !ramp) return;
     core_->gamma = *ramp;
+    // The 16-bit ramp entries scale to 8-bit output, rounded.
     bool identity = true;
-    for (int i = 0; i < 256 && identity; ++i)
-        identity = ramp->red[i] >> 8 == i && ramp->green[i] >> 8 == i && ramp->blue[i] >> 8 == i;
+    for (int i = 0; i < 256; ++i) {
+        core_->gammaTable[0][i] = uint8_t((uint32_t(ramp->red[i]) * 255 + 32767) / 65535);
+        core_->gammaTable[1][i] = uint8_t((uint32_t(ramp->green[i]) * 255 + 32767) / 65535);
+        core_->gammaTable[2][i] = uint8_t((uint32_t(ramp->blue[i]) * 255 + 32767) / 65535);
+        identity = identity && core_->gammaTable[0][i] == i && core_->gammaTable[1][i] == i &&
+                   core_->gammaTable[2][i] == i;
+    }
     core_->gammaIdentity = identity;
 }
 
@@ -218,9 +226,9 @@ Result Device::Present(const Rect* source, const Rect* dest, os::Window* overrid
             if (!c.gammaIdentity) {
                 for (int x = src.left; x < src.right; ++x) {
                     uint32_t v = row[x];
-                    row[x] = uint32_t(c.gamma.red[v >> 16 & 255] >> 8) << 16 |
-                             uint32_t(c.gamma.green[v >> 8 & 255] >> 8) << 8 |
-                             uint32_t(c.gamma.blue[v & 255] >> 8);
+                    row[x] = uint32_t(c.gammaTable[0][v >> 16 & 255]) << 16 |
+                             uint32_t(c.gammaTable[1][v >> 8 & 255]) << 8 |
+                             uint32_t(c.gammaTable[2][v & 255]);
                 }
             }
         }

@@ -99,6 +99,7 @@ struct DeviceCore {
     enum class Lost { kNo, kLost, kNotReset } lost = Lost::kNo;
     GammaRamp gamma{};
     bool gammaIdentity = true;
+    uint8_t gammaTable[3][256] = {};  // the ramp as 8-bit output per channel
     uint32_t lastPresentMs = 0;
     std::unordered_set<Resource*> resources;  // every live resource, for Reset
     std::unique_ptr<Pipeline> pipeline;
