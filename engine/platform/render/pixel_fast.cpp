@@ -9,6 +9,10 @@
 
 #include "engine/platform/render/raster.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace nk::render::raster {
 
 namespace {
@@ -33,6 +37,41 @@ int Combination(uint32_t op, const uint32_t* args) {
 }
 
 inline int32_t WrapIndex(int32_t i, int32_t n) { return ((i % n) + n) % n; }
+
+// Source-over blend of n pixels into out; every channel (alpha too) becomes
+// (s * a + d * (255 - a) + 127) / 255, the general stage's formula.
+void BlendRow(const uint32_t* src, uint32_t* out, int n, bool opaqueTarget) {
+    uint32_t force = opaqueTarget ? 0xFF000000u : 0;
+    int i = 0;
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128(), k255 = _mm_set1_epi16(255),
+                  k128 = _mm_set1_epi16(128), kForce = _mm_set1_epi32(int(force));
+    auto half = [&](__m128i s, __m128i d) {
+        // Each pixel's alpha in its four lanes (lanes 3 and 7 hold the alphas).
+        __m128i a = _mm_shufflelo_epi16(s, 0xFF);
+        a = _mm_shufflehi_epi16(a, 0xFF);
+        __m128i t = _mm_add_epi16(_mm_add_epi16(_mm_mullo_epi16(s, a),
+                                                _mm_mullo_epi16(d, _mm_sub_epi16(k255, a))),
+                                  k128);
+        return _mm_srli_epi16(_mm_add_epi16(t, _mm_srli_epi16(t, 8)), 8);
+    };
+    for (; i + 4 <= n; i += 4) {
+        __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i));
+        __m128i d = _mm_or_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(out + i)), kForce);
+        __m128i lo = half(_mm_unpacklo_epi8(s, zero), _mm_unpacklo_epi8(d, zero));
+        __m128i hi = half(_mm_unpackhi_epi8(s, zero), _mm_unpackhi_epi8(d, zero));
+        __m128i r = _mm_or_si128(_mm_packus_epi16(lo, hi), kForce);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), r);
+    }
+#endif
+    for (; i < n; ++i) {
+        uint32_t sp = src[i], dp = out[i] | force;
+        uint32_t a = sp >> 24, ia = 255 - a, r = 0;
+        for (int sh = 0; sh < 32; sh += 8)
+            r |= Div255Small((sp >> sh & 255) * a + (dp >> sh & 255) * ia) << sh;
+        out[i] = r | force;
+    }
+}
 
 template <bool kBlend>
 void SpriteSpan(const DrawState& s, const TriangleRecord& t, int y, int x0, int x1) {
@@ -61,29 +100,38 @@ void SpriteSpan(const DrawState& s, const TriangleRecord& t, int y, int x0, int 
     uint32_t texel[kChunk];
     for (int x = x0; x < x1; x += kChunk) {
         int n = std::min(kChunk, x1 - x);
-        for (int i = 0; i < n; ++i) {
-            float u = pu.a + pu.dx * (float(x + i) - t.ox) + pu.dy * fy;
-            float v = pv.a + pv.dx * (float(x + i) - t.ox) + pv.dy * fy;
-            float fu = u * float(l.width), fv = v * float(l.height);
-            iu[i] = (fu > -1e9f && fu < 1e9f) ? int32_t(std::floor(fu)) : 0;
-            iv[i] = (fv > -1e9f && fv < 1e9f) ? int32_t(std::floor(fv)) : 0;
+        // A texture row read left to right at one texel per pixel is found from the
+        // span's first pixel: with the slope that close to one and the position that far
+        // from a texel edge, every pixel's floor is the first one's plus its offset.
+        const uint32_t* src = nullptr;
+        float fu0 = (pu.a + pu.dx * (float(x) - t.ox) + pu.dy * fy) * float(l.width);
+        float fv0 = (pv.a + pv.dx * (float(x) - t.ox) + pv.dy * fy) * float(l.height);
+        float stepU = pu.dx * float(l.width), stepV = pv.dx * float(l.height);
+        float fracU = fu0 - float(FloorToInt(fu0)), fracV = fv0 - float(FloorToInt(fv0));
+        if (std::fabs(stepU - 1.0f) < 1e-4f && std::fabs(stepV) < 1e-4f && fracU > 0.01f &&
+            fracU < 0.99f && fracV > 0.01f && fracV < 0.99f && fu0 > -1e6f && fu0 < 1e6f &&
+            fv0 > -1e6f && fv0 < 1e6f) {
+            int32_t u0 = FloorToInt(fu0), v0 = FloorToInt(fv0);
+            if (u0 >= 0 && u0 + n <= l.width && v0 >= 0 && v0 < l.height)
+                src = l.texels + size_t(v0) * l.pitch + u0;
         }
-        // One texture row read left to right is a plain copy.
-        bool run = true;
-        for (int i = 1; i < n; ++i) run &= iu[i] == iu[0] + i && iv[i] == iv[0];
-        int32_t r0 = clampV ? std::clamp(iv[0], 0, l.height - 1) : WrapIndex(iv[0], l.height);
-        if (run && iu[0] >= 0 && iu[0] + n <= l.width) {
-            std::memcpy(texel, l.texels + size_t(r0) * l.pitch + iu[0], size_t(n) * 4);
-        } else {
+        if (!src) {
+            for (int i = 0; i < n; ++i) {
+                float u = pu.a + pu.dx * (float(x + i) - t.ox) + pu.dy * fy;
+                float v = pv.a + pv.dx * (float(x + i) - t.ox) + pv.dy * fy;
+                iu[i] = FloorToInt(u * float(l.width));
+                iv[i] = FloorToInt(v * float(l.height));
+            }
             for (int i = 0; i < n; ++i) {
                 int32_t cu = clampU ? std::clamp(iu[i], 0, l.width - 1) : WrapIndex(iu[i], l.width);
                 int32_t cv = clampV ? std::clamp(iv[i], 0, l.height - 1) : WrapIndex(iv[i], l.height);
                 texel[i] = l.texels[size_t(cv) * l.pitch + cu];
             }
+            src = texel;
         }
         if (modColor || modAlpha) {
             for (int i = 0; i < n; ++i) {
-                uint32_t v = texel[i];
+                uint32_t v = src[i];
                 uint32_t r = v >> 16 & 255, gg = v >> 8 & 255, b = v & 255, a = v >> 24;
                 if (modColor) {
                     r = Div255Small(r * d[0]);
@@ -93,24 +141,16 @@ void SpriteSpan(const DrawState& s, const TriangleRecord& t, int y, int x0, int 
                 if (modAlpha) a = Div255Small(a * d[3]);
                 texel[i] = a << 24 | r << 16 | gg << 8 | b;
             }
+            src = texel;
         }
         uint32_t* out = row + x;
         if constexpr (kBlend) {
-            for (int i = 0; i < n; ++i) {
-                uint32_t sp = texel[i], dp = out[i];
-                if (opaqueTarget) dp |= 0xFF000000u;
-                uint32_t a = sp >> 24, ia = 255 - a;
-                uint32_t r = Div255Small((sp >> 16 & 255) * a + (dp >> 16 & 255) * ia);
-                uint32_t gg = Div255Small((sp >> 8 & 255) * a + (dp >> 8 & 255) * ia);
-                uint32_t b = Div255Small((sp & 255) * a + (dp & 255) * ia);
-                uint32_t oa = Div255Small(a * a + (dp >> 24) * ia);
-                out[i] = oa << 24 | r << 16 | gg << 8 | b;
-            }
+            BlendRow(src, out, n, opaqueTarget);
         } else {
-            std::memcpy(out, texel, size_t(n) * 4);
+            std::memcpy(out, src, size_t(n) * 4);
+            if (opaqueTarget)
+                for (int i = 0; i < n; ++i) out[i] |= 0xFF000000u;
         }
-        if (opaqueTarget)
-            for (int i = 0; i < n; ++i) out[i] |= 0xFF000000u;
     }
 }
 

@@ -81,10 +81,6 @@ void Address(int32_t* idx, int n, int32_t size, uint32_t mode) {
     }
 }
 
-inline int32_t FloorInt(float v) {
-    if (!(v > -1e9f && v < 1e9f)) return 0;
-    return int32_t(std::floor(v));
-}
 
 uint32_t Bilinear(uint32_t p00, uint32_t p10, uint32_t p01, uint32_t p11, int32_t wx, int32_t wy) {
     uint32_t out = 0;
@@ -106,10 +102,10 @@ void SampleLevel(const Sampler& sm, const TextureLevel& l, const float* u, const
             fu -= 0.5f;
             fv -= 0.5f;
         }
-        iu[i] = FloorInt(fu);
-        iv[i] = FloorInt(fv);
-        wx[i] = linear ? int32_t((fu - std::floor(fu)) * 256.0f) : 0;
-        wy[i] = linear ? int32_t((fv - std::floor(fv)) * 256.0f) : 0;
+        iu[i] = FloorToInt(fu);
+        iv[i] = FloorToInt(fv);
+        wx[i] = linear ? int32_t((fu - float(iu[i])) * 256.0f) : 0;
+        wy[i] = linear ? int32_t((fv - float(iv[i])) * 256.0f) : 0;
         iu1[i] = iu[i] + 1;
         iv1[i] = iv[i] + 1;
     }

@@ -184,6 +184,13 @@ inline int32_t Round255(float v) {
     return i < 0 ? 0 : (i > 255 ? 255 : i);
 }
 
+// floor() for texel indexes, without a library call; values outside +-1e9 give 0.
+inline int32_t FloorToInt(float v) {
+    if (!(v > -1e9f && v < 1e9f)) return 0;
+    int32_t i = int32_t(v);
+    return float(i) > v ? i - 1 : i;
+}
+
 // Evaluates plane p at pixel (x, y) of record t.
 inline float PlaneAt(const TriangleRecord& t, const Plane& p, int x, int y) {
     return p.a + p.dx * (float(x) - t.ox) + p.dy * (float(y) - t.oy);

@@ -1,0 +1,239 @@
+// 2D sprites: our device against SDL2's software renderer, in one program, on one
+// workload: a 640 x 480 frame cleared to 0x204060, then N soft-edged 32 x 32 sprites
+// at fixed pseudo-random positions, alpha blended, then presented. One iteration is
+// one frame. Each run first checks its frame against a plain reference blend.
+//
+// Under a display both present into a window; with SDL's dummy driver presents show
+// nothing and the figures are drawing only.
+#include <SDL2/SDL.h>
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+#include "engine/platform/os/window.h"
+#include "engine/platform/render/render.h"
+
+namespace {
+
+using namespace nk;
+
+constexpr int kW = 640, kH = 480, kS = 32;
+constexpr uint32_t kBackground = 0xFF204060u;
+
+struct Pos {
+    int x, y;
+};
+
+// Positions from a linear congruential generator (upper 16 bits), seed 12345.
+std::vector<Pos> Positions(int n) {
+    uint32_t s = 12345u;
+    auto next = [&] {
+        s = s * 1664525u + 1013904223u;
+        return s >> 16;
+    };
+    std::vector<Pos> p(size_t(n), Pos{});
+    for (Pos& q : p) {
+        q.x = int(next() % (kW - kS + 1));
+        q.y = int(next() % (kH - kS + 1));
+    }
+    return p;
+}
+
+// A disc: opaque to radius 13, fading out to 15.5, colour ramps across.
+std::vector<uint32_t> SpriteTexels() {
+    std::vector<uint32_t> t(kS * kS);
+    for (int y = 0; y < kS; ++y)
+        for (int x = 0; x < kS; ++x) {
+            double dx = x - 15.5, dy = y - 15.5, r = std::sqrt(dx * dx + dy * dy);
+            int a = r <= 13.0 ? 255 : r >= 15.5 ? 0 : int(std::lround(255.0 * (15.5 - r) / 2.5));
+            uint32_t R = 40 + uint32_t(x) * 6, G = 40 + uint32_t(y) * 6, B = 200;
+            t[size_t(y * kS + x)] = uint32_t(a) << 24 | R << 16 | G << 8 | B;
+        }
+    return t;
+}
+
+std::vector<uint32_t> Reference(int n) {
+    std::vector<uint32_t> fb(kW * kH, kBackground);
+    std::vector<uint32_t> tex = SpriteTexels();
+    for (const Pos& q : Positions(n))
+        for (int y = 0; y < kS; ++y)
+            for (int x = 0; x < kS; ++x) {
+                uint32_t sp = tex[size_t(y * kS + x)], &dp = fb[size_t((q.y + y) * kW + q.x + x)];
+                uint32_t a = sp >> 24, ia = 255 - a, out = 0xFF000000u;
+                for (int sh = 0; sh < 24; sh += 8)
+                    out |= (((sp >> sh & 255) * a + (dp >> sh & 255) * ia + 127) / 255) << sh;
+                dp = out;
+            }
+    return fb;
+}
+
+// Largest channel difference from the reference (alpha ignored).
+int MaxDifference(const std::vector<uint32_t>& got, int n) {
+    std::vector<uint32_t> ref = Reference(n);
+    int worst = 0;
+    for (size_t i = 0; i < ref.size(); ++i)
+        for (int sh = 0; sh < 24; sh += 8)
+            worst = std::max(worst, std::abs(int(got[i] >> sh & 255) - int(ref[i] >> sh & 255)));
+    return worst;
+}
+
+// ---- Our device ---------------------------------------------------------------------------
+
+struct Ours {
+    os::Window* window = nullptr;
+    render::System* system = nullptr;
+    render::Device* device = nullptr;
+    render::Texture* texture = nullptr;
+
+    explicit Ours(int threads) {
+        os::StartVideo();
+        os::WindowDesc desc;
+        desc.title = "nerik sprites";
+        window = os::CreateWindow(desc);
+        os::ShowWindow(window, os::kShow);
+        system = render::CreateSystem(render::kSdkVersion);
+        render::PresentParameters p;
+        p.backBufferWidth = kW;
+        p.backBufferHeight = kH;
+        p.backBufferFormat = render::kFormatX8R8G8B8;
+        p.swapEffect = render::kSwapCopy;
+        p.flags = render::kPresentFlagLockableBackBuffer;
+        p.presentationInterval = render::kPresentIntervalImmediate;
+        system->CreateDevice(0, render::kDeviceHardware, window,
+                             render::kCreateHardwareVertexProcessing, &p, &device);
+        device->SetWorkerThreads(threads);
+        device->CreateTexture(kS, kS, 1, 0, render::kFormatA8R8G8B8, render::kPoolManaged, &texture);
+        render::LockedRect lr{};
+        texture->LockRect(0, &lr, nullptr, 0);
+        std::vector<uint32_t> t = SpriteTexels();
+        for (int y = 0; y < kS; ++y)
+            std::memcpy(static_cast<uint8_t*>(lr.bits) + y * lr.pitch, &t[size_t(y * kS)], kS * 4);
+        texture->UnlockRect(0);
+        // The sprite module's state.
+        using namespace render;
+        device->SetFVF(kFvfXyzRhw | kFvfDiffuse | kFvfTex1);
+        device->SetRenderState(kRsLighting, 0);
+        device->SetRenderState(kRsCullMode, kCullNone);
+        device->SetRenderState(kRsZEnable, 0);
+        device->SetRenderState(kRsAlphaBlendEnable, 1);
+        device->SetRenderState(kRsSrcBlend, kBlendSrcAlpha);
+        device->SetRenderState(kRsDestBlend, kBlendInvSrcAlpha);
+        device->SetTextureStageState(0, kTssColorOp, kTopModulate);
+        device->SetTextureStageState(0, kTssAlphaOp, kTopModulate);
+        device->SetTextureStageState(0, kTssColorArg2, kTaDiffuse);
+        device->SetTextureStageState(0, kTssAlphaArg2, kTaDiffuse);
+        device->SetSamplerState(0, kSampMagFilter, kFilterPoint);
+        device->SetSamplerState(0, kSampMinFilter, kFilterPoint);
+    }
+    ~Ours() {
+        texture->Release();
+        device->Release();
+        system->Release();
+        os::DestroyWindow(window);
+    }
+    void Draw(const std::vector<Pos>& pos) {
+        struct V {
+            float x, y, z, rhw;
+            uint32_t c;
+            float u, v;
+        };
+        device->Clear(0, nullptr, render::kClearTarget, kBackground, 1.0f, 0);
+        device->BeginScene();
+        for (const Pos& q : pos) {
+            float l = float(q.x) - 0.5f, t = float(q.y) - 0.5f;
+            V v[4] = {{l, t, 0.5f, 1, 0xFFFFFFFF, 0, 0},
+                      {l + kS, t, 0.5f, 1, 0xFFFFFFFF, 1, 0},
+                      {l, t + kS, 0.5f, 1, 0xFFFFFFFF, 0, 1},
+                      {l + kS, t + kS, 0.5f, 1, 0xFFFFFFFF, 1, 1}};
+            device->SetTexture(0, texture);  // as the sprite pass does, per sprite
+            device->DrawPrimitiveUP(render::kTriangleStrip, 2, v, sizeof(V));
+        }
+        device->EndScene();
+    }
+    std::vector<uint32_t> Read() {
+        render::Surface* back = nullptr;
+        device->GetBackBuffer(0, 0, 0, &back);
+        render::LockedRect lr{};
+        back->LockRect(&lr, nullptr, render::kLockReadOnly);
+        std::vector<uint32_t> out(kW * kH);
+        for (int y = 0; y < kH; ++y)
+            std::memcpy(&out[size_t(y * kW)], static_cast<uint8_t*>(lr.bits) + y * lr.pitch, kW * 4);
+        back->UnlockRect();
+        back->Release();
+        return out;
+    }
+};
+
+void NerikDevice(benchmark::State& state) {
+    int n = int(state.range(0));
+    Ours ours(int(state.range(1)));
+    std::vector<Pos> pos = Positions(n);
+    ours.Draw(pos);
+    int diff = MaxDifference(ours.Read(), n);
+    if (diff > 0) state.SkipWithError("frame differs from the reference blend");
+    for (auto _ : state) {
+        ours.Draw(pos);
+        ours.device->Present(nullptr, nullptr, nullptr, nullptr);
+    }
+    state.counters["max_diff"] = diff;
+}
+
+// ---- SDL2's software renderer ----------------------------------------------------------------
+
+void Sdl2Software(benchmark::State& state) {
+    int n = int(state.range(0));
+    SDL_SetHint(SDL_HINT_RENDER_BATCHING, "1");
+    SDL_SetHint(SDL_HINT_RENDER_VSYNC, "0");
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    SDL_InitSubSystem(SDL_INIT_VIDEO);
+    SDL_Window* win = SDL_CreateWindow("sdl sprites", 0, 0, kW, kH, SDL_WINDOW_SHOWN);
+    SDL_Renderer* ren = win ? SDL_CreateRenderer(win, -1, SDL_RENDERER_SOFTWARE) : nullptr;
+    if (!ren) {
+        state.SkipWithError("no SDL software renderer");
+        if (win) SDL_DestroyWindow(win);
+        return;
+    }
+    std::vector<uint32_t> texels = SpriteTexels();
+    SDL_Texture* tex = SDL_CreateTexture(ren, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, kS, kS);
+    SDL_UpdateTexture(tex, nullptr, texels.data(), kS * 4);
+    SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
+    std::vector<SDL_Rect> rects;
+    for (const Pos& q : Positions(n)) rects.push_back(SDL_Rect{q.x, q.y, kS, kS});
+    auto draw = [&] {
+        SDL_SetRenderDrawColor(ren, 0x20, 0x40, 0x60, 255);
+        SDL_RenderClear(ren);
+        for (const SDL_Rect& r : rects) SDL_RenderCopy(ren, tex, nullptr, &r);
+    };
+    draw();
+    std::vector<uint32_t> got(kW * kH);
+    int diff = 255;
+    if (SDL_RenderReadPixels(ren, nullptr, SDL_PIXELFORMAT_ARGB8888, got.data(), kW * 4) == 0)
+        diff = MaxDifference(got, n);
+    for (auto _ : state) {
+        SDL_Event ev;
+        while (SDL_PollEvent(&ev)) {
+        }
+        draw();
+        SDL_RenderPresent(ren);
+    }
+    state.counters["max_diff"] = diff;
+    SDL_DestroyTexture(tex);
+    SDL_DestroyRenderer(ren);
+    SDL_DestroyWindow(win);
+}
+
+BENCHMARK(Sdl2Software)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(NerikDevice)
+    ->Args({1000, 1})
+    ->Args({1000, 2})
+    ->Args({10000, 1})
+    ->Args({10000, 2})
+    ->ArgNames({"n", "threads"})
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(2.0);
+
+}  // namespace
