@@ -26,6 +26,7 @@ protected:
         SetErrorCell(&errorCell);
         EntryTable& t = Entries();
         t.module[kModuleDisplay].Constructor = [] { Record("display"); return true; };
+        t.display.SetDisplayModeEx = nullptr;  // no device behind the stand-ins
         t.display.BeginScene = [] { Record("begin"); };
         t.display.EndScene = [] { Record("end"); };
         t.display.Present = [] { Record("present"); };

@@ -20,6 +20,7 @@ protected:
         WireModules();
         SetErrorCell(&cell);
         Entries().module[kModuleDisplay].Constructor = [] { return true; };
+        Entries().display.SetDisplayModeEx = nullptr;  // no device: the display stands in
         ASSERT_EQ(StartEngine(1, 640, 480, 32, nullptr, ""), 0);
     }
     void TearDown() override {
