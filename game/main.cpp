@@ -1,0 +1,4 @@
+#include "engine/nerik.h"
+#include "game/shooter.h"
+
+int main() { return nk::RunProgram(shooter::Play); }
