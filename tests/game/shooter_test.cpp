@@ -30,6 +30,9 @@ protected:
         WireModules();
         SetErrorCell(&error_);
         ASSERT_EQ(StartEngine(1, 640, 480, 32, nullptr, ""), 0);
+        // Keys held at the end of an earlier test are let go before the game reads them.
+        for (int key : {kRight, kLeft, kDown, kUp, kSpace, kEscape}) Key(key, false);
+        ProcessMessages();
         // The input module's frame hook runs inside every Sync, after the pacing and before
         // the message pump: what it injects is seen by the next pass.
         game_ = this;
