@@ -10,6 +10,7 @@
 #include "engine/bitmap/bitmap.h"
 #include "engine/bitmap/services.h"
 #include "engine/bitmap/state.h"
+#include "engine/display/display.h"
 #include "engine/drawing/drawing.h"
 #include "engine/platform/picture/picture.h"
 #include "tests/bitmap/fixture.h"
@@ -71,6 +72,20 @@ TEST_F(Bitmaps, CreateMakesItCurrentAndBlackDeleteGivesTheScreenBack) {
     EXPECT_EQ(GetCoreData()->currentRenderTarget, GetCoreData()->backBuffer);
     EXPECT_EQ(BitmapWidth(0), 640);
     EXPECT_EQ(BitmapHeight(0), 480);
+    EXPECT_EQ(gErrorCell, 0);
+}
+
+// Drawing still queued on a bitmap when it is deleted finishes before its pixels go.
+TEST_F(Bitmaps, DeletingRightAfterDrawing) {
+    for (int round = 0; round < 3; ++round) {
+        CreateBitmap(1, 300, 200);
+        Cls(0xFF204080);
+        Box(10, 10, 250, 150);
+        BoxGradient(0, 0, 300, 200, 0xFF0000FF, 0xFFFF0000, 0xFF00FF00, 0xFFFFFFFF);
+        Line(0, 0, 299, 199);
+        DeleteBitmap(1);
+    }
+    EXPECT_EQ(CurrentBitmap(), 0);
     EXPECT_EQ(gErrorCell, 0);
 }
 
@@ -353,6 +368,25 @@ TEST_F(Bitmaps, RefreshKeepsOnlyTheScreen) {
     EXPECT_EQ(BitmapExist(1), 0);
     EXPECT_EQ(BitmapExist(0), 1);
     EXPECT_EQ(CurrentBitmap(), 0);
+}
+
+// A display mode change drops every bitmap; bitmap 0 then stands for the new
+// back buffer and drawing reaches all of it.
+TEST_F(Bitmaps, ModeChangeLeavesTheScreenAtItsNewSize) {
+    CreateBitmap(1, 8, 8);
+    SetDisplayMode(800, 600, 32);
+    EXPECT_EQ(BitmapExist(1), 0);
+    EXPECT_EQ(CurrentBitmap(), 0);
+    EXPECT_EQ(BitmapWidth(0), 800);
+    EXPECT_EQ(BitmapHeight(0), 600);
+    Dot(799, 599, 0xFF00FF00);
+    EXPECT_EQ(ReadScreen().Rgb(799, 599), 0x00FF00u);
+    CreateBitmap(1, 8, 8);
+    EXPECT_EQ(CurrentBitmap(), 1);
+    SetDisplayMode(640, 480, 32);
+    EXPECT_EQ(BitmapExist(1), 0);
+    EXPECT_EQ(BitmapWidth(), 640);
+    EXPECT_EQ(gErrorCell, 0);
 }
 
 }  // namespace

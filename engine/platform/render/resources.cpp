@@ -41,7 +41,11 @@ Surface::Surface(Device* device, Format format, uint32_t width, uint32_t height,
       height_(height),
       lockable_(lockable) {}
 
-Surface::~Surface() = default;
+// Queued drawing may still write into or read from these pixels: it finishes
+// here, while they exist (the resource's own destructor runs after they are freed).
+Surface::~Surface() {
+    if (device_) detail::FlushDrawing(device_);
+}
 
 Surface* Access::NewSurface(Device* device, Format format, uint32_t width, uint32_t height,
                             Pool pool, uint32_t usage, bool lockable) {
