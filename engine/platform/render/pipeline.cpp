@@ -31,24 +31,62 @@ int64_t FloorDiv(int64_t a, int64_t b) {  // b > 0
     int64_t q = a / b;
     return (a % b != 0 && a < 0) ? q - 1 : q;
 }
-int64_t CeilDiv(int64_t a, int64_t b) { return -FloorDiv(-a, b); }
 
 bool Mine(int y, int thread, int threads) { return ((y >> kBandShift) % threads) == thread; }
 
+// Row by row, each edge bounds the span: with base = b * Y + c - bias and D = |a| * 256,
+// a left edge (a > 0) gives x >= -floor(base / D), a right edge x <= floor(base / D).
+// The quotient is found by division at the first row of each band and stepped exactly
+// (quotient and remainder) over the band's other rows.
 void RasterTriangle(const TriangleRecord& t, int thread, int threads) {
     const DrawState& s = *t.state;
-    for (int y = t.h.yMin; y <= t.h.yMax; ++y) {
-        if (!Mine(y, thread, threads)) continue;
-        int64_t xl = t.xMin, xr = t.xMax;
-        int64_t Y = int64_t(y) << 8;
-        for (const Edge& e : t.edges) {
-            int64_t base = e.b * Y + e.c - e.bias;  // inside: a * X + base >= 0
-            int64_t A = e.a * 256;
-            if (A > 0) xl = std::max(xl, CeilDiv(-base, A));
-            else if (A < 0) xr = std::min(xr, FloorDiv(base, -A));
-            else if (base < 0) xr = xl - 1;
+    int firstBand = t.h.yMin >> kBandShift, lastBand = t.h.yMax >> kBandShift;
+    int band = firstBand + ((thread - firstBand % threads) % threads + threads) % threads;
+    for (; band <= lastBand; band += threads) {
+        int y0 = std::max(t.h.yMin, band << kBandShift);
+        int y1 = std::min(t.h.yMax, ((band + 1) << kBandShift) - 1);
+        struct Step {
+            int64_t q, r, dq, dr, d;
+            int side;  // 1 left, -1 right, 0 horizontal
+            bool empty;
+        } steps[3] = {};
+        for (int k = 0; k < 3; ++k) {
+            const Edge& e = t.edges[k];
+            Step& st = steps[k];
+            int64_t base = e.b * (int64_t(y0) << 8) + e.c - e.bias;
+            st.side = e.a > 0 ? 1 : (e.a < 0 ? -1 : 0);
+            if (st.side == 0) {
+                // Inside for every x while base >= 0; base moves by b * 256 per row.
+                st.q = base;
+                st.dq = e.b * 256;
+                continue;
+            }
+            st.d = (e.a > 0 ? e.a : -e.a) * 256;
+            st.q = FloorDiv(base, st.d);
+            st.r = base - st.q * st.d;
+            int64_t step = e.b * 256;
+            st.dq = FloorDiv(step, st.d);
+            st.dr = step - st.dq * st.d;
         }
-        if (xl <= xr) s.span(s, t, y, int(xl), int(xr + 1));
+        for (int y = y0; y <= y1; ++y) {
+            int64_t xl = t.xMin, xr = t.xMax;
+            for (Step& st : steps) {
+                if (st.side == 0) {
+                    if (st.q < 0) xr = xl - 1;
+                    st.q += st.dq;
+                    continue;
+                }
+                if (st.side > 0) xl = std::max(xl, -st.q);
+                else xr = std::min(xr, st.q);
+                st.q += st.dq;
+                st.r += st.dr;
+                if (st.r >= st.d) {
+                    st.q += 1;
+                    st.r -= st.d;
+                }
+            }
+            if (xl <= xr) s.span(s, t, y, int(xl), int(xr + 1));
+        }
     }
 }
 
@@ -387,6 +425,9 @@ Result Pipeline::Draw(const DrawCall& call) {
             for (uint32_t i = 0; i < n; ++i) triangle(3 * i, 3 * i + 1, 3 * i + 2, 3 * i);
             break;
         case kTriangleStrip:
+            if (n == 2 && visible(0) && visible(1) && visible(2) && visible(3) &&
+                EmitRectangle(*s, vtx(0), vtx(1), vtx(2), vtx(3), m.records))
+                break;
             for (uint32_t i = 0; i < n; ++i) {
                 if (i & 1) triangle(i + 1, i, i + 2, i);
                 else triangle(i, i + 1, i + 2, i);

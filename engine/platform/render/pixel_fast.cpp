@@ -9,8 +9,9 @@
 
 #include "engine/platform/render/raster.h"
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
+#if defined(__x86_64__)
+#include <immintrin.h>
+#define NK_RENDER_X86 1
 #endif
 
 namespace nk::render::raster {
@@ -38,12 +39,54 @@ int Combination(uint32_t op, const uint32_t* args) {
 
 inline int32_t WrapIndex(int32_t i, int32_t n) { return ((i % n) + n) % n; }
 
+#if NK_RENDER_X86
+// Eight pixels at a time where the processor has AVX2: the same lane arithmetic as the
+// SSE2 loop below, so the same numbers.
+__attribute__((target("avx2"))) inline __m256i BlendHalfWide(__m256i s, __m256i d) {
+    const __m256i k255 = _mm256_set1_epi16(255), k128 = _mm256_set1_epi16(128);
+    __m256i a = _mm256_shufflelo_epi16(s, 0xFF);
+    a = _mm256_shufflehi_epi16(a, 0xFF);
+    __m256i t = _mm256_add_epi16(
+        _mm256_add_epi16(_mm256_mullo_epi16(s, a), _mm256_mullo_epi16(d, _mm256_sub_epi16(k255, a))),
+        k128);
+    return _mm256_srli_epi16(_mm256_add_epi16(t, _mm256_srli_epi16(t, 8)), 8);
+}
+
+__attribute__((target("avx2"))) int BlendRowWide(const uint32_t* src, uint32_t* out, int n,
+                                                 uint32_t force) {
+    const __m256i zero = _mm256_setzero_si256(), kForce = _mm256_set1_epi32(int(force)),
+                  k255x8 = _mm256_set1_epi32(255);
+    int i = 0;
+    for (; i + 8 <= n; i += 8) {
+        __m256i s = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + i));
+        __m256i alpha = _mm256_srli_epi32(s, 24);
+        if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(alpha, zero)) == -1) continue;
+        if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(alpha, k255x8)) == -1) {
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i), _mm256_or_si256(s, kForce));
+            continue;
+        }
+        __m256i d = _mm256_or_si256(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(out + i)), kForce);
+        __m256i lo = BlendHalfWide(_mm256_unpacklo_epi8(s, zero), _mm256_unpacklo_epi8(d, zero));
+        __m256i hi = BlendHalfWide(_mm256_unpackhi_epi8(s, zero), _mm256_unpackhi_epi8(d, zero));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i),
+                            _mm256_or_si256(_mm256_packus_epi16(lo, hi), kForce));
+    }
+    return i;
+}
+
+bool HasAvx2() {
+    static const bool has = __builtin_cpu_supports("avx2");
+    return has;
+}
+#endif
+
 // Source-over blend of n pixels into out; every channel (alpha too) becomes
 // (s * a + d * (255 - a) + 127) / 255, the general stage's formula.
 void BlendRow(const uint32_t* src, uint32_t* out, int n, bool opaqueTarget) {
     uint32_t force = opaqueTarget ? 0xFF000000u : 0;
     int i = 0;
-#if defined(__SSE2__)
+#if NK_RENDER_X86
+    if (HasAvx2()) i = BlendRowWide(src, out, n, force);
     const __m128i zero = _mm_setzero_si128(), k255 = _mm_set1_epi16(255),
                   k128 = _mm_set1_epi16(128), kForce = _mm_set1_epi32(int(force));
     auto half = [&](__m128i s, __m128i d) {
@@ -55,8 +98,17 @@ void BlendRow(const uint32_t* src, uint32_t* out, int n, bool opaqueTarget) {
                                   k128);
         return _mm_srli_epi16(_mm_add_epi16(t, _mm_srli_epi16(t, 8)), 8);
     };
+    const __m128i k255x4 = _mm_set1_epi32(255);
     for (; i + 4 <= n; i += 4) {
         __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i));
+        // Four transparent texels leave the target; four opaque ones replace it (the
+        // formula gives exactly that, only slower).
+        __m128i alpha = _mm_srli_epi32(s, 24);
+        if (_mm_movemask_epi8(_mm_cmpeq_epi32(alpha, zero)) == 0xFFFF) continue;
+        if (_mm_movemask_epi8(_mm_cmpeq_epi32(alpha, k255x4)) == 0xFFFF) {
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_or_si128(s, kForce));
+            continue;
+        }
         __m128i d = _mm_or_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(out + i)), kForce);
         __m128i lo = half(_mm_unpacklo_epi8(s, zero), _mm_unpacklo_epi8(d, zero));
         __m128i hi = half(_mm_unpackhi_epi8(s, zero), _mm_unpackhi_epi8(d, zero));
@@ -96,6 +148,13 @@ void SpriteSpan(const DrawState& s, const TriangleRecord& t, int y, int x0, int 
 
     float fy = float(y) - t.oy;
     uint32_t* row = reinterpret_cast<uint32_t*>(s.bits + size_t(y) * s.pitch);
+#if NK_RENDER_X86
+    // Sprites go down row by row: fetch the next row of the target while this one blends.
+    if (kBlend && y + 1 < s.clip.bottom) {
+        const char* next = reinterpret_cast<const char*>(row) + s.pitch + size_t(x0) * 4;
+        for (int k = 0; k < (x1 - x0) * 4; k += 64) _mm_prefetch(next + k, _MM_HINT_T0);
+    }
+#endif
     int32_t iu[kChunk], iv[kChunk];
     uint32_t texel[kChunk];
     for (int x = x0; x < x1; x += kChunk) {

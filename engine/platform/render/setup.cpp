@@ -114,6 +114,52 @@ void EmitTriangle(const DrawState& s, const Vertex& a, const Vertex& b, const Ve
                             ValueOf(s, var, c, flat, persp));
 }
 
+bool EmitRectangle(const DrawState& s, const Vertex& a, const Vertex& b, const Vertex& c,
+                   const Vertex& d, RecordBuffer& out) {
+    if (s.flat || s.fillMode != kFillSolid) return false;
+    if (!Usable(a) || !Usable(b) || !Usable(c) || !Usable(d)) return false;
+    int64_t ax = Snap(a.v[kX]), ay = Snap(a.v[kY]), bx = Snap(b.v[kX]), by = Snap(b.v[kY]);
+    int64_t cx = Snap(c.v[kX]), cy = Snap(c.v[kY]), dx = Snap(d.v[kX]), dy = Snap(d.v[kY]);
+    // a top-left, b top-right, c bottom-left, d bottom-right (or mirrored either way).
+    if (ay != by || cy != dy || ax != cx || bx != dx || ax == bx || ay == cy) return false;
+    if (!(a.v[kRhw] == b.v[kRhw] && a.v[kRhw] == c.v[kRhw] && a.v[kRhw] == d.v[kRhw])) return false;
+    for (int var = 0; var < s.varCount; ++var) {
+        int slot = s.varSlot[var];
+        if (d.v[slot] != b.v[slot] + c.v[slot] - a.v[slot]) return false;
+    }
+    int64_t area = (bx - ax) * (cy - ay);  // the first triangle's winding
+    bool clockwise = area > 0;
+    if (s.cullMode == kCullCounterClockwise && !clockwise) return false;
+    if (s.cullMode == kCullClockwise && clockwise) return false;
+    int64_t left = std::min(ax, bx), right = std::max(ax, bx);
+    int64_t top = std::min(ay, cy), bottom = std::max(ay, cy);
+    // Pixel centres on the left and top edges are in, on the right and bottom ones out.
+    int64_t x0 = std::max<int64_t>(CeilDiv256(left), s.clip.left);
+    int64_t x1 = std::min<int64_t>(CeilDiv256(right), s.clip.right);
+    int64_t y0 = std::max<int64_t>(CeilDiv256(top), s.clip.top);
+    int64_t y1 = std::min<int64_t>(CeilDiv256(bottom), s.clip.bottom);
+    if (x0 >= x1 || y0 >= y1) return true;
+    TriangleRecord* t = NewRecord(s, RecordKind::kSpans, false, uint32_t(y1 - y0), out);
+    t->h.yMin = int32_t(y0);
+    t->h.yMax = int32_t(y1 - 1);
+    t->frontFacing = clockwise;
+    double px[3] = {double(ax) / 256.0, double(bx) / 256.0, double(cx) / 256.0};
+    double py[3] = {double(ay) / 256.0, double(by) / 256.0, double(cy) / 256.0};
+    t->ox = float(px[0]);
+    t->oy = float(py[0]);
+    // Along the top edge for x, down the left edge for y.
+    auto* planes = const_cast<Plane*>(t->Planes());
+    for (int var = 0; var < s.varCount; ++var) {
+        int slot = s.varSlot[var];
+        double ddx = (double(b.v[slot]) - a.v[slot]) / (px[1] - px[0]);
+        double ddy = (double(c.v[slot]) - a.v[slot]) / (py[2] - py[0]);
+        planes[var] = Plane{a.v[slot], float(ddx), float(ddy)};
+    }
+    auto* spans = const_cast<Span*>(t->Spans());
+    for (int64_t y = y0; y < y1; ++y) spans[y - y0] = Span{int32_t(y), int32_t(x0), int32_t(x1)};
+    return true;
+}
+
 void EmitLine(const DrawState& s, const Vertex& a, const Vertex& b, const Vertex& flat,
               bool lastPixel, RecordBuffer& out) {
     if (!Usable(a) || !Usable(b)) return;

@@ -21,6 +21,11 @@ struct RecordBuffer {
 // Culls, snaps and sets up one triangle. `flat` gives the colours of flat shading.
 void EmitTriangle(const DrawState& s, const Vertex& a, const Vertex& b, const Vertex& c,
                   const Vertex& flat, RecordBuffer& out);
+// The two triangles of a strip (a, b, c), (b, c, d) as one rectangle, when they are one:
+// an axis-aligned rectangle over which every attribute is one plane (a 2D sprite or
+// text quad). Covers exactly the pixels of the two triangles. False: not such a quad.
+bool EmitRectangle(const DrawState& s, const Vertex& a, const Vertex& b, const Vertex& c,
+                   const Vertex& d, RecordBuffer& out);
 // A one-pixel line from a to b (the last pixel only when the state says so).
 void EmitLine(const DrawState& s, const Vertex& a, const Vertex& b, const Vertex& flat,
               bool lastPixel, RecordBuffer& out);
