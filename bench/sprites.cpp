@@ -14,6 +14,9 @@
 #include <cstring>
 #include <vector>
 
+#include "engine/display/services.h"
+#include "engine/image/services.h"
+#include "engine/nerik.h"
 #include "engine/platform/os/window.h"
 #include "engine/platform/render/render.h"
 
@@ -226,6 +229,52 @@ void Sdl2Software(benchmark::State& state) {
     SDL_DestroyWindow(win);
 }
 
+// ---- The engine: sprites through the sprite module, one Sync a frame -----------------------
+
+// The whole sprite pass as a program sees it: queue, device state, one draw a sprite,
+// present, and the backdrop clear of the next frame, at SyncRate 0.
+void EngineSpriteSync(benchmark::State& state) {
+    static int errorCell = 0;
+    static bool started = false;
+    if (!started) {
+        WireModules();
+        SetErrorCell(&errorCell);
+        StartEngine(1, kW, kH, 32, nullptr, "");
+        started = true;
+    }
+    const int n = int(state.range(0));
+    std::vector<uint32_t> texels = SpriteTexels();
+    image::MemoryToImage(1, kS, kS, 32, reinterpret_cast<const uint8_t*>(texels.data()));
+    GetCoreData()->backdropColour = kBackground;
+    std::vector<Pos> pos = Positions(n);
+    for (int i = 0; i < n; ++i) Sprite(i + 1, pos[size_t(i)].x, pos[size_t(i)].y, 1);
+    SyncOn();
+    SyncRate(0);
+    // Check one frame: the backdrop, then the pass, read back.
+    render::Device* device = display::GetDevice();
+    int diff = 255;
+    if (device && Entries().sprite.Pass) {
+        device->Clear(0, nullptr, render::kClearTarget, kBackground, 1.0f, 0);
+        Entries().sprite.Pass();
+        render::Surface* back = nullptr;
+        device->GetBackBuffer(0, 0, 0, &back);
+        render::LockedRect lr{};
+        if (back && back->LockRect(&lr, nullptr, render::kLockReadOnly) == render::kOk) {
+            std::vector<uint32_t> got(kW * kH);
+            for (int y = 0; y < kH; ++y)
+                std::memcpy(&got[size_t(y * kW)], static_cast<uint8_t*>(lr.bits) + y * lr.pitch, kW * 4);
+            back->UnlockRect();
+            diff = MaxDifference(got, n);
+        }
+        if (back) back->Release();
+    }
+    if (diff > 0) state.SkipWithError("frame differs from the reference blend");
+    for (auto _ : state) Sync();
+    state.counters["max_diff"] = diff;
+    for (int i = 0; i < n; ++i) DeleteSprite(i + 1);
+}
+
+BENCHMARK(EngineSpriteSync)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(Sdl2Software)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(NerikDevice)
     ->Args({1000, 1})
