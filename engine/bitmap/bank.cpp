@@ -3,6 +3,7 @@
 #include <cstring>
 #include <vector>
 
+#include "engine/core/media.h"
 #include "engine/bitmap/bitmap.h"
 #include "engine/bitmap/state.h"
 #include "engine/platform/os/paths.h"
@@ -19,13 +20,8 @@ namespace {
 bool ReadMediaFile(const char* fileName, std::vector<uint8_t>& bytes) {
     CoreData* core = State().link.core;
     if (!fileName || !core) return false;
-    char path[780] = {};
-    std::strncpy(path, fileName, 259);
-    if (core->ResolveMediaPath) core->ResolveMediaPath(path);
-    if (core->UnscrambleMediaFile) core->UnscrambleMediaFile(path);
-    const bool read = picture::ReadFile(os::ResolvePath(path), bytes);
-    if (core->RescrambleMediaFile) core->RescrambleMediaFile(path);
-    return read;
+    return OpenMediaFile(core, fileName,
+                         [&](const std::string& path) { return picture::ReadFile(path, bytes); });
 }
 
 // The picture in a new lockable render target of the format; null when the file

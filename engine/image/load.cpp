@@ -3,6 +3,7 @@
 #include <cstring>
 #include <memory>
 
+#include "engine/core/media.h"
 #include "engine/image/image.h"
 #include "engine/image/state.h"
 #include "engine/platform/os/paths.h"
@@ -32,15 +33,8 @@ bool KeepsOwnAlpha(const std::string& name) {
 // Reads the file through the core's media services: the name is resolved against
 // the media folder and unscrambled while it is read.
 bool ReadMedia(const char* fileName, std::vector<uint8_t>& data) {
-    constexpr size_t kNameLimit = 260;
-    char name[780] = {};
-    std::strncpy(name, fileName, kNameLimit - 1);
-    CoreData* core = State().link.core;
-    if (core && core->ResolveMediaPath) core->ResolveMediaPath(name);
-    if (core && core->UnscrambleMediaFile) core->UnscrambleMediaFile(name);
-    bool ok = picture::ReadFile(os::ResolvePath(name), data);
-    if (core && core->RescrambleMediaFile) core->RescrambleMediaFile(name);
-    return ok;
+    return OpenMediaFile(State().link.core, fileName,
+                         [&](const std::string& path) { return picture::ReadFile(path, data); });
 }
 
 // The picture's faces and levels as stored: a DDS file's all, any other picture one.

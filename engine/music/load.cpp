@@ -1,6 +1,7 @@
 // Loading and deleting music.
 #include <cstring>
 
+#include "engine/core/media.h"
 #include "engine/music/music.h"
 #include "engine/music/state.h"
 #include "engine/platform/os/paths.h"
@@ -15,14 +16,11 @@ void LoadMusic(const char* fileName, int number) {
     if (s.bank.Exists(number)) return s.link.Error(kNumberTaken);
 
     // Through the core's media services, like every media file.
-    char name[780] = {};
-    if (fileName) std::strncpy(name, fileName, 259);
-    CoreData* core = s.link.core;
-    if (core && core->ResolveMediaPath) core->ResolveMediaPath(name);
-    if (core && core->UnscrambleMediaFile) core->UnscrambleMediaFile(name);
     std::unique_ptr<media::Graph> graph;
-    media::Result r = *name ? media::Graph::Render(os::ResolvePath(name), graph) : media::kCannotRender;
-    if (core && core->RescrambleMediaFile) core->RescrambleMediaFile(name);
+    const bool named = fileName && *fileName;
+    media::Result r = OpenMediaFile(s.link.core, fileName, [&](const std::string& path) {
+        return named ? media::Graph::Render(path, graph) : media::kCannotRender;
+    });
     if (r != media::kOk) return s.link.Error(kCannotLoad);
 
     MusicRecord& rec = s.bank.Emplace(number);

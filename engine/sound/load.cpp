@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "engine/core/media.h"
 #include "engine/platform/os/paths.h"
 #include "engine/sound/sound.h"
 #include "engine/sound/state.h"
@@ -26,15 +27,8 @@ bool EndsWithOgg(const char* name) {
 // Reads the WAV file through the core's media services: the name is resolved
 // against the media folder and unscrambled while it is read.
 audio::WaveError ReadMedia(const char* fileName, audio::WaveData& wave) {
-    constexpr size_t kNameLimit = 260;
-    char name[780] = {};
-    std::strncpy(name, fileName, kNameLimit - 1);
-    CoreData* core = State().link.core;
-    if (core && core->ResolveMediaPath) core->ResolveMediaPath(name);
-    if (core && core->UnscrambleMediaFile) core->UnscrambleMediaFile(name);
-    audio::WaveError e = audio::ReadWaveFile(os::ResolvePath(name), wave);
-    if (core && core->RescrambleMediaFile) core->RescrambleMediaFile(name);
-    return e;
+    return OpenMediaFile(State().link.core, fileName,
+                         [&](const std::string& path) { return audio::ReadWaveFile(path, wave); });
 }
 
 // Ends a failed load: the half-made record goes, so the number stays free.
