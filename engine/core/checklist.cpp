@@ -17,10 +17,12 @@ ChecklistEntry* NewEntries(int count) {
     return reinterpret_cast<ChecklistEntry*>(block);  // zeroed
 }
 
+// Every block holds its capacity in characters plus the terminator, as grown blocks do:
+// a string of the full capacity then fits.
 void GiveEmptyString(ChecklistEntry& e) {
     e.stringCapacity = 2;
     e.string = nullptr;
-    CreateDeleteString(&e.string, 2);
+    CreateDeleteString(&e.string, 3);
 }
 
 }  // namespace

@@ -77,6 +77,8 @@ TEST_F(WiredTest, ChecklistGrowsByDoublingAndKeepsStrings) {
     EnsureChecklistEntry(3, 10);
     EXPECT_EQ(c.checklist[3].stringCapacity, 10);
     std::strcpy(c.checklist[3].string, "0123456789");
+    EnsureChecklistEntry(7, 2);  // a fresh entry holds two characters and the terminator
+    std::strcpy(c.checklist[7].string, "ab");
     EnsureChecklistEntry(254, 0);
     EXPECT_EQ(c.checklistCapacity, 256);
     EnsureChecklistEntry(255, 0);
