@@ -13,6 +13,7 @@
 #include <thread>
 #include <unordered_set>
 
+#include "engine/platform/render/clip.h"
 #include "engine/platform/render/raster.h"
 #include "engine/platform/render/setup.h"
 #include "engine/platform/render/vertex.h"
@@ -152,8 +153,7 @@ struct Pipeline::Impl {
     std::vector<std::unique_ptr<TextureLevel[]>> levels;
     DrawState lastCompiled;  // as compiled, before its levels were bound
     const DrawState* lastStored = nullptr;
-    std::vector<Vertex> vertices;
-    std::vector<float> clipW;
+    std::vector<ClipVertex> vertices;
     VertexLayout layout;
     uint32_t layoutFvf = ~0u;
     const VertexDeclaration* layoutDecl = nullptr;
@@ -377,33 +377,60 @@ Result Pipeline::Draw(const DrawCall& call) {
     Transform xf;
     MakeTransform(core.state, xf);
     size_t count = size_t(hi - lo + 1);
+    ClipPlanes planes;
+    planes.Setup(core.state, m.layout.pretransformed);
     m.vertices.resize(count);
-    m.clipW.resize(count);
-    for (size_t i = 0; i < count; ++i)
-        ReadVertex(m.layout, xf, call.vertices + (size_t(lo) + i) * call.stride, m.vertices[i],
-                   m.clipW[i]);
-    auto vtx = [&](uint32_t i) -> const Vertex& { return m.vertices[size_t(indexAt(i) - lo)]; };
-    auto visible = [&](uint32_t i) { return m.clipW[size_t(indexAt(i) - lo)] > 0.0f; };
+    for (size_t i = 0; i < count; ++i) {
+        ClipVertex& cv = m.vertices[i];
+        ReadVertex(m.layout, xf, call.vertices + (size_t(lo) + i) * call.stride, cv.v, cv.pos);
+        planes.Distances(cv);
+    }
+    auto clipVtx = [&](uint32_t i) -> const ClipVertex& { return m.vertices[size_t(indexAt(i) - lo)]; };
+    auto vtx = [&](uint32_t i) -> const Vertex& { return clipVtx(i).v; };
+    // With clipping off only a vertex behind the eye is unusable.
+    auto visible = [&](uint32_t i) {
+        return planes.count ? planes.Inside(clipVtx(i)) : clipVtx(i).pos[3] > 0.0f;
+    };
 
     // Primitive assembly.
-    auto triangle = [&](uint32_t a, uint32_t b, uint32_t c, uint32_t provoking) {
-        if (!visible(a) || !visible(b) || !visible(c)) return;
-        const Vertex& flat = vtx(provoking);
+    auto polygon = [&](const Vertex* const* p, int n, const Vertex& flat) {
         if (s->fillMode == kFillPoint) {
-            for (uint32_t i : {a, b, c}) EmitPoint(*s, vtx(i), 1.0f, m.records);
+            for (int i = 0; i < n; ++i) EmitPoint(*s, *p[i], 1.0f, m.records);
         } else if (s->fillMode == kFillWireframe) {
             // Culling still applies: only the edges of faces that would be drawn.
-            const Vertex &A = vtx(a), &B = vtx(b), &C = vtx(c);
+            const Vertex &A = *p[0], &B = *p[1], &C = *p[2];
             double area = (double(B.v[kX]) - A.v[kX]) * (double(C.v[kY]) - A.v[kY]) -
                           (double(C.v[kX]) - A.v[kX]) * (double(B.v[kY]) - A.v[kY]);
             if (s->cullMode == kCullCounterClockwise && area < 0) return;
             if (s->cullMode == kCullClockwise && area > 0) return;
-            EmitLine(*s, A, B, flat, false, m.records);
-            EmitLine(*s, B, C, flat, false, m.records);
-            EmitLine(*s, C, A, flat, false, m.records);
+            for (int i = 0; i < n; ++i) EmitLine(*s, *p[i], *p[(i + 1) % n], flat, false, m.records);
         } else {
-            EmitTriangle(*s, vtx(a), vtx(b), vtx(c), flat, m.records);
+            for (int i = 1; i + 1 < n; ++i) EmitTriangle(*s, *p[0], *p[i], *p[i + 1], flat, m.records);
         }
+    };
+    auto triangle = [&](uint32_t a, uint32_t b, uint32_t c, uint32_t provoking) {
+        const Vertex& flat = vtx(provoking);
+        if (visible(a) && visible(b) && visible(c)) {
+            const Vertex* p[3] = {&vtx(a), &vtx(b), &vtx(c)};
+            polygon(p, 3, flat);
+            return;
+        }
+        if (!planes.count) return;
+        ClipVertex poly[3 + kMaxClipDistances] = {clipVtx(a), clipVtx(b), clipVtx(c)};
+        int n = ClipPolygon(planes, xf, poly, 3);
+        if (n < 3) return;
+        const Vertex* p[3 + kMaxClipDistances];
+        for (int i = 0; i < n; ++i) p[i] = &poly[i].v;
+        polygon(p, n, flat);
+    };
+    auto line = [&](uint32_t a, uint32_t b, bool lastPixel) {
+        if (visible(a) && visible(b)) {
+            EmitLine(*s, vtx(a), vtx(b), vtx(a), lastPixel, m.records);
+            return;
+        }
+        ClipVertex ca = clipVtx(a), cb = clipVtx(b);
+        if (planes.count && ClipSegment(planes, xf, ca, cb))
+            EmitLine(*s, ca.v, cb.v, vtx(a), lastPixel, m.records);
     };
     uint32_t n = call.primitiveCount;
     switch (call.type) {
@@ -412,14 +439,10 @@ Result Pipeline::Draw(const DrawCall& call) {
                 if (visible(i)) EmitPoint(*s, vtx(i), detail::AsFloat(core.state.render[kRsPointSize]), m.records);
             break;
         case kLineList:
-            for (uint32_t i = 0; i < n; ++i)
-                if (visible(2 * i) && visible(2 * i + 1))
-                    EmitLine(*s, vtx(2 * i), vtx(2 * i + 1), vtx(2 * i), s->lastPixel, m.records);
+            for (uint32_t i = 0; i < n; ++i) line(2 * i, 2 * i + 1, s->lastPixel);
             break;
         case kLineStrip:
-            for (uint32_t i = 0; i < n; ++i)
-                if (visible(i) && visible(i + 1))
-                    EmitLine(*s, vtx(i), vtx(i + 1), vtx(i), s->lastPixel && i + 1 == n, m.records);
+            for (uint32_t i = 0; i < n; ++i) line(i, i + 1, s->lastPixel && i + 1 == n);
             break;
         case kTriangleList:
             for (uint32_t i = 0; i < n; ++i) triangle(3 * i, 3 * i + 1, 3 * i + 2, 3 * i);

@@ -157,12 +157,13 @@ void MakeTransform(const detail::StateSnapshot& s, Transform& out) {
 }
 
 void ReadVertex(const VertexLayout& layout, const Transform& xf, const uint8_t* data, Vertex& v,
-                float& clipW) {
+                float clip[4]) {
     std::memset(&v, 0, sizeof v);
     for (int c = 0; c < 4; ++c) v.v[kDiffuse + c] = 255.0f;
     v.v[kFog] = 1.0f;
     v.v[kPointSize] = 1.0f;
-    clipW = 1.0f;
+    clip[0] = clip[1] = clip[2] = 0.0f;
+    clip[3] = 1.0f;
     bool hasSpecular = false;
     float e[4];
     for (const VertexLayout::Element& el : layout.elements) {
@@ -176,15 +177,9 @@ void ReadVertex(const VertexLayout& layout, const Transform& xf, const uint8_t* 
                 break;
             case kUsagePosition: {
                 if (el.index != 0) break;
-                float p[4];
                 for (int j = 0; j < 4; ++j)
-                    p[j] = e[0] * xf.m[0][j] + e[1] * xf.m[1][j] + e[2] * xf.m[2][j] + e[3] * xf.m[3][j];
-                clipW = p[3];
-                float rhw = p[3] != 0.0f ? 1.0f / p[3] : 0.0f;
-                v.v[kX] = xf.vx + (p[0] * rhw + 1.0f) * 0.5f * xf.vw;
-                v.v[kY] = xf.vy + (1.0f - p[1] * rhw) * 0.5f * xf.vh;
-                v.v[kZ] = xf.minZ + p[2] * rhw * (xf.maxZ - xf.minZ);
-                v.v[kRhw] = rhw;
+                    clip[j] = e[0] * xf.m[0][j] + e[1] * xf.m[1][j] + e[2] * xf.m[2][j] + e[3] * xf.m[3][j];
+                ToScreen(xf, clip, v);
                 break;
             }
             case kUsageColor:
@@ -202,6 +197,14 @@ void ReadVertex(const VertexLayout& layout, const Transform& xf, const uint8_t* 
     }
     // A pre-transformed vertex carries its fog factor in the specular alpha.
     if (hasSpecular && layout.pretransformed) v.v[kFog] = v.v[kSpecular + 3] / 255.0f;
+}
+
+void ToScreen(const Transform& xf, const float p[4], Vertex& v) {
+    float rhw = p[3] != 0.0f ? 1.0f / p[3] : 0.0f;
+    v.v[kX] = xf.vx + (p[0] * rhw + 1.0f) * 0.5f * xf.vw;
+    v.v[kY] = xf.vy + (1.0f - p[1] * rhw) * 0.5f * xf.vh;
+    v.v[kZ] = xf.minZ + p[2] * rhw * (xf.maxZ - xf.minZ);
+    v.v[kRhw] = rhw;
 }
 
 }  // namespace nk::render::raster

@@ -26,14 +26,16 @@ bool LayoutFromFvf(uint32_t fvf, VertexLayout& out);
 // Layout of stream 0 of a declaration.
 bool LayoutFromDeclaration(const std::vector<VertexElement>& elements, VertexLayout& out);
 
-// Reads vertex i of the draw into screen space. `clipW` receives the clip-space w
-// (1 for pre-transformed vertices); a vertex with w <= 0 cannot be drawn.
+// Reads vertex i of the draw into screen space. `clip` receives the clip-space position
+// ((0, 0, 0, 1) for pre-transformed vertices); a vertex with w <= 0 has no screen position.
 struct Transform {
     float m[4][4];  // world * view * projection
     float vx, vy, vw, vh, minZ, maxZ;
 };
 void MakeTransform(const detail::StateSnapshot& s, Transform& out);
 void ReadVertex(const VertexLayout& layout, const Transform& xf, const uint8_t* data,
-                Vertex& out, float& clipW);
+                Vertex& out, float clip[4]);
+// The screen-space slots (x, y, z, rhw) of a clip-space position.
+void ToScreen(const Transform& xf, const float clip[4], Vertex& out);
 
 }  // namespace nk::render::raster

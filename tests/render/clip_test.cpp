@@ -1,0 +1,149 @@
+// Golden masks of clipped primitives: the near plane cutting a floor that reaches behind
+// the eye, and user clip planes cutting a quad; the same with one or two threads.
+#include <string>
+
+#include "engine/platform/math/matrix.h"
+#include "tests/render/fixture.h"
+
+namespace nk::render::test {
+
+struct Vertex3 {
+    float x, y, z;
+    uint32_t color;
+};
+constexpr uint32_t kBackground = 0xFF000000, kInk = 0xFFFFFFFF;
+
+class Clip : public DeviceTest {
+protected:
+    void SetUp() override {
+        Open(16, 16);
+        device_->SetFVF(kFvfXyz | kFvfDiffuse);
+        device_->SetRenderState(kRsLighting, 0);
+        device_->SetRenderState(kRsCullMode, kCullNone);
+        // Eye at the origin looking along +z, 90 degrees, near 1.
+        math::Matrix p = math::PerspectiveFovLH(1.5707964f, 1.0f, 1.0f, 100.0f);
+        Matrix m;
+        std::memcpy(m.m, p.m, sizeof m.m);
+        device_->SetTransform(kTransformProjection, &m);
+    }
+    // Draws the triangle list with 1 and 2 worker threads and returns the image as rows of
+    // '#' (ink) and '.' (background) after checking both are the same.
+    std::string Draw(const std::vector<Vertex3>& v) {
+        std::vector<uint32_t> images[2];
+        for (int threads : {1, 2}) {
+            device_->SetWorkerThreads(threads);
+            device_->Clear(0, nullptr, kClearTarget, kBackground, 1.0f, 0);
+            EXPECT_EQ(device_->DrawPrimitiveUP(kTriangleList, uint32_t(v.size() / 3), v.data(),
+                                               sizeof(Vertex3)),
+                      kOk);
+            images[threads - 1] = Pixels();
+        }
+        EXPECT_EQ(images[0], images[1]);
+        std::string mask;
+        for (size_t i = 0; i < images[0].size(); ++i) {
+            uint32_t p = images[0][i] | 0xFF000000u;
+            EXPECT_TRUE(p == kInk || p == kBackground) << i;
+            mask += p == kInk ? '#' : '.';
+            if (i % 16 == 15) mask += '\n';
+        }
+        return mask;
+    }
+};
+
+std::string Empty() {
+    std::string s;
+    for (int i = 0; i < 16; ++i) s += "................\n";
+    return s;
+}
+
+// A floor at y = -1 from 5 behind the eye to 5 ahead: only the part beyond the near plane
+// shows, from the bottom edge of the screen (z = 1, |x| = 1 fills the width) narrowing
+// up to the far end (z = 5: |x| = 0.2, y = -0.2, screen row 9.6). The bottom row's end
+// pixel centres lie exactly on the edges.
+TEST_F(Clip, NearPlaneCutsATriangleReachingBehindTheEye) {
+    std::vector<Vertex3> floor = {{-1, -1, -5, kInk}, {-1, -1, 5, kInk}, {1, -1, 5, kInk},
+                                  {-1, -1, -5, kInk}, {1, -1, 5, kInk},  {1, -1, -5, kInk}};
+    EXPECT_EQ(Draw(floor),
+              "................\n"
+              "................\n"
+              "................\n"
+              "................\n"
+              "................\n"
+              "................\n"
+              "................\n"
+              "................\n"
+              "................\n"
+              "................\n"
+              "......####......\n"
+              ".....######.....\n"
+              "....########....\n"
+              "...##########...\n"
+              "..############..\n"
+              ".##############.\n");
+    // With clipping off a triangle reaching behind the eye cannot be drawn at all.
+    device_->SetRenderState(kRsClipping, 0);
+    EXPECT_EQ(Draw(floor), Empty());
+}
+
+// World-space user planes (inside where a x + b y + c z + d >= 0) cutting a quad at z = 2
+// that fills the screen.
+TEST_F(Clip, UserPlanesCutAQuad) {
+    std::vector<Vertex3> quad = {{-2, -2, 2, kInk}, {-2, 2, 2, kInk}, {2, 2, 2, kInk},
+                                 {-2, -2, 2, kInk}, {2, 2, 2, kInk},  {2, -2, 2, kInk}};
+    // x + y <= 1/8: the lower left half, the diagonal pixel centres inside.
+    const float diagonal[4] = {-1, -1, 0, 0.125f};
+    const float right[4] = {1, 0, 0, 1};  // x >= -1: all but the left quarter
+    std::string full;
+    for (int i = 0; i < 16; ++i) full += "################\n";
+    struct Case {
+        uint32_t enable;
+        uint32_t clipping;
+        std::string image;
+    } cases[] = {
+        {0, 1, full},
+        {1u << 3, 0, full},
+        {1u << 3, 1,
+         "#...............\n"
+         "##..............\n"
+         "###.............\n"
+         "####............\n"
+         "#####...........\n"
+         "######..........\n"
+         "#######.........\n"
+         "########........\n"
+         "#########.......\n"
+         "##########......\n"
+         "###########.....\n"
+         "############....\n"
+         "#############...\n"
+         "##############..\n"
+         "###############.\n"
+         "################\n"},
+        {1u << 3 | 1u << 5, 1,
+         "................\n"
+         "................\n"
+         "................\n"
+         "................\n"
+         "....#...........\n"
+         "....##..........\n"
+         "....###.........\n"
+         "....####........\n"
+         "....#####.......\n"
+         "....######......\n"
+         "....#######.....\n"
+         "....########....\n"
+         "....#########...\n"
+         "....##########..\n"
+         "....###########.\n"
+         "....############\n"},
+    };
+    device_->SetClipPlane(3, diagonal);
+    device_->SetClipPlane(5, right);
+    for (const Case& c : cases) {
+        device_->SetRenderState(kRsClipPlaneEnable, c.enable);
+        device_->SetRenderState(kRsClipping, c.clipping);
+        EXPECT_EQ(Draw(quad), c.image) << c.enable << " " << c.clipping;
+    }
+}
+
+}  // namespace nk::render::test
