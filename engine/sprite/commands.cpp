@@ -119,7 +119,7 @@ void PasteSprite(int n, int x, int y) {
     sprite::ComputeQuad(*s);
     s->visible = 1;
     auto& st = GetState();
-    st.queue.assign(1, *s);
+    st.queue.assign(1, Queued(*s));
     sprite::DrawQueue();
     s->visible = visible;
     s->x = ox;

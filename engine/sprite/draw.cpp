@@ -51,7 +51,7 @@ void DrawQueue() {
     if (d) {
         SetPassState(d, st.smoothFiltering);
         bool blending = true;
-        for (const SpriteRecord& s : st.queue) {
+        for (const QueuedSprite& s : st.queue) {
             if (!s.visible) continue;
             if ((s.transparent != 0) != blending) {
                 blending = s.transparent != 0;
@@ -73,7 +73,7 @@ void SpritePass() {
     st.queue.clear();
     for (int p = 0; p <= st.highestPriority; ++p)
         for (auto& [number, s] : st.bank)
-            if (s->priority == p) st.queue.push_back(*s);
+            if (s->priority == p) st.queue.push_back(Queued(*s));
     DrawQueue();
 }
 

@@ -38,7 +38,7 @@ void PasteImage(int image, int x, int y, float uMax, float vMax, int transparent
     for (Vertex& v : s.vertices) v = {0, 0, 0.5f, 1.0f, 0xFFFFFFFF, 0, 0};
     ComputeTextureCoords(s, 0);
     ComputeQuad(s);
-    gState.queue.assign(1, s);
+    gState.queue.assign(1, Queued(s));
     DrawQueue();
 }
 

@@ -60,6 +60,22 @@ struct SpriteRecord {
     Vertex vertices[4] = {};
 };
 
+// What the pass needs of a sprite, copied when it is queued so later changes to the
+// record do not reach a queued draw.
+struct QueuedSprite {
+    render::Device* device;
+    render::BaseTexture* texture;
+    int image;
+    uint8_t visible, transparent;
+    Vertex vertices[4];
+};
+
+inline QueuedSprite Queued(const SpriteRecord& s) {
+    QueuedSprite q{s.device, s.texture, s.image, s.visible, s.transparent, {}};
+    for (int i = 0; i < 4; ++i) q.vertices[i] = s.vertices[i];
+    return q;
+}
+
 struct State {
     ModuleLink link;
     NumberedBank<SpriteRecord> bank;
@@ -69,7 +85,7 @@ struct State {
     bool smoothFiltering = false;
     render::Surface* backBuffer = nullptr;
     render::Surface* systemCopy = nullptr;
-    std::vector<SpriteRecord> queue;  // copies of the records to draw this pass
+    std::vector<QueuedSprite> queue;  // the sprites to draw this pass
 };
 
 State& GetState();

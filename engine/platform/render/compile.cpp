@@ -208,6 +208,7 @@ bool Compile(Device* device, DrawState& s, bool fastPaths) {
 
     s.span = fastPaths ? ChooseFastSpan(s) : nullptr;
     if (!s.span) s.span = GeneralSpan;
+    s.rows = fastPaths ? ChooseFastRows(s) : nullptr;
     return true;
 }
 

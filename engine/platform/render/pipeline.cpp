@@ -69,6 +69,7 @@ void RasterTriangle(const TriangleRecord& t, int thread, int threads) {
             st.dq = FloorDiv(step, st.d);
             st.dr = step - st.dq * st.d;
         }
+        int rowX0[1 << kBandShift], rowX1[1 << kBandShift];
         for (int y = y0; y <= y1; ++y) {
             int64_t xl = t.xMin, xr = t.xMax;
             for (Step& st : steps) {
@@ -86,16 +87,41 @@ void RasterTriangle(const TriangleRecord& t, int thread, int threads) {
                     st.r -= st.d;
                 }
             }
-            if (xl <= xr) s.span(s, t, y, int(xl), int(xr + 1));
+            if (s.rows) {
+                rowX0[y - y0] = int(xl);
+                rowX1[y - y0] = xl <= xr ? int(xr + 1) : int(xl);
+            } else if (xl <= xr) {
+                s.span(s, t, y, int(xl), int(xr + 1));
+            }
         }
+        if (s.rows) s.rows(s, t, y0, y1 - y0 + 1, rowX0, rowX1);
     }
 }
 
 void RasterSpans(const TriangleRecord& t, int thread, int threads) {
     const DrawState& s = *t.state;
     const Span* spans = t.Spans();
-    for (uint32_t i = 0; i < t.spanCount; ++i)
-        if (Mine(spans[i].y, thread, threads)) s.span(s, t, spans[i].y, spans[i].x0, spans[i].x1);
+    if (!s.rows) {
+        for (uint32_t i = 0; i < t.spanCount; ++i)
+            if (Mine(spans[i].y, thread, threads)) s.span(s, t, spans[i].y, spans[i].x0, spans[i].x1);
+        return;
+    }
+    // Runs of spans on consecutive rows of one band go to the pixel stage together.
+    int rowX0[1 << kBandShift], rowX1[1 << kBandShift];
+    int y0 = 0, rows = 0;
+    for (uint32_t i = 0; i < t.spanCount; ++i) {
+        const Span& sp = spans[i];
+        if (!Mine(sp.y, thread, threads)) continue;
+        if (rows > 0 && (sp.y != y0 + rows || (sp.y >> kBandShift) != (y0 >> kBandShift))) {
+            s.rows(s, t, y0, rows, rowX0, rowX1);
+            rows = 0;
+        }
+        if (rows == 0) y0 = sp.y;
+        rowX0[rows] = sp.x0;
+        rowX1[rows] = sp.x1;
+        ++rows;
+    }
+    if (rows > 0) s.rows(s, t, y0, rows, rowX0, rowX1);
 }
 
 void RunClear(const ClearRecord& c, int thread, int threads, std::vector<uint8_t>& scratch) {

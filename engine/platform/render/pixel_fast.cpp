@@ -125,34 +125,50 @@ void BlendRow(const uint32_t* src, uint32_t* out, int n, bool opaqueTarget) {
     }
 }
 
-template <bool kBlend>
-void SpriteSpan(const DrawState& s, const TriangleRecord& t, int y, int x0, int x1) {
+// What a sprite record's rows share: found once per record and band, not per row.
+struct SpriteSetup {
+    const TextureLevel* level;
+    const Plane *pu, *pv;
+    uint32_t d[4];  // the constant diffuse r, g, b, a
+    bool modColor, modAlpha, opaqueTarget, clampU, clampV;
+};
+
+// False when the record needs the general stage (perspective, shaded colours).
+bool SetUpSprite(const DrawState& s, const TriangleRecord& t, SpriteSetup& out) {
     const Plane* p = t.Planes();
-    if (t.perspective) return GeneralSpan(s, t, y, x0, x1);
+    if (t.perspective) return false;
     const Plane* diffuse = p + s.diffuseVar;
     for (int c = 0; c < 4; ++c)
-        if (diffuse[c].dx != 0.0f || diffuse[c].dy != 0.0f) return GeneralSpan(s, t, y, x0, x1);
+        if (diffuse[c].dx != 0.0f || diffuse[c].dy != 0.0f) return false;
     const Stage& g = s.stages[0];
     const Sampler& sm = s.samplers[0];
-    const TextureLevel& l = sm.levels[sm.maxLevel];
-    const Plane& pu = p[g.coordVar];
-    const Plane& pv = p[g.coordVar + 1];
-
+    out.level = &sm.levels[sm.maxLevel];
+    out.pu = &p[g.coordVar];
+    out.pv = &p[g.coordVar + 1];
     // The constant colour, and whether it changes anything.
-    uint32_t d[4];
-    for (int c = 0; c < 4; ++c) d[c] = uint32_t(Round255(diffuse[c].a));  // r, g, b, a
-    bool modColor = Combination(g.colorOp, g.colorArg) == 1 && (d[0] & d[1] & d[2]) != 255;
-    bool modAlpha = Combination(g.alphaOp, g.alphaArg) == 1 && d[3] != 255;
-    bool opaqueTarget = s.format == kFormatX8R8G8B8;
-    bool clampU = sm.addressU == kAddressClamp, clampV = sm.addressV == kAddressClamp;
+    for (int c = 0; c < 4; ++c) out.d[c] = uint32_t(Round255(diffuse[c].a));
+    out.modColor = Combination(g.colorOp, g.colorArg) == 1 && (out.d[0] & out.d[1] & out.d[2]) != 255;
+    out.modAlpha = Combination(g.alphaOp, g.alphaArg) == 1 && out.d[3] != 255;
+    out.opaqueTarget = s.format == kFormatX8R8G8B8;
+    out.clampU = sm.addressU == kAddressClamp;
+    out.clampV = sm.addressV == kAddressClamp;
+    return true;
+}
 
+template <bool kBlend>
+void SpriteRow(const DrawState& s, const TriangleRecord& t, const SpriteSetup& k, int y, int x0,
+               int x1) {
+    const TextureLevel& l = *k.level;
+    const Plane& pu = *k.pu;
+    const Plane& pv = *k.pv;
+    const uint32_t* d = k.d;
     float fy = float(y) - t.oy;
     uint32_t* row = reinterpret_cast<uint32_t*>(s.bits + size_t(y) * s.pitch);
 #if NK_RENDER_X86
     // Sprites go down row by row: fetch the next row of the target while this one blends.
     if (kBlend && y + 1 < s.clip.bottom) {
         const char* next = reinterpret_cast<const char*>(row) + s.pitch + size_t(x0) * 4;
-        for (int k = 0; k < (x1 - x0) * 4; k += 64) _mm_prefetch(next + k, _MM_HINT_T0);
+        for (int i = 0; i < (x1 - x0) * 4; i += 64) _mm_prefetch(next + i, _MM_HINT_T0);
     }
 #endif
     int32_t iu[kChunk], iv[kChunk];
@@ -182,34 +198,53 @@ void SpriteSpan(const DrawState& s, const TriangleRecord& t, int y, int x0, int 
                 iv[i] = FloorToInt(v * float(l.height));
             }
             for (int i = 0; i < n; ++i) {
-                int32_t cu = clampU ? std::clamp(iu[i], 0, l.width - 1) : WrapIndex(iu[i], l.width);
-                int32_t cv = clampV ? std::clamp(iv[i], 0, l.height - 1) : WrapIndex(iv[i], l.height);
+                int32_t cu = k.clampU ? std::clamp(iu[i], 0, l.width - 1) : WrapIndex(iu[i], l.width);
+                int32_t cv = k.clampV ? std::clamp(iv[i], 0, l.height - 1) : WrapIndex(iv[i], l.height);
                 texel[i] = l.texels[size_t(cv) * l.pitch + cu];
             }
             src = texel;
         }
-        if (modColor || modAlpha) {
+        if (k.modColor || k.modAlpha) {
             for (int i = 0; i < n; ++i) {
                 uint32_t v = src[i];
                 uint32_t r = v >> 16 & 255, gg = v >> 8 & 255, b = v & 255, a = v >> 24;
-                if (modColor) {
+                if (k.modColor) {
                     r = Div255Small(r * d[0]);
                     gg = Div255Small(gg * d[1]);
                     b = Div255Small(b * d[2]);
                 }
-                if (modAlpha) a = Div255Small(a * d[3]);
+                if (k.modAlpha) a = Div255Small(a * d[3]);
                 texel[i] = a << 24 | r << 16 | gg << 8 | b;
             }
             src = texel;
         }
         uint32_t* out = row + x;
         if constexpr (kBlend) {
-            BlendRow(src, out, n, opaqueTarget);
+            BlendRow(src, out, n, k.opaqueTarget);
         } else {
             std::memcpy(out, src, size_t(n) * 4);
-            if (opaqueTarget)
+            if (k.opaqueTarget)
                 for (int i = 0; i < n; ++i) out[i] |= 0xFF000000u;
         }
+    }
+}
+
+template <bool kBlend>
+void SpriteSpan(const DrawState& s, const TriangleRecord& t, int y, int x0, int x1) {
+    SpriteSetup k;
+    if (!SetUpSprite(s, t, k)) return GeneralSpan(s, t, y, x0, x1);
+    SpriteRow<kBlend>(s, t, k, y, x0, x1);
+}
+
+template <bool kBlend>
+void SpriteRows(const DrawState& s, const TriangleRecord& t, int y0, int rows, const int* x0,
+                const int* x1) {
+    SpriteSetup k;
+    bool fast = SetUpSprite(s, t, k);
+    for (int i = 0; i < rows; ++i) {
+        if (x0[i] >= x1[i]) continue;
+        if (fast) SpriteRow<kBlend>(s, t, k, y0 + i, x0[i], x1[i]);
+        else GeneralSpan(s, t, y0 + i, x0[i], x1[i]);
     }
 }
 
@@ -236,6 +271,12 @@ SpanFn ChooseFastSpan(const DrawState& s) {
                       s.blendOp == kBlendOpAdd && s.srcBlendAlpha == kBlendSrcAlpha &&
                       s.destBlendAlpha == kBlendInvSrcAlpha && s.blendOpAlpha == kBlendOpAdd;
     return sourceOver ? SpriteSpan<true> : nullptr;
+}
+
+RowsFn ChooseFastRows(const DrawState& s) {
+    if (s.span == SpriteSpan<true>) return SpriteRows<true>;
+    if (s.span == SpriteSpan<false>) return SpriteRows<false>;
+    return nullptr;
 }
 
 }  // namespace nk::render::raster

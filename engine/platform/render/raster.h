@@ -83,6 +83,10 @@ struct ClearRecord {
 
 // ---- Compiled pixel stage ----------------------------------------------------------------
 using SpanFn = void (*)(const DrawState& s, const TriangleRecord& t, int y, int x0, int x1);
+// Rows y0 .. y0 + rows - 1 of one record at once (row i covers x0[i] .. x1[i] - 1, none
+// when x0[i] >= x1[i]), so per-record work is done once per band, not once per row.
+using RowsFn = void (*)(const DrawState& s, const TriangleRecord& t, int y0, int rows,
+                        const int* x0, const int* x1);
 
 struct TextureLevel {
     const uint32_t* texels;  // ARGB words
@@ -118,6 +122,7 @@ struct Stage {
 
 struct DrawState {
     SpanFn span;
+    RowsFn rows;  // null: span row by row
     // Target.
     Surface* target;
     uint8_t* bits;
@@ -176,6 +181,8 @@ void BindLevels(DrawState& s, std::vector<std::unique_ptr<TextureLevel[]>>& stor
 void GeneralSpan(const DrawState& s, const TriangleRecord& t, int y, int x0, int x1);
 // A fast span for the state, or null when the general one is needed.
 SpanFn ChooseFastSpan(const DrawState& s);
+// Its many-rows form, or null.
+RowsFn ChooseFastRows(const DrawState& s);
 
 // Integer helpers shared by every pixel stage so they give the same numbers.
 inline uint32_t Div255(uint32_t x) { return (x + 127) / 255; }
