@@ -14,6 +14,7 @@
 #include <unordered_set>
 
 #include "engine/platform/render/clip.h"
+#include "engine/platform/render/lighting.h"
 #include "engine/platform/render/raster.h"
 #include "engine/platform/render/setup.h"
 #include "engine/platform/render/vertex.h"
@@ -405,10 +406,12 @@ Result Pipeline::Draw(const DrawCall& call) {
     size_t count = size_t(hi - lo + 1);
     ClipPlanes planes;
     planes.Setup(core.state, m.layout.pretransformed);
+    Lighting lighting;
+    const Lighting* lit = lighting.Setup(core.state, m.layout.pretransformed) ? &lighting : nullptr;
     m.vertices.resize(count);
     for (size_t i = 0; i < count; ++i) {
         ClipVertex& cv = m.vertices[i];
-        ReadVertex(m.layout, xf, call.vertices + (size_t(lo) + i) * call.stride, cv.v, cv.pos);
+        ReadVertex(m.layout, xf, call.vertices + (size_t(lo) + i) * call.stride, cv.v, cv.pos, lit);
         planes.Distances(cv);
     }
     auto clipVtx = [&](uint32_t i) -> const ClipVertex& { return m.vertices[size_t(indexAt(i) - lo)]; };

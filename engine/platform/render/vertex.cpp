@@ -1,5 +1,7 @@
 #include "engine/platform/render/vertex.h"
 
+#include "engine/platform/render/lighting.h"
+
 #include <algorithm>
 #include <cstring>
 
@@ -157,14 +159,15 @@ void MakeTransform(const detail::StateSnapshot& s, Transform& out) {
 }
 
 void ReadVertex(const VertexLayout& layout, const Transform& xf, const uint8_t* data, Vertex& v,
-                float clip[4]) {
+                float clip[4], const Lighting* lighting) {
     std::memset(&v, 0, sizeof v);
     for (int c = 0; c < 4; ++c) v.v[kDiffuse + c] = 255.0f;
     v.v[kFog] = 1.0f;
     v.v[kPointSize] = 1.0f;
     clip[0] = clip[1] = clip[2] = 0.0f;
     clip[3] = 1.0f;
-    bool hasSpecular = false;
+    bool hasDiffuse = false, hasSpecular = false;
+    math::Vec3 position{}, normal{};
     float e[4];
     for (const VertexLayout::Element& el : layout.elements) {
         ReadElement(data + el.offset, el.type, e);
@@ -177,6 +180,7 @@ void ReadVertex(const VertexLayout& layout, const Transform& xf, const uint8_t* 
                 break;
             case kUsagePosition: {
                 if (el.index != 0) break;
+                position = {e[0], e[1], e[2]};
                 for (int j = 0; j < 4; ++j)
                     clip[j] = e[0] * xf.m[0][j] + e[1] * xf.m[1][j] + e[2] * xf.m[2][j] + e[3] * xf.m[3][j];
                 ToScreen(xf, clip, v);
@@ -186,15 +190,20 @@ void ReadVertex(const VertexLayout& layout, const Transform& xf, const uint8_t* 
                 if (el.index > 1) break;
                 for (int c = 0; c < 4; ++c) v.v[(el.index ? kSpecular : kDiffuse) + c] = e[c];
                 if (el.index == 1) hasSpecular = true;
+                else hasDiffuse = true;
                 break;
             case kUsageTexCoord:
                 if (el.index < 8)
                     for (int c = 0; c < 4; ++c) v.v[kTex + 4 * el.index + c] = e[c];
                 break;
+            case kUsageNormal:
+                if (el.index == 0) normal = {e[0], e[1], e[2]};
+                break;
             case kUsagePSize: v.v[kPointSize] = e[0]; break;
             default: break;
         }
     }
+    if (lighting && !layout.pretransformed) lighting->Apply(position, normal, hasDiffuse, hasSpecular, v);
     // A pre-transformed vertex carries its fog factor in the specular alpha.
     if (hasSpecular && layout.pretransformed) v.v[kFog] = v.v[kSpecular + 3] / 255.0f;
 }
