@@ -197,7 +197,10 @@ struct Pipeline::Impl {
 
     void StartWorkers() {
         stopping = false;
-        for (int i = 1; i < threads; ++i) workers.emplace_back([this, i] { WorkerLoop(i); });
+        // Workers start from the current generation: an earlier pool's last job is gone.
+        uint64_t start = generation;
+        for (int i = 1; i < threads; ++i)
+            workers.emplace_back([this, i, start] { WorkerLoop(i, start); });
     }
     void StopWorkers() {
         {
@@ -208,8 +211,7 @@ struct Pipeline::Impl {
         for (std::thread& t : workers) t.join();
         workers.clear();
     }
-    void WorkerLoop(int index) {
-        uint64_t seen = 0;
+    void WorkerLoop(int index, uint64_t seen) {
         for (;;) {
             std::unique_lock<std::mutex> lock(mutex);
             wake.wait(lock, [&] { return stopping || generation != seen; });
