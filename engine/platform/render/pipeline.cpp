@@ -14,6 +14,7 @@
 #include <unordered_set>
 
 #include "engine/platform/render/clip.h"
+#include "engine/platform/render/fog.h"
 #include "engine/platform/render/lighting.h"
 #include "engine/platform/render/raster.h"
 #include "engine/platform/render/setup.h"
@@ -410,10 +411,12 @@ Result Pipeline::Draw(const DrawCall& call) {
     planes.Setup(core.state, m.layout.pretransformed);
     Lighting lighting;
     const Lighting* lit = lighting.Setup(core.state, m.layout.pretransformed) ? &lighting : nullptr;
+    VertexFog vertexFog;
+    const VertexFog* fog = vertexFog.Setup(core.state, m.layout.pretransformed) ? &vertexFog : nullptr;
     m.vertices.resize(count);
     for (size_t i = 0; i < count; ++i) {
         ClipVertex& cv = m.vertices[i];
-        ReadVertex(m.layout, xf, call.vertices + (size_t(lo) + i) * call.stride, cv.v, cv.pos, lit);
+        ReadVertex(m.layout, xf, call.vertices + (size_t(lo) + i) * call.stride, cv.v, cv.pos, lit, fog);
         planes.Distances(cv);
     }
     auto clipVtx = [&](uint32_t i) -> const ClipVertex& { return m.vertices[size_t(indexAt(i) - lo)]; };

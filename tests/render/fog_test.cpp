@@ -1,0 +1,84 @@
+// Vertex fog: a white quad facing the eye at one depth, so every vertex has the same fog
+// factor, blended towards blue fog by linear, exp and exp2 fog, with and without range fog.
+#include <cmath>
+
+#include "engine/platform/math/matrix.h"
+#include "tests/render/fixture.h"
+
+namespace nk::render::test {
+namespace {
+
+struct FogVertex {
+    float x, y, z;
+    uint32_t color;
+};
+
+class Fog : public DeviceTest {
+protected:
+    void SetUp() override {
+        Open(16, 16);
+        device_->SetFVF(kFvfXyz | kFvfDiffuse);
+        device_->SetRenderState(kRsLighting, 0);
+        device_->SetRenderState(kRsCullMode, kCullNone);
+        math::Matrix p = math::PerspectiveFovLH(1.5707964f, 1.0f, 1.0f, 100.0f);
+        Matrix m;
+        std::memcpy(m.m, p.m, sizeof m.m);
+        device_->SetTransform(kTransformProjection, &m);
+        device_->SetRenderState(kRsFogEnable, 1);
+        device_->SetRenderState(kRsFogColor, 0xFF0000FF);
+    }
+    static uint32_t Bits(float f) {
+        uint32_t b;
+        std::memcpy(&b, &f, 4);
+        return b;
+    }
+    // The quad filling the screen at depth z; the centre pixel, the same with 1 or 2 threads.
+    uint32_t Draw(float z) {
+        FogVertex v[4] = {{-z, -z, z, 0xFFFFFFFF}, {-z, z, z, 0xFFFFFFFF},
+                          {z, -z, z, 0xFFFFFFFF}, {z, z, z, 0xFFFFFFFF}};
+        std::vector<uint32_t> images[2];
+        for (int threads : {1, 2}) {
+            device_->SetWorkerThreads(threads);
+            device_->Clear(0, nullptr, kClearTarget, 0xFF000000, 1.0f, 0);
+            EXPECT_EQ(device_->DrawPrimitiveUP(kTriangleStrip, 2, v, sizeof(FogVertex)), kOk);
+            images[threads - 1] = Pixels();
+        }
+        EXPECT_EQ(images[0], images[1]);
+        return images[0][8 * 16 + 8] & 0xFFFFFF;
+    }
+};
+
+TEST_F(Fog, VertexFogModes) {
+    struct Case {
+        const char* name;
+        uint32_t mode;
+        float start, end, density, z;
+        bool range;
+        float factor;
+    } cases[] = {
+        {"none", kFogNone, 1, 5, 0, 3, false, 1.0f},
+        {"linear halfway", kFogLinear, 1, 5, 0, 3, false, 0.5f},
+        {"linear beyond the end", kFogLinear, 1, 5, 0, 6, false, 0.0f},
+        {"linear before the start", kFogLinear, 4, 8, 0, 2, false, 1.0f},
+        {"exp", kFogExp, 0, 0, 0.5f, 2, false, std::exp(-1.0f)},
+        {"exp2", kFogExp2, 0, 0, 0.25f, 2, false, std::exp(-0.25f)},
+        // Range fog measures to each corner (distance 2 * sqrt(3)), not the depth.
+        {"linear range", kFogLinear, 0, 10, 0, 2, true, 1.0f - 2.0f * std::sqrt(3.0f) / 10.0f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        device_->SetRenderState(kRsFogVertexMode, c.mode);
+        device_->SetRenderState(kRsFogStart, Bits(c.start));
+        device_->SetRenderState(kRsFogEnd, Bits(c.end));
+        device_->SetRenderState(kRsFogDensity, Bits(c.density));
+        device_->SetRenderState(kRsRangeFogEnable, c.range);
+        uint32_t p = Draw(c.z);
+        int k = int(std::lround(c.factor * 255.0f));
+        EXPECT_NEAR(int(p >> 16 & 255), k, 1);
+        EXPECT_NEAR(int(p >> 8 & 255), k, 1);
+        EXPECT_EQ(p & 255, 255u);
+    }
+}
+
+}  // namespace
+}  // namespace nk::render::test
