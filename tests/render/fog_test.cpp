@@ -80,5 +80,35 @@ TEST_F(Fog, VertexFogModes) {
     }
 }
 
+// Table fog works per pixel from the depth and takes precedence over vertex fog.
+TEST_F(Fog, TableFogFromDepthOverridesVertexFog) {
+    struct Case {
+        const char* name;
+        uint32_t mode;
+        float start, end, density, factor;
+    } cases[] = {
+        {"linear", kFogLinear, 0.25f, 0.75f, 0, 0.5f},
+        {"exp", kFogExp, 0, 0, 2, std::exp(-1.0f)},
+        {"exp2", kFogExp2, 0, 0, 1, std::exp(-0.25f)},
+    };
+    // Near 4/3 and far 4 put z = 2 at depth 0.5.
+    math::Matrix p = math::PerspectiveFovLH(1.5707964f, 1.0f, 4.0f / 3.0f, 4.0f);
+    Matrix m;
+    std::memcpy(m.m, p.m, sizeof m.m);
+    device_->SetTransform(kTransformProjection, &m);
+    device_->SetRenderState(kRsFogVertexMode, kFogLinear);  // ignored under table fog
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        device_->SetRenderState(kRsFogTableMode, c.mode);
+        device_->SetRenderState(kRsFogStart, Bits(c.start));
+        device_->SetRenderState(kRsFogEnd, Bits(c.end));
+        device_->SetRenderState(kRsFogDensity, Bits(c.density));
+        uint32_t px = Draw(2);
+        int k = int(std::lround(c.factor * 255.0f));
+        EXPECT_NEAR(int(px >> 16 & 255), k, 1);
+        EXPECT_EQ(px & 255, 255u);
+    }
+}
+
 }  // namespace
 }  // namespace nk::render::test
