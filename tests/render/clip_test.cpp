@@ -28,12 +28,13 @@ protected:
     }
     // Draws the triangle list with 1 and 2 worker threads and returns the image as rows of
     // '#' (ink) and '.' (background) after checking both are the same.
-    std::string Draw(const std::vector<Vertex3>& v) {
+    std::string Draw(const std::vector<Vertex3>& v, PrimitiveType type = kTriangleList) {
         std::vector<uint32_t> images[2];
         for (int threads : {1, 2}) {
             device_->SetWorkerThreads(threads);
             device_->Clear(0, nullptr, kClearTarget, kBackground, 1.0f, 0);
-            EXPECT_EQ(device_->DrawPrimitiveUP(kTriangleList, uint32_t(v.size() / 3), v.data(),
+            uint32_t count = uint32_t(type == kLineList ? v.size() / 2 : v.size() / 3);
+            EXPECT_EQ(device_->DrawPrimitiveUP(type, count, v.data(),
                                                sizeof(Vertex3)),
                       kOk);
             images[threads - 1] = Pixels();
@@ -83,6 +84,13 @@ TEST_F(Clip, NearPlaneCutsATriangleReachingBehindTheEye) {
     // With clipping off a triangle reaching behind the eye cannot be drawn at all.
     device_->SetRenderState(kRsClipping, 0);
     EXPECT_EQ(Draw(floor), Empty());
+}
+
+// A line along the floor from behind the eye: the part beyond the near plane, rows 10-15.
+TEST_F(Clip, NearPlaneCutsALine) {
+    std::string want;
+    for (int y = 0; y < 16; ++y) want += y < 10 ? "................\n" : "........#.......\n";
+    EXPECT_EQ(Draw({{0.0625f, -1, -5, kInk}, {0.0625f, -1, 5, kInk}}, kLineList), want);
 }
 
 // World-space user planes (inside where a x + b y + c z + d >= 0) cutting a quad at z = 2
