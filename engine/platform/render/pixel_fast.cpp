@@ -82,7 +82,8 @@ bool HasAvx2() {
 
 // Source-over blend of n pixels into out; every channel (alpha too) becomes
 // (s * a + d * (255 - a) + 127) / 255, the general stage's formula.
-void BlendRow(const uint32_t* src, uint32_t* out, int n, bool opaqueTarget) {
+inline __attribute__((always_inline)) void BlendRow(const uint32_t* src, uint32_t* out, int n,
+                                                  bool opaqueTarget) {
     uint32_t force = opaqueTarget ? 0xFF000000u : 0;
     int i = 0;
 #if NK_RENDER_X86
@@ -131,6 +132,7 @@ struct SpriteSetup {
     const Plane *pu, *pv;
     uint32_t d[4];  // the constant diffuse r, g, b, a
     bool modColor, modAlpha, opaqueTarget, clampU, clampV;
+    bool unitStep;  // one texel per pixel along texture rows
 };
 
 // False when the record needs the general stage (perspective, shaded colours).
@@ -152,6 +154,9 @@ bool SetUpSprite(const DrawState& s, const TriangleRecord& t, SpriteSetup& out) 
     out.opaqueTarget = s.format == kFormatX8R8G8B8;
     out.clampU = sm.addressU == kAddressClamp;
     out.clampV = sm.addressV == kAddressClamp;
+    const TextureLevel& l = *out.level;
+    float stepU = out.pu->dx * float(l.width), stepV = out.pv->dx * float(l.height);
+    out.unitStep = std::fabs(stepU - 1.0f) < 1e-4f && std::fabs(stepV) < 1e-4f;
     return true;
 }
 
@@ -181,9 +186,8 @@ void SpriteRow(const DrawState& s, const TriangleRecord& t, const SpriteSetup& k
         const uint32_t* src = nullptr;
         float fu0 = (pu.a + pu.dx * (float(x) - t.ox) + pu.dy * fy) * float(l.width);
         float fv0 = (pv.a + pv.dx * (float(x) - t.ox) + pv.dy * fy) * float(l.height);
-        float stepU = pu.dx * float(l.width), stepV = pv.dx * float(l.height);
         float fracU = fu0 - float(FloorToInt(fu0)), fracV = fv0 - float(FloorToInt(fv0));
-        if (std::fabs(stepU - 1.0f) < 1e-4f && std::fabs(stepV) < 1e-4f && fracU > 0.01f &&
+        if (k.unitStep && fracU > 0.01f &&
             fracU < 0.99f && fracV > 0.01f && fracV < 0.99f && fu0 > -1e6f && fu0 < 1e6f &&
             fv0 > -1e6f && fv0 < 1e6f) {
             int32_t u0 = FloorToInt(fu0), v0 = FloorToInt(fv0);
@@ -240,11 +244,41 @@ template <bool kBlend>
 void SpriteRows(const DrawState& s, const TriangleRecord& t, int y0, int rows, const int* x0,
                 const int* x1) {
     SpriteSetup k;
-    bool fast = SetUpSprite(s, t, k);
+    if (!SetUpSprite(s, t, k)) {
+        for (int i = 0; i < rows; ++i)
+            if (x0[i] < x1[i]) GeneralSpan(s, t, y0 + i, x0[i], x1[i]);
+        return;
+    }
+    // The common sprite: texture rows read one texel per pixel, colours untouched. Each
+    // row still checks its own texel position, exactly as SpriteRow does.
+    const bool plain = kBlend && k.unitStep && !k.modColor && !k.modAlpha;
+    const TextureLevel& l = *k.level;
+    const Plane &pu = *k.pu, &pv = *k.pv;
     for (int i = 0; i < rows; ++i) {
-        if (x0[i] >= x1[i]) continue;
-        if (fast) SpriteRow<kBlend>(s, t, k, y0 + i, x0[i], x1[i]);
-        else GeneralSpan(s, t, y0 + i, x0[i], x1[i]);
+        const int y = y0 + i, xa = x0[i], n = x1[i] - xa;
+        if (n <= 0) continue;
+        if (plain && n <= kChunk) {
+            float fy = float(y) - t.oy, fx = float(xa) - t.ox;
+            float fu0 = (pu.a + pu.dx * fx + pu.dy * fy) * float(l.width);
+            float fv0 = (pv.a + pv.dx * fx + pv.dy * fy) * float(l.height);
+            if (fu0 > -1e6f && fu0 < 1e6f && fv0 > -1e6f && fv0 < 1e6f) {
+                int32_t u0 = FloorToInt(fu0), v0 = FloorToInt(fv0);
+                float fracU = fu0 - float(u0), fracV = fv0 - float(v0);
+                if (fracU > 0.01f && fracU < 0.99f && fracV > 0.01f && fracV < 0.99f && u0 >= 0 &&
+                    u0 + n <= l.width && v0 >= 0 && v0 < l.height) {
+                    uint32_t* row = reinterpret_cast<uint32_t*>(s.bits + size_t(y) * s.pitch);
+#if NK_RENDER_X86
+                    if (y + 1 < s.clip.bottom) {
+                        const char* next = reinterpret_cast<const char*>(row + xa) + s.pitch;
+                        for (int b = 0; b < n * 4; b += 64) _mm_prefetch(next + b, _MM_HINT_T0);
+                    }
+#endif
+                    BlendRow(l.texels + size_t(v0) * l.pitch + u0, row + xa, n, k.opaqueTarget);
+                    continue;
+                }
+            }
+        }
+        SpriteRow<kBlend>(s, t, k, y, xa, x1[i]);
     }
 }
 
