@@ -5,6 +5,7 @@
 
 #include "engine/ftp/ftp.h"
 #include "engine/ftp/state.h"
+#include "engine/platform/os/names.h"
 #include "engine/platform/os/os.h"
 
 namespace nk {
@@ -17,22 +18,13 @@ constexpr size_t kPiece = 1024;  // one read
 constexpr int kPiecesPerProceed = 3;
 constexpr int kReadWaitMs = 20;  // a frame's worth at most, when nothing has arrived yet
 
-bool SameName(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i)
-        if (std::tolower(static_cast<unsigned char>(a[i])) !=
-            std::tolower(static_cast<unsigned char>(b[i])))
-            return false;
-    return true;
-}
-
 // The remote file's size from the current directory's listing; 0 when it is not listed.
 bool ListedSize(ftp::Session& session, std::string_view name, uint64_t* size) {
     std::vector<ftp::Entry> entries;
     if (!session.List(&entries)) return false;
     *size = 0;
     for (const ftp::Entry& e : entries)
-        if (!e.directory && SameName(e.name, name)) *size = e.size;
+        if (!e.directory && os::EqualsIgnoringCase(e.name, name)) *size = e.size;
     return true;
 }
 

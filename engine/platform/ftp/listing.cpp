@@ -3,6 +3,8 @@
 #include <cctype>
 #include <charconv>
 
+#include "engine/platform/os/names.h"
+
 namespace nk::ftp {
 namespace {
 
@@ -19,14 +21,7 @@ void ForEachLine(std::string_view text, F f) {
     }
 }
 
-bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i)
-        if (std::tolower(static_cast<unsigned char>(a[i])) !=
-            std::tolower(static_cast<unsigned char>(b[i])))
-            return false;
-    return true;
-}
+using os::EqualsIgnoringCase;
 
 // A decimal number; 0 when the text is not one (or does not fit).
 uint64_t Number(std::string_view text) {

@@ -9,19 +9,13 @@
 #include <cstdlib>
 #include <string>
 
+#include "engine/platform/os/names.h"
 #include "engine/platform/registry/registry.h"
 
 namespace nk::registry {
 namespace {
 
-bool SameName(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i) {
-        auto lower = [](unsigned char c) { return c >= 'A' && c <= 'Z' ? c + 32 : c; };
-        if (lower(a[i]) != lower(b[i])) return false;
-    }
-    return true;
-}
+using os::EqualsIgnoringCase;
 
 std::string Folder(const std::string& path) {
     size_t slash = path.rfind('/');
@@ -123,7 +117,7 @@ bool Store::Write(Value value) {
     std::vector<Value> values = ParseStore(*text);
     bool replaced = false;
     for (Value& v : values) {
-        if (SameName(v.key, value.key) && SameName(v.name, value.name)) {
+        if (EqualsIgnoringCase(v.key, value.key) && EqualsIgnoringCase(v.name, value.name)) {
             v.isString = value.isString;
             v.dword = value.dword;
             v.text = std::move(value.text);
@@ -140,7 +134,7 @@ std::optional<Value> Store::Read(std::string_view key, std::string_view name) co
     std::optional<std::string> text = ReadFile(path_);
     if (!text) return std::nullopt;
     for (Value& v : ParseStore(*text))
-        if (SameName(v.key, key) && SameName(v.name, name)) return std::move(v);
+        if (EqualsIgnoringCase(v.key, key) && EqualsIgnoringCase(v.name, name)) return std::move(v);
     return std::nullopt;
 }
 
