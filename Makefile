@@ -34,7 +34,8 @@ bench: deps
 asan: deps
 	@cmake -S . -B $(BUILD)-asan -DNERIK_ASAN=ON -DNERIK_UBSAN=ON >/dev/null
 	@cmake --build $(BUILD)-asan -j $(JOBS)
-	cd $(BUILD)-asan && ctest --output-on-failure -j $(JOBS) --timeout 600
+	cd $(BUILD)-asan && LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp \
+		ctest --output-on-failure -j $(JOBS) --timeout 600
 
 # The libFuzzer programs (clang), in $(BUILD)-fuzz/fuzz/; run one with
 #   $(BUILD)-fuzz/fuzz/fuzz_picture_png -max_total_time=60 <new corpus folder> tests/data/image
