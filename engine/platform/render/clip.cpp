@@ -1,5 +1,6 @@
 #include "engine/platform/render/clip.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "engine/platform/math/matrix.h"
@@ -32,6 +33,14 @@ void ClipPlanes::Setup(const detail::StateSnapshot& s, bool pretransformed) {
     };
     add(0, 0, 1, 0, 0);       // near: z >= 0
     add(0, 0, 0, 1, -kMinW);  // w >= kMinW
+    add(0, 0, -1, 1, 0);      // far: z <= w
+    // Guard band: |x| <= gx w and |y| <= gy w.
+    float gx = 1.0f + 2.0f * kGuardBandPixels / std::max(1.0f, float(s.viewport.width));
+    float gy = 1.0f + 2.0f * kGuardBandPixels / std::max(1.0f, float(s.viewport.height));
+    add(1, 0, 0, gx, 0);
+    add(-1, 0, 0, gx, 0);
+    add(0, 1, 0, gy, 0);
+    add(0, -1, 0, gy, 0);
     uint32_t enabled = s.render[kRsClipPlaneEnable];
     if (!(enabled & ((1u << detail::kMaxClipPlanes) - 1))) return;
     // dist = world · p = clip · (view × projection)^-1 · p.

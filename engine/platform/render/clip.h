@@ -1,12 +1,16 @@
 // Clipping of untransformed primitives in homogeneous clip space, against the near plane
-// (z >= 0), a w > 0 guard and the enabled user clip planes (given in world space), so a
-// primitive reaching behind the camera is drawn cut instead of dropped.
+// (z >= 0), a w > 0 guard, the far plane (z <= w), a guard band around the viewport and
+// the enabled user clip planes (given in world space), so a primitive reaching behind the
+// camera or far off screen is drawn cut instead of dropped.
 #pragma once
 #include "engine/platform/render/vertex.h"
 
 namespace nk::render::raster {
 
-constexpr int kMaxClipDistances = 2 + detail::kMaxClipPlanes;
+constexpr int kMaxClipDistances = 7 + detail::kMaxClipPlanes;
+// Pixels beyond each side of the viewport a primitive may reach before it is cut: setup
+// takes such coordinates exactly, and most primitives crossing the screen edge need no cut.
+constexpr float kGuardBandPixels = 4096.0f;
 
 // A vertex with its clip-space position and its signed distance to each clip plane
 // (inside where >= 0).

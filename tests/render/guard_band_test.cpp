@@ -1,0 +1,102 @@
+// Triangles reaching far beyond the viewport are cut at a guard band around it (and at
+// the far plane) so their visible part is drawn exactly; and the viewport's depth range.
+#include "tests/render/fixture.h"
+#include "tests/render/mask.h"
+
+namespace nk::render::test {
+namespace {
+
+struct Vertex3 {
+    float x, y, z;
+    uint32_t color;
+};
+constexpr uint32_t kInk = 0xFFFFFFFF;
+
+// World, view and projection stay identity: clip space is the position itself, so on the
+// 16 x 16 target screen x = (x + 1) * 8 and screen y = (1 - y) * 8.
+class GuardBand : public DeviceTest {
+protected:
+    void SetUp() override {
+        Open(16, 16, kFormatX8R8G8B8);
+        device_->SetFVF(kFvfXyz | kFvfDiffuse);
+        device_->SetRenderState(kRsLighting, 0);
+        device_->SetRenderState(kRsCullMode, kCullNone);
+    }
+    static Vertex3 AtScreen(float sx, float sy, float z = 0.5f) {
+        return Vertex3{sx / 8 - 1, 1 - sy / 8, z, kInk};
+    }
+    std::string Draw(const std::vector<Vertex3>& v) {
+        std::vector<uint32_t> images[2];
+        for (int threads : {1, 2}) {
+            device_->SetWorkerThreads(threads);
+            device_->Clear(0, nullptr, kClearTarget, 0xFF000000, 1.0f, 0);
+            EXPECT_EQ(device_->DrawPrimitiveUP(kTriangleList, uint32_t(v.size() / 3), v.data(),
+                                               sizeof(Vertex3)),
+                      kOk);
+            images[threads - 1] = Pixels();
+        }
+        EXPECT_EQ(images[0], images[1]);
+        return Mask(images[0], 16, kInk);
+    }
+};
+
+// One vertex ten million pixels off each side: the on-screen part is an exact block
+// (edges along pixel centres follow the top-left rule).
+TEST_F(GuardBand, TriangleFarOutsideEachSideDrawsItsVisiblePart) {
+    constexpr float kFar = 1e7f;
+    struct Case {
+        const char* side;
+        Vertex3 a, b, c;
+        int x0, y0, x1, y1;
+    } cases[] = {
+        {"left", AtScreen(4, 4), AtScreen(4, 12), AtScreen(-kFar, 4), 0, 4, 4, 12},
+        {"right", AtScreen(12, 4), AtScreen(12, 12), AtScreen(kFar, 4), 12, 4, 16, 12},
+        {"top", AtScreen(4, 4), AtScreen(12, 4), AtScreen(4, -kFar), 4, 0, 12, 4},
+        {"bottom", AtScreen(4, 12), AtScreen(12, 12), AtScreen(4, kFar), 4, 12, 12, 16},
+        {"all far left", AtScreen(-kFar, 0), AtScreen(-kFar, 16), AtScreen(-kFar / 2, 8), 0, 0, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.side);
+        EXPECT_EQ(Draw({c.a, c.b, c.c}), BlockMask(16, 16, c.x0, c.y0, c.x1, c.y1));
+    }
+}
+
+// A quad whose depth runs from 0.5 at the left edge to 1.5 at the right: only the part
+// before the far plane (z <= 1, the left half) is drawn.
+TEST_F(GuardBand, FarPlaneCutsAQuad) {
+    std::vector<Vertex3> quad = {AtScreen(0, 0, 0.5f),  AtScreen(16, 0, 1.5f), AtScreen(0, 16, 0.5f),
+                                 AtScreen(16, 0, 1.5f), AtScreen(16, 16, 1.5f), AtScreen(0, 16, 0.5f)};
+    EXPECT_EQ(Draw(quad), BlockMask(16, 16, 0, 0, 8, 16));
+}
+
+// Screen depth is minZ + z (maxZ - minZ), as the depth buffer stores it.
+TEST_F(GuardBand, ViewportDepthRangeMapsDepth) {
+    Surface* depth = nullptr;
+    ASSERT_EQ(device_->CreateDepthStencilSurface(16, 16, kFormatD16Lockable, 0, 0, false, &depth),
+              kOk);
+    device_->SetDepthStencilSurface(depth);
+    device_->SetRenderState(kRsZEnable, kZbTrue);
+    device_->SetRenderState(kRsZFunc, kCmpAlways);
+    struct Case {
+        float minZ, maxZ, z;
+    } cases[] = {{0, 1, 0.5f}, {0.2f, 0.6f, 0.5f}, {0.5f, 0.5f, 0.25f}, {0.25f, 1, 1}};
+    for (const Case& c : cases) {
+        Viewport vp{0, 0, 16, 16, c.minZ, c.maxZ};
+        ASSERT_EQ(device_->SetViewport(&vp), kOk);
+        device_->Clear(0, nullptr, kClearZBuffer, 0, 0.0f, 0);
+        std::vector<Vertex3> quad = {AtScreen(0, 0, c.z), AtScreen(16, 0, c.z), AtScreen(0, 16, c.z),
+                                     AtScreen(16, 0, c.z), AtScreen(16, 16, c.z), AtScreen(0, 16, c.z)};
+        Draw(quad);
+        LockedRect lr{};
+        ASSERT_EQ(depth->LockRect(&lr, nullptr, kLockReadOnly), kOk);
+        uint16_t stored;
+        std::memcpy(&stored, static_cast<uint8_t*>(lr.bits) + 5 * lr.pitch + 2 * 7, 2);
+        depth->UnlockRect();
+        EXPECT_NEAR(stored / 65535.0, c.minZ + c.z * (c.maxZ - c.minZ), 1.0 / 65535)
+            << c.minZ << " " << c.maxZ << " " << c.z;
+    }
+    depth->Release();
+}
+
+}  // namespace
+}  // namespace nk::render::test
