@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "engine/platform/render/raster.h"
+#include "engine/platform/render/texgen.h"
 
 namespace nk::render::raster {
 
@@ -174,7 +175,7 @@ bool Compile(Device* device, DrawState& s, bool fastPaths) {
         g.sample = StageReads(t, kTaTexture) && tex && !tex->IsLost() &&
                    !Access::Levels(tex).empty();
         if (g.sample) {
-            uint32_t set = t[kTssTexCoordIndex] & 7;
+            int slot = StageCoordSlot(st, i);
             uint32_t ttf = t[kTssTextureTransformFlags];
             g.projected = (ttf & kTtfProjected) != 0;
             bool cube = tex->GetType() == kResourceCubeTexture;
@@ -182,7 +183,7 @@ bool Compile(Device* device, DrawState& s, bool fastPaths) {
             if (g.projected) g.coordCount = std::max<int32_t>(int32_t(ttf & 7), g.coordCount + 1);
             g.coordCount = std::min(g.coordCount, 4);
             g.coordVar = s.varCount;
-            for (int k = 0; k < g.coordCount; ++k) AddVar(s, kTex + 4 * int(set) + k);
+            for (int k = 0; k < g.coordCount; ++k) AddVar(s, slot + k);
             Sampler& sm = s.samplers[s.stageCount];
             const uint32_t* sp = st.sampler[i];
             sm.texture = tex;
@@ -192,6 +193,8 @@ bool Compile(Device* device, DrawState& s, bool fastPaths) {
             sm.addressU = sp[kSampAddressU];
             sm.addressV = sp[kSampAddressV];
             sm.addressW = sp[kSampAddressW];
+            // A direction never leaves its face; filtering at a face's edge stays on it.
+            if (cube) sm.addressU = sm.addressV = kAddressClamp;
             sm.border = sp[kSampBorderColor];
             sm.mag = sp[kSampMagFilter];
             sm.min = sp[kSampMinFilter];

@@ -16,6 +16,7 @@
 #include "engine/platform/render/clip.h"
 #include "engine/platform/render/fog.h"
 #include "engine/platform/render/lighting.h"
+#include "engine/platform/render/texgen.h"
 #include "engine/platform/render/raster.h"
 #include "engine/platform/render/setup.h"
 #include "engine/platform/render/vertex.h"
@@ -413,10 +414,12 @@ Result Pipeline::Draw(const DrawCall& call) {
     const Lighting* lit = lighting.Setup(core.state, m.layout.pretransformed) ? &lighting : nullptr;
     VertexFog vertexFog;
     const VertexFog* fog = vertexFog.Setup(core.state, m.layout.pretransformed) ? &vertexFog : nullptr;
+    TexCoords texCoords;
+    const TexCoords* tc = texCoords.Setup(core.state, m.layout) ? &texCoords : nullptr;
     m.vertices.resize(count);
     for (size_t i = 0; i < count; ++i) {
         ClipVertex& cv = m.vertices[i];
-        ReadVertex(m.layout, xf, call.vertices + (size_t(lo) + i) * call.stride, cv.v, cv.pos, lit, fog);
+        ReadVertex(m.layout, xf, call.vertices + (size_t(lo) + i) * call.stride, cv.v, cv.pos, lit, fog, tc);
         planes.Distances(cv);
     }
     auto clipVtx = [&](uint32_t i) -> const ClipVertex& { return m.vertices[size_t(indexAt(i) - lo)]; };

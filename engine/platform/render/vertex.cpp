@@ -2,6 +2,7 @@
 
 #include "engine/platform/render/fog.h"
 #include "engine/platform/render/lighting.h"
+#include "engine/platform/render/texgen.h"
 
 #include <algorithm>
 #include <cstring>
@@ -160,7 +161,8 @@ void MakeTransform(const detail::StateSnapshot& s, Transform& out) {
 }
 
 void ReadVertex(const VertexLayout& layout, const Transform& xf, const uint8_t* data, Vertex& v,
-                float clip[4], const Lighting* lighting, const VertexFog* fog) {
+                float clip[4], const Lighting* lighting, const VertexFog* fog,
+                const TexCoords* texCoords) {
     std::memset(&v, 0, sizeof v);
     for (int c = 0; c < 4; ++c) v.v[kDiffuse + c] = 255.0f;
     v.v[kFog] = 1.0f;
@@ -206,6 +208,7 @@ void ReadVertex(const VertexLayout& layout, const Transform& xf, const uint8_t* 
     }
     if (lighting && !layout.pretransformed) lighting->Apply(position, normal, hasDiffuse, hasSpecular, v);
     if (fog && !layout.pretransformed) v.v[kFog] = fog->Factor(position);
+    if (texCoords) texCoords->Apply(position, normal, v);
     // A pre-transformed vertex carries its fog factor in the specular alpha.
     if (hasSpecular && layout.pretransformed) v.v[kFog] = v.v[kSpecular + 3] / 255.0f;
 }

@@ -10,6 +10,7 @@ namespace nk::render::raster {
 
 class Lighting;
 class VertexFog;
+class TexCoords;
 
 // Where each value of a vertex lies in memory.
 struct VertexLayout {
@@ -31,14 +32,16 @@ bool LayoutFromDeclaration(const std::vector<VertexElement>& elements, VertexLay
 
 // Reads vertex i of the draw into screen space. `clip` receives the clip-space position
 // ((0, 0, 0, 1) for pre-transformed vertices); a vertex with w <= 0 has no screen position.
-// With `lighting` the vertex's colours are the lit ones; with `fog` its fog factor is set.
+// With `lighting` the vertex's colours are the lit ones; with `fog` its fog factor is set;
+// with `texCoords` its texture sets are the stages' coordinates.
 struct Transform {
     float m[4][4];  // world * view * projection
     float vx, vy, vw, vh, minZ, maxZ;
 };
 void MakeTransform(const detail::StateSnapshot& s, Transform& out);
 void ReadVertex(const VertexLayout& layout, const Transform& xf, const uint8_t* data,
-                Vertex& out, float clip[4], const Lighting* lighting, const VertexFog* fog);
+                Vertex& out, float clip[4], const Lighting* lighting, const VertexFog* fog,
+                const TexCoords* texCoords);
 // The screen-space slots (x, y, z, rhw) of a clip-space position.
 void ToScreen(const Transform& xf, const float clip[4], Vertex& out);
 

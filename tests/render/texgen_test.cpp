@@ -1,0 +1,239 @@
+// Texture coordinates of the vertex stage: texture transforms (scale, offset through the
+// third row, projected), coordinates generated from camera-space normals (sphere mapping)
+// and reflection vectors (cube mapping), and the cube faces' orientation.
+#include <cmath>
+
+#include "engine/platform/math/matrix.h"
+#include "tests/render/fixture.h"
+
+namespace nk::render::test {
+namespace {
+
+Matrix ToDevice(const math::Matrix& m) {
+    Matrix r;
+    std::memcpy(r.m, m.m, sizeof r.m);
+    return r;
+}
+
+// Texel (x, y) of a face: a colour that names both.
+uint32_t TexelColor(int face, int x, int y) {
+    return 0xFF000000u | uint32_t(face * 40) << 16 | uint32_t(x * 60) << 8 | uint32_t(y * 60);
+}
+
+class TexGen : public DeviceTest {
+protected:
+    void SetUp() override {
+        Open(8, 8);
+        device_->SetRenderState(kRsLighting, 0);
+        device_->SetRenderState(kRsCullMode, kCullNone);
+        device_->SetTextureStageState(0, kTssColorOp, kTopSelectArg1);
+        device_->SetTextureStageState(0, kTssColorArg1, kTaTexture);
+        device_->SetTextureStageState(0, kTssAlphaOp, kTopSelectArg1);
+        device_->SetTextureStageState(0, kTssAlphaArg1, kTaTexture);
+        for (uint32_t k : {kSampMagFilter, kSampMinFilter}) device_->SetSamplerState(0, k, kFilterPoint);
+        device_->SetSamplerState(0, kSampMipFilter, kFilterNone);
+    }
+    void Address(uint32_t mode) {
+        device_->SetSamplerState(0, kSampAddressU, mode);
+        device_->SetSamplerState(0, kSampAddressV, mode);
+    }
+    // A 4 x 4 texture of TexelColor(0, x, y).
+    Texture* Grid() {
+        Texture* t = nullptr;
+        EXPECT_EQ(device_->CreateTexture(4, 4, 1, 0, kFormatA8R8G8B8, kPoolManaged, &t), kOk);
+        LockedRect lr{};
+        EXPECT_EQ(t->LockRect(0, &lr, nullptr, 0), kOk);
+        for (int y = 0; y < 4; ++y)
+            for (int x = 0; x < 4; ++x)
+                reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(lr.bits) + y * lr.pitch)[x] = TexelColor(0, x, y);
+        t->UnlockRect(0);
+        return t;
+    }
+    // A cube of edge 2 whose texel (x, y) of face f is TexelColor(f + 1, x, y).
+    CubeTexture* Cube() {
+        CubeTexture* t = nullptr;
+        EXPECT_EQ(device_->CreateCubeTexture(2, 1, 0, kFormatA8R8G8B8, kPoolManaged, &t), kOk);
+        for (int f = 0; f < 6; ++f) {
+            LockedRect lr{};
+            EXPECT_EQ(t->LockRect(CubeFace(f), 0, &lr, nullptr, 0), kOk);
+            for (int y = 0; y < 2; ++y)
+                for (int x = 0; x < 2; ++x)
+                    reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(lr.bits) + y * lr.pitch)[x] =
+                        TexelColor(f + 1, x, y);
+            t->UnlockRect(CubeFace(f), 0);
+        }
+        return t;
+    }
+    // Draws the quad of four vertices (x, y in -1..1 fill the target when view times
+    // projection is the identity) with 1 and 2 threads; the image, the same with both.
+    template <typename V>
+    std::vector<uint32_t> Draw(const V (&v)[4], uint32_t fvf) {
+        device_->SetFVF(fvf);
+        std::vector<uint32_t> images[2];
+        for (int threads : {1, 2}) {
+            device_->SetWorkerThreads(threads);
+            device_->Clear(0, nullptr, kClearTarget, 0xFF000000, 1.0f, 0);
+            EXPECT_EQ(device_->DrawPrimitiveUP(kTriangleStrip, 2, v, sizeof(V)), kOk);
+            images[threads - 1] = Pixels();
+        }
+        EXPECT_EQ(images[0], images[1]);
+        return images[0];
+    }
+};
+
+struct TexVertex {
+    float x, y, z, u, v;
+};
+
+// The quad's set runs 0..1 across the target, so pixel x has u = (x + 0.5) / 8 before the
+// transform; each case's texel is worked out from its transformed coordinates.
+TEST_F(TexGen, TextureTransformScalesOffsetsAndProjects) {
+    struct Case {
+        const char* name;
+        uint32_t flags;
+        Matrix m;
+        float su, ou, sv, ov;  // expected: u' = su * u + ou, v' = sv * v + ov
+    } cases[] = {
+        {"disabled: the matrix is ignored", kTtfDisable,
+         {{{2, 0, 0, 0}, {0, 2, 0, 0}, {0.25f, 0.5f, 1, 0}, {0, 0, 0, 1}}}, 1, 0, 1, 0},
+        {"count 2: scale, offset from the third row", kTtfCount2,
+         {{{2, 0, 0, 0}, {0, 2, 0, 0}, {0.25f, 0.5f, 1, 0}, {0, 0, 0, 1}}}, 2, 0.25f, 2, 0.5f},
+        {"count 2: the fourth row does not act on a 2D set", kTtfCount2,
+         {{{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0.5f, 0.5f, 0, 1}}}, 1, 0, 1, 0},
+        {"count 3 projected: divided by the third", kTtfCount3 | kTtfProjected,
+         {{{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 2, 0}, {0, 0, 0, 1}}}, 0.5f, 0, 0.5f, 0},
+        {"count 4 projected: divided by the fourth", kTtfCount4 | kTtfProjected,
+         {{{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0.5f}, {0, 0, 0, 1}}}, 2, 0, 2, 0},
+    };
+    Texture* t = Grid();
+    device_->SetTexture(0, t);
+    Address(kAddressWrap);
+    TexVertex v[4] = {{-1, 1, 0.5f, 0, 0}, {1, 1, 0.5f, 1, 0}, {-1, -1, 0.5f, 0, 1}, {1, -1, 0.5f, 1, 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        device_->SetTransform(kTransformTexture0, &c.m);
+        device_->SetTextureStageState(0, kTssTextureTransformFlags, c.flags);
+        std::vector<uint32_t> px = Draw(v, kFvfXyz | kFvfTex1);
+        for (int y = 0; y < 8; ++y)
+            for (int x = 0; x < 8; ++x) {
+                float u = c.su * (x + 0.5f) / 8 + c.ou, w = c.sv * (y + 0.5f) / 8 + c.ov;
+                int tx = int(std::floor(u * 4)) & 3, ty = int(std::floor(w * 4)) & 3;
+                ASSERT_EQ(px[y * 8 + x], TexelColor(0, tx, ty)) << "pixel " << x << ", " << y;
+            }
+    }
+    t->Release();
+}
+
+struct NormalVertex {
+    float x, y, z, nx, ny, nz;
+};
+
+// Sphere mapping as the object pipeline sets it up: camera-space normals scaled by a half,
+// v flipped, moved to the centre. The view turns the normals; the projection undoes the
+// view, so the quad still fills the target.
+TEST_F(TexGen, SphereMapFromCameraSpaceNormals) {
+    struct Case {
+        const char* name;
+        float nx, ny, nz;
+        float yaw;  // view rotation about y
+        int tx, ty;
+    } cases[] = {
+        {"facing the eye: the centre", 0, 0, -1, 0, 2, 2},
+        {"turned right", 0.9f, 0, -0.43589f, 0, 3, 2},
+        {"turned left", -0.9f, 0, -0.43589f, 0, 0, 2},
+        {"turned up: the top row", 0, 0.9f, -0.43589f, 0, 2, 0},
+        {"turned down", 0, -0.9f, -0.43589f, 0, 2, 3},
+        // A quarter turn of the view takes (a, 0, b) to (b, 0, -a).
+        {"turned right by the view", 0.43589f, 0, 0.9f, 1.5707964f, 3, 2},
+        {"turned left by the view", 0.43589f, 0, -0.9f, 1.5707964f, 0, 2},
+    };
+    Matrix sphere = {{{0.5f, 0, 0, 0}, {0, -0.5f, 0, 0}, {0, 0, 1, 0}, {0.5f, 0.5f, 0, 1}}};
+    device_->SetTransform(kTransformTexture0, &sphere);
+    device_->SetTextureStageState(0, kTssTextureTransformFlags, kTtfCount2);
+    device_->SetTextureStageState(0, kTssTexCoordIndex, kTciCameraSpaceNormal);
+    Texture* t = Grid();
+    device_->SetTexture(0, t);
+    Address(kAddressClamp);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Matrix view = ToDevice(math::RotationY(c.yaw)), back = ToDevice(math::RotationY(-c.yaw));
+        device_->SetTransform(kTransformView, &view);
+        device_->SetTransform(kTransformProjection, &back);
+        NormalVertex v[4];
+        float corners[4][2] = {{-1, 1}, {1, 1}, {-1, -1}, {1, -1}};
+        for (int i = 0; i < 4; ++i) v[i] = {corners[i][0], corners[i][1], 0.5f, c.nx, c.ny, c.nz};
+        std::vector<uint32_t> px = Draw(v, kFvfXyz | kFvfNormal);
+        for (uint32_t p : px) ASSERT_EQ(p, TexelColor(0, c.tx, c.ty));
+    }
+    t->Release();
+}
+
+// Reflection vectors (eye along +z, not local) brought back to world space by the view's
+// inverse rotation pick the cube face they point at.
+TEST_F(TexGen, CubeReflectionPicksTheFaceTheReflectionPointsAt) {
+    struct Case {
+        const char* name;
+        float nx, ny, nz;
+        float yaw;
+        int face;
+    } cases[] = {
+        {"mirror facing the eye reflects back: -z", 0, 0, -1, 0, kCubeFaceNegativeZ},
+        {"mirror at 45 degrees to the right: +x", 0.70710678f, 0, -0.70710678f, 0, kCubeFacePositiveX},
+        {"mirror at 45 degrees to the left: -x", -0.70710678f, 0, -0.70710678f, 0, kCubeFaceNegativeX},
+        {"mirror tilted up: +y", 0, 0.70710678f, -0.70710678f, 0, kCubeFacePositiveY},
+        {"mirror tilted down: -y", 0, -0.70710678f, -0.70710678f, 0, kCubeFaceNegativeY},
+        {"edge-on mirror: the eye's direction, +z", 1, 0, 0, 0, kCubeFacePositiveZ},
+        {"the same mirror under a turned view, in world space: +x", 1, 0, 0, 1.5707964f, kCubeFacePositiveX},
+    };
+    device_->SetRenderState(kRsLocalViewer, 0);
+    device_->SetTextureStageState(0, kTssTextureTransformFlags, kTtfCount3);
+    device_->SetTextureStageState(0, kTssTexCoordIndex, kTciCameraSpaceReflectionVector);
+    CubeTexture* t = Cube();
+    device_->SetTexture(0, t);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        math::Matrix view = math::RotationY(c.yaw), inverse;
+        ASSERT_TRUE(math::Inverse(view, &inverse));
+        for (int k = 0; k < 3; ++k) inverse.m[3][k] = 0;
+        Matrix v = ToDevice(view), back = ToDevice(math::RotationY(-c.yaw)), tex = ToDevice(inverse);
+        device_->SetTransform(kTransformView, &v);
+        device_->SetTransform(kTransformProjection, &back);
+        device_->SetTransform(kTransformTexture0, &tex);
+        NormalVertex q[4];
+        float corners[4][2] = {{-1, 1}, {1, 1}, {-1, -1}, {1, -1}};
+        for (int i = 0; i < 4; ++i) q[i] = {corners[i][0], corners[i][1], 0.5f, c.nx, c.ny, c.nz};
+        std::vector<uint32_t> px = Draw(q, kFvfXyz | kFvfNormal);
+        for (uint32_t p : px) ASSERT_EQ(p >> 16 & 255, uint32_t(c.face + 1) * 40);
+    }
+    t->Release();
+}
+
+struct DirVertex {
+    float x, y, z, dx, dy, dz;
+};
+
+// Face selection by the major axis and each face's (u, v) directions.
+TEST_F(TexGen, CubeFacesFollowTheMajorAxisAndTheirOrientation) {
+    struct Case {
+        float dx, dy, dz;
+        int face, tx, ty;
+    } cases[] = {
+        {1, 0.5f, -0.5f, kCubeFacePositiveX, 1, 0}, {-1, 0.5f, -0.5f, kCubeFaceNegativeX, 0, 0},
+        {0.5f, 1, 0.5f, kCubeFacePositiveY, 1, 1},  {0.5f, -1, 0.5f, kCubeFaceNegativeY, 1, 0},
+        {0.5f, -0.5f, 1, kCubeFacePositiveZ, 1, 1}, {0.5f, 0.5f, -1, kCubeFaceNegativeZ, 0, 0},
+    };
+    CubeTexture* t = Cube();
+    device_->SetTexture(0, t);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "face " << c.face);
+        DirVertex v[4];
+        float corners[4][2] = {{-1, 1}, {1, 1}, {-1, -1}, {1, -1}};
+        for (int i = 0; i < 4; ++i) v[i] = {corners[i][0], corners[i][1], 0.5f, c.dx, c.dy, c.dz};
+        std::vector<uint32_t> px = Draw(v, kFvfXyz | kFvfTex1 | FvfTexCoordSize3(0));
+        for (uint32_t p : px) ASSERT_EQ(p, TexelColor(c.face + 1, c.tx, c.ty));
+    }
+    t->Release();
+}
+
+}  // namespace
+}  // namespace nk::render::test
