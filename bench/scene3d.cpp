@@ -1,0 +1,315 @@
+// A lit, textured, fogged 3D scene (bench/scene3d.h: 20 spheres, 20,000 triangles,
+// 640 x 480) through our device with 1 and 2 worker threads, and the same scene through
+// Mesa's llvmpipe with OpenGL's fixed function (headless EGL context, framebuffer
+// object) with LP_NUM_THREADS 1 and 2. One iteration is one frame: clear, 20 draws,
+// finish. Each row reports the share of pixels the spheres cover; the llvmpipe rows
+// also the mean channel difference from our frame and the share of pixels where both
+// agree on coverage. Built without EGL and OpenGL, the llvmpipe rows are skipped.
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "bench/scene3d.h"
+#include "engine/platform/os/os.h"
+
+#if NERIK_LLVMPIPE
+#define GL_GLEXT_PROTOTYPES 1
+#include <EGL/egl.h>
+#include <EGL/eglext.h>
+#include <GL/gl.h>
+#include <GL/glext.h>
+#endif
+
+namespace {
+
+using namespace scene3d;
+
+bool Covered(uint32_t argb) { return (argb & 0xFFFFFF) != (kFogColor & 0xFFFFFF); }
+
+// With NERIK_SCENE3D_DUMP=<folder> set, each renderer's frame is written there as a PPM.
+void Dump(const char* name, const std::vector<uint32_t>& image) {
+    const char* dir = std::getenv("NERIK_SCENE3D_DUMP");
+    if (!dir) return;
+    std::string path = std::string(dir) + "/" + name + ".ppm";
+    FILE* f = std::fopen(path.c_str(), "wb");
+    if (!f) return;
+    std::fprintf(f, "P6 %d %d 255\n", kW, kH);
+    for (uint32_t p : image) {
+        unsigned char rgb[3] = {uint8_t(p >> 16), uint8_t(p >> 8), uint8_t(p)};
+        std::fwrite(rgb, 1, 3, f);
+    }
+    std::fclose(f);
+}
+
+double Coverage(const std::vector<uint32_t>& image) {
+    size_t n = 0;
+    for (uint32_t p : image) n += Covered(p);
+    return double(n) / double(image.size());
+}
+
+// Our frame, drawn once with one thread: what the llvmpipe rows are compared with.
+std::vector<uint32_t>& OurFrame() {
+    static std::vector<uint32_t> frame;
+    return frame;
+}
+
+// ---- Our device ----------------------------------------------------------------------------
+
+void NerikDevice(benchmark::State& state) {
+    nk::os::StartVideo();
+    nk::os::WindowDesc desc;
+    desc.title = "nerik scene3d";
+    nk::os::Window* window = nk::os::CreateWindow(desc);
+    nk::render::System* system = nk::render::CreateSystem(nk::render::kSdkVersion);
+    nk::render::Device* device = window ? OpenDevice(system, window) : nullptr;
+    if (!device) {
+        state.SkipWithError("no device");
+        system->Release();
+        nk::os::DestroyWindow(window);
+        return;
+    }
+    device->SetWorkerThreads(int(state.range(0)));
+    {
+        DeviceScene scene(device);
+        scene.Draw();
+        std::vector<uint32_t> frame = ReadBack(device);
+        if (OurFrame().empty()) {
+            OurFrame() = frame;
+            Dump("nerik", frame);
+        }
+        for (auto _ : state) {
+            scene.Draw();
+            device->Flush();
+        }
+        state.counters["coverage"] = Coverage(frame);
+        state.counters["triangles"] = scene.triangles * kColumns * kRows;
+        state.counters["same_as_1_thread"] = frame == OurFrame();
+    }
+    device->Release();
+    system->Release();
+    nk::os::DestroyWindow(window);
+}
+
+// ---- Mesa's llvmpipe -------------------------------------------------------------------------
+
+#if NERIK_LLVMPIPE
+
+// A headless desktop-OpenGL context of Mesa's software driver, drawing into a
+// framebuffer object. LP_NUM_THREADS is read when the display is initialised.
+struct Llvmpipe {
+    EGLDisplay display = EGL_NO_DISPLAY;
+    EGLContext context = EGL_NO_CONTEXT;
+    GLuint fbo = 0, color = 0, depth = 0, texture = 0, buffers[2] = {};
+    int indexCount = 0;
+    std::string error;
+
+    explicit Llvmpipe(int threads) {
+        setenv("LP_NUM_THREADS", std::to_string(threads).c_str(), 1);
+        setenv("LIBGL_ALWAYS_SOFTWARE", "1", 1);
+        setenv("GALLIUM_DRIVER", "llvmpipe", 1);
+        auto getDisplay = reinterpret_cast<PFNEGLGETPLATFORMDISPLAYEXTPROC>(
+            eglGetProcAddress("eglGetPlatformDisplayEXT"));
+        if (getDisplay) display = getDisplay(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr);
+        if (display == EGL_NO_DISPLAY || !eglInitialize(display, nullptr, nullptr)) {
+            error = "no EGL surfaceless display";
+            return;
+        }
+        eglBindAPI(EGL_OPENGL_API);
+        context = eglCreateContext(display, EGL_NO_CONFIG_KHR, EGL_NO_CONTEXT, nullptr);
+        if (context == EGL_NO_CONTEXT ||
+            !eglMakeCurrent(display, EGL_NO_SURFACE, EGL_NO_SURFACE, context)) {
+            error = "no OpenGL context";
+            return;
+        }
+        const char* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+        if (!renderer || !std::string(renderer).starts_with("llvmpipe")) {
+            error = std::string("renderer is not llvmpipe: ") + (renderer ? renderer : "none");
+            return;
+        }
+        glGenFramebuffers(1, &fbo);
+        glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+        glGenRenderbuffers(1, &color);
+        glBindRenderbuffer(GL_RENDERBUFFER, color);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, kW, kH);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, color);
+        glGenRenderbuffers(1, &depth);
+        glBindRenderbuffer(GL_RENDERBUFFER, depth);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, kW, kH);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, depth);
+        if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+            error = "framebuffer incomplete";
+            return;
+        }
+        SetUp();
+    }
+    ~Llvmpipe() {
+        if (context != EGL_NO_CONTEXT) {
+            glDeleteTextures(1, &texture);
+            glDeleteBuffers(2, buffers);
+            glDeleteRenderbuffers(1, &color);
+            glDeleteRenderbuffers(1, &depth);
+            glDeleteFramebuffers(1, &fbo);
+            eglMakeCurrent(display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
+            eglDestroyContext(display, context);
+        }
+        if (display != EGL_NO_DISPLAY) eglTerminate(display);
+    }
+
+    static void Rgba(const nk::render::ColorValue& c, float out[4]) {
+        out[0] = c.r, out[1] = c.g, out[2] = c.b, out[3] = c.a;
+    }
+
+    void SetUp() {
+        glViewport(0, 0, kW, kH);
+        glEnable(GL_DEPTH_TEST);
+        glDepthFunc(GL_LEQUAL);
+        glEnable(GL_CULL_FACE);
+        glFrontFace(GL_CW);  // as the device: clockwise on screen is the front
+        // Projection: the device's depth range 0..1 becomes OpenGL's -1..1.
+        nk::math::Matrix fix = nk::math::Translation(0, 0, 0);
+        fix.m[2][2] = 2.0f;
+        fix.m[3][2] = -1.0f;
+        nk::math::Matrix projection = Projection() * fix;
+        glMatrixMode(GL_PROJECTION);
+        glLoadMatrixf(&projection.m[0][0]);  // row-vector rows are OpenGL's columns
+        glMatrixMode(GL_MODELVIEW);
+        nk::math::Matrix view = View();
+        glLoadMatrixf(&view.m[0][0]);
+
+        glEnable(GL_LIGHTING);
+        float ambient[4] = {float(kAmbient >> 16 & 255) / 255.0f, float(kAmbient >> 8 & 255) / 255.0f,
+                            float(kAmbient & 255) / 255.0f, 1.0f};
+        glLightModelfv(GL_LIGHT_MODEL_AMBIENT, ambient);
+        glLightModeli(GL_LIGHT_MODEL_LOCAL_VIEWER, 1);
+        glLightModeli(GL_LIGHT_MODEL_COLOR_CONTROL, GL_SEPARATE_SPECULAR_COLOR);
+        float v[4], none[4] = {0, 0, 0, 1};
+        nk::render::Light lights[2] = {Sun(), Lamp()};
+        for (int i = 0; i < 2; ++i) {
+            const nk::render::Light& l = lights[i];
+            GLenum id = GL_LIGHT0 + GLenum(i);
+            glEnable(id);
+            Rgba(l.diffuse, v);
+            glLightfv(id, GL_DIFFUSE, v);
+            Rgba(l.specular, v);
+            glLightfv(id, GL_SPECULAR, v);
+            glLightfv(id, GL_AMBIENT, none);
+            if (l.type == nk::render::kLightDirectional) {
+                float toLight[4] = {-l.direction.x, -l.direction.y, -l.direction.z, 0.0f};
+                glLightfv(id, GL_POSITION, toLight);
+            } else {
+                float at[4] = {l.position.x, l.position.y, l.position.z, 1.0f};
+                glLightfv(id, GL_POSITION, at);
+                glLightf(id, GL_CONSTANT_ATTENUATION, l.attenuation0);
+                glLightf(id, GL_LINEAR_ATTENUATION, l.attenuation1);
+                glLightf(id, GL_QUADRATIC_ATTENUATION, l.attenuation2);
+            }
+        }
+        nk::render::Material m = SphereMaterial();
+        Rgba(m.diffuse, v);
+        glMaterialfv(GL_FRONT_AND_BACK, GL_DIFFUSE, v);
+        Rgba(m.ambient, v);
+        glMaterialfv(GL_FRONT_AND_BACK, GL_AMBIENT, v);
+        Rgba(m.specular, v);
+        glMaterialfv(GL_FRONT_AND_BACK, GL_SPECULAR, v);
+        Rgba(m.emissive, v);
+        glMaterialfv(GL_FRONT_AND_BACK, GL_EMISSION, v);
+        glMaterialf(GL_FRONT_AND_BACK, GL_SHININESS, m.power);
+
+        std::vector<uint32_t> texels = Texture();
+        glGenTextures(1, &texture);
+        glBindTexture(GL_TEXTURE_2D, texture);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, kTextureSize, kTextureSize, 0, GL_BGRA,
+                     GL_UNSIGNED_BYTE, texels.data());
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
+        glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
+        glEnable(GL_TEXTURE_2D);
+
+        float fog[4] = {float(kFogColor >> 16 & 255) / 255.0f, float(kFogColor >> 8 & 255) / 255.0f,
+                        float(kFogColor & 255) / 255.0f, 1.0f};
+        glEnable(GL_FOG);
+        glFogi(GL_FOG_MODE, GL_LINEAR);
+        glFogf(GL_FOG_START, kFogStart);
+        glFogf(GL_FOG_END, kFogEnd);
+        glFogfv(GL_FOG_COLOR, fog);
+        glClearColor(fog[0], fog[1], fog[2], 1.0f);
+
+        Mesh mesh = Sphere();
+        indexCount = int(mesh.indices.size());
+        glGenBuffers(2, buffers);
+        glBindBuffer(GL_ARRAY_BUFFER, buffers[0]);
+        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(mesh.vertices.size() * sizeof(Vertex)),
+                     mesh.vertices.data(), GL_STATIC_DRAW);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, buffers[1]);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(mesh.indices.size() * 2),
+                     mesh.indices.data(), GL_STATIC_DRAW);
+        glEnableClientState(GL_VERTEX_ARRAY);
+        glEnableClientState(GL_NORMAL_ARRAY);
+        glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+        glVertexPointer(3, GL_FLOAT, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, x)));
+        glNormalPointer(GL_FLOAT, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, nx)));
+        glTexCoordPointer(2, GL_FLOAT, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, u)));
+    }
+
+    void Draw() {
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        nk::math::Matrix view = View();
+        for (int i = 0; i < kColumns * kRows; ++i) {
+            nk::math::Matrix modelView = World(i) * view;
+            glLoadMatrixf(&modelView.m[0][0]);
+            glDrawElements(GL_TRIANGLES, indexCount, GL_UNSIGNED_SHORT, nullptr);
+        }
+        glFinish();
+    }
+
+    // ARGB words, top row first.
+    std::vector<uint32_t> Read() {
+        std::vector<uint32_t> rows(size_t(kW) * kH), out(rows.size());
+        glReadPixels(0, 0, kW, kH, GL_BGRA, GL_UNSIGNED_BYTE, rows.data());
+        for (int y = 0; y < kH; ++y)
+            std::memcpy(&out[size_t(y) * kW], &rows[size_t(kH - 1 - y) * kW], kW * 4);
+        return out;
+    }
+};
+
+void MesaLlvmpipe(benchmark::State& state) {
+    Llvmpipe gl(int(state.range(0)));
+    if (!gl.error.empty()) {
+        state.SkipWithError(gl.error.c_str());
+        return;
+    }
+    gl.Draw();
+    std::vector<uint32_t> frame = gl.Read();
+    Dump("llvmpipe", frame);
+    for (auto _ : state) gl.Draw();
+    state.counters["coverage"] = Coverage(frame);
+    const std::vector<uint32_t>& ours = OurFrame();
+    if (ours.size() == frame.size()) {
+        double sum = 0;
+        size_t agree = 0;
+        for (size_t i = 0; i < frame.size(); ++i) {
+            for (int sh = 0; sh < 24; sh += 8)
+                sum += std::abs(int(frame[i] >> sh & 255) - int(ours[i] >> sh & 255));
+            agree += Covered(frame[i]) == Covered(ours[i]);
+        }
+        state.counters["mean_diff"] = sum / double(3 * frame.size());
+        state.counters["coverage_agree"] = double(agree) / double(frame.size());
+    }
+}
+
+#else
+
+void MesaLlvmpipe(benchmark::State& state) {
+    state.SkipWithError("built without EGL and OpenGL (make bench installs them)");
+}
+
+#endif
+
+BENCHMARK(NerikDevice)->Arg(1)->Arg(2)->ArgName("threads")->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
+BENCHMARK(MesaLlvmpipe)->Arg(1)->Arg(2)->ArgName("threads")->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
+
+}  // namespace
