@@ -409,6 +409,14 @@ Result Device::SetRenderTarget(uint32_t index, Surface* surface) {
     if (surface && (!(surface->GetUsage() & kUsageRenderTarget) || surface->GetDevice() != this))
         return kErrInvalidCall;
     if (index > 0 && surface) return kErrInvalidCall;  // one target at a time
+    // Drawing queued on a texture's level lands before later draws take their views of
+    // the texture for sampling.
+    Resource* container = nullptr;
+    Surface* previous = c.renderTargets[index];
+    if (previous && previous != surface && previous->GetContainer(&container) == kOk) {
+        container->Release();
+        c.pipeline->Flush();
+    }
     Hold(c.renderTargets[index], surface);
     if (index == 0) {
         uint32_t w = surface->GetWidth(), h = surface->GetHeight();

@@ -431,16 +431,17 @@ Result Pipeline::Draw(const DrawCall& call) {
 
     // Primitive assembly.
     auto polygon = [&](const Vertex* const* p, int n, const Vertex& flat) {
-        if (s->fillMode == kFillPoint) {
-            for (int i = 0; i < n; ++i) EmitPoint(*s, *p[i], 1.0f, m.records);
-        } else if (s->fillMode == kFillWireframe) {
-            // Culling still applies: only the edges of faces that would be drawn.
+        if (s->fillMode == kFillPoint || s->fillMode == kFillWireframe) {
+            // Culling still applies: only the corners or edges of faces that would be drawn.
             const Vertex &A = *p[0], &B = *p[1], &C = *p[2];
             double area = (double(B.v[kX]) - A.v[kX]) * (double(C.v[kY]) - A.v[kY]) -
                           (double(C.v[kX]) - A.v[kX]) * (double(B.v[kY]) - A.v[kY]);
             if (s->cullMode == kCullCounterClockwise && area < 0) return;
             if (s->cullMode == kCullClockwise && area > 0) return;
-            for (int i = 0; i < n; ++i) EmitLine(*s, *p[i], *p[(i + 1) % n], flat, false, m.records);
+            for (int i = 0; i < n; ++i) {
+                if (s->fillMode == kFillPoint) EmitPoint(*s, *p[i], 1.0f, m.records);
+                else EmitLine(*s, *p[i], *p[(i + 1) % n], flat, false, m.records);
+            }
         } else {
             for (int i = 1; i + 1 < n; ++i) EmitTriangle(*s, *p[0], *p[i], *p[i + 1], flat, m.records);
         }

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "engine/platform/render/raster.h"
+#include "engine/platform/render/depth.h"
 
 namespace nk::render::raster {
 
@@ -423,91 +423,9 @@ void ApplyFog(const DrawState& s, Chunk& c) {
     }
 }
 
-bool Compare(uint32_t func, uint32_t value, uint32_t ref) {
-    switch (func) {
-        case kCmpNever: return false;
-        case kCmpLess: return value < ref;
-        case kCmpEqual: return value == ref;
-        case kCmpLessEqual: return value <= ref;
-        case kCmpGreater: return value > ref;
-        case kCmpNotEqual: return value != ref;
-        case kCmpGreaterEqual: return value >= ref;
-        default: return true;
-    }
-}
-
 void AlphaTest(const DrawState& s, Chunk& c) {
     for (int i = 0; i < c.n; ++i)
         if (!Compare(s.alphaFunc, uint32_t(c.current[3][i]), s.alphaRef)) c.pass[i] = 0;
-}
-
-uint32_t StencilOp(uint32_t op, uint32_t value, uint32_t ref) {
-    switch (op) {
-        case kStencilZero: return 0;
-        case kStencilReplace: return ref;
-        case kStencilIncrSat: return value < 255 ? value + 1 : 255;
-        case kStencilDecrSat: return value > 0 ? value - 1 : 0;
-        case kStencilInvert: return ~value & 255;
-        case kStencilIncr: return (value + 1) & 255;
-        case kStencilDecr: return (value - 1) & 255;
-        default: return value;
-    }
-}
-
-void DepthStencil(const DrawState& s, const TriangleRecord& t, Chunk& c) {
-    uint8_t* row = s.depthBits + size_t(c.y) * s.depthPitch;
-    Format f = s.depthFormat;
-    bool d16 = f == kFormatD16 || f == kFormatD16Lockable;
-    bool d24 = f == kFormatD24S8 || f == kFormatD24X8 || f == kFormatD24X4S4 || f == kFormatD24FS8;
-    float bias = s.depthBias;
-    if (s.slopeBias != 0.0f && s.zVar >= 0) {
-        const Plane& zp = t.Planes()[(t.perspective ? 1 : 0) + s.zVar];
-        bias += s.slopeBias * std::max(std::fabs(zp.dx), std::fabs(zp.dy));
-    }
-    int face = t.frontFacing ? 0 : 1;
-    for (int i = 0; i < c.n; ++i) {
-        if (!c.pass[i]) continue;
-        uint8_t* p = row + size_t(c.x + i) * (d16 ? 2 : 4);
-        uint32_t word = 0;
-        if (d16) word = uint32_t(p[0] | p[1] << 8);
-        else std::memcpy(&word, p, 4);
-        uint32_t stored = d16 ? word : (d24 ? word >> 8 : word);
-        float z = s.zVar >= 0 ? std::clamp(c.var[s.zVar][i] + bias, 0.0f, 1.0f) : 0.0f;
-        uint32_t value = d16 ? uint32_t(double(z) * 65535.0 + 0.5)
-                         : d24 ? uint32_t(double(z) * 16777215.0 + 0.5)
-                               : uint32_t(double(z) * 4294967295.0 + 0.5);
-        bool depthOk = !s.depthTest || Compare(s.depthFunc, value, stored);
-        uint32_t stencil = word & 255;
-        bool stencilOk = true;
-        uint32_t newStencil = stencil;
-        if (s.stencil) {
-            uint32_t ref = s.stencilRef & 255;
-            stencilOk = Compare(s.stencilFunc[face], ref & s.stencilMask, stencil & s.stencilMask);
-            uint32_t op = !stencilOk ? s.stencilFail[face]
-                          : !depthOk ? s.stencilZFail[face]
-                                     : s.stencilPass[face];
-            uint32_t next = StencilOp(op, stencil, ref);
-            newStencil = (stencil & ~s.stencilWriteMask) | (next & s.stencilWriteMask);
-            newStencil &= 255;
-        }
-        bool pass = stencilOk && depthOk;
-        uint32_t out = word;
-        if (pass && s.depthWrite) {
-            if (d16) out = value;
-            else if (d24) out = (value << 8) | (word & 255);
-            else out = value;
-        }
-        if (s.stencil) out = (out & ~255u) | newStencil;
-        if (out != word) {
-            if (d16) {
-                p[0] = uint8_t(out);
-                p[1] = uint8_t(out >> 8);
-            } else {
-                std::memcpy(p, &out, 4);
-            }
-        }
-        if (!pass) c.pass[i] = 0;
-    }
 }
 
 // One blend factor for one channel over the chunk.
@@ -643,7 +561,8 @@ void RunChunk(const DrawState& s, const TriangleRecord& t, Chunk& c) {
             for (int i = 0; i < n; ++i) c.current[ch][i] = std::min(255, c.current[ch][i] + c.specular[ch][i]);
     if (s.fog) ApplyFog(s, c);
     if (s.alphaTest) AlphaTest(s, c);
-    if (s.depthTest || s.depthWrite || s.stencil) DepthStencil(s, t, c);
+    if (s.depthTest || s.depthWrite || s.stencil)
+        DepthStencilTest(s, t, c.x, c.y, n, s.zVar >= 0 ? c.var[s.zVar] : nullptr, c.pass);
     BlendAndWrite(s, c);
 }
 

@@ -1,0 +1,83 @@
+// The depth test with depth bias, and the combined depth-stencil update. Depths are
+// stored as unsigned fixed point of 16, 24 (above 8 stencil or unused bits) or 32 bits.
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "engine/platform/render/depth.h"
+
+namespace nk::render::raster {
+
+namespace {
+
+enum class Layout { k16, k24, k32 };
+
+Layout LayoutOf(Format f) {
+    if (f == kFormatD16 || f == kFormatD16Lockable) return Layout::k16;
+    if (f == kFormatD32 || f == kFormatD32FLockable) return Layout::k32;
+    return Layout::k24;
+}
+
+uint32_t DepthValue(Layout l, float z) {
+    switch (l) {
+        case Layout::k16: return uint32_t(double(z) * 65535.0 + 0.5);
+        case Layout::k24: return uint32_t(double(z) * 16777215.0 + 0.5);
+        default: return uint32_t(double(z) * 4294967295.0 + 0.5);
+    }
+}
+
+}  // namespace
+
+float DepthBiasOf(const DrawState& s, const TriangleRecord& t) {
+    float bias = s.depthBias;
+    if (s.slopeBias != 0.0f && s.zVar >= 0) {
+        // Depth is linear in screen space (never divided by w), so its plane's slopes
+        // are the depth slopes everywhere on the primitive.
+        const Plane& zp = t.Planes()[(t.perspective ? 1 : 0) + s.zVar];
+        bias += s.slopeBias * std::max(std::fabs(zp.dx), std::fabs(zp.dy));
+    }
+    return bias;
+}
+
+void DepthStencilTest(const DrawState& s, const TriangleRecord& t, int x, int y, int n,
+                      const float* z, uint8_t* pass) {
+    Layout layout = LayoutOf(s.depthFormat);
+    size_t bytes = layout == Layout::k16 ? 2 : 4;
+    uint8_t* row = s.depthBits + size_t(y) * s.depthPitch + size_t(x) * bytes;
+    float bias = DepthBiasOf(s, t);
+    int face = t.frontFacing ? 0 : 1;
+    for (int i = 0; i < n; ++i) {
+        if (!pass[i]) continue;
+        uint8_t* p = row + size_t(i) * bytes;
+        uint32_t word = 0;
+        if (layout == Layout::k16) word = uint32_t(p[0] | p[1] << 8);
+        else std::memcpy(&word, p, 4);
+        uint32_t stored = layout == Layout::k24 ? word >> 8 : word;
+        uint32_t value = DepthValue(layout, std::clamp(z ? z[i] + bias : 0.0f, 0.0f, 1.0f));
+        bool depthOk = !s.depthTest || Compare(s.depthFunc, value, stored);
+        uint32_t out = word;
+        bool stencilOk = true;
+        if (s.stencil) {
+            uint32_t stencil = word & 255;
+            stencilOk = StencilPasses(s, face, stencil);
+            uint32_t op = !stencilOk ? s.stencilFail[face]
+                          : !depthOk ? s.stencilZFail[face]
+                                     : s.stencilPass[face];
+            out = (out & ~255u) | StencilUpdate(s, op, stencil);
+        }
+        bool ok = stencilOk && depthOk;
+        if (ok && s.depthWrite)
+            out = layout == Layout::k24 ? (value << 8) | (out & 255) : value;
+        if (out != word) {
+            if (layout == Layout::k16) {
+                p[0] = uint8_t(out);
+                p[1] = uint8_t(out >> 8);
+            } else {
+                std::memcpy(p, &out, 4);
+            }
+        }
+        if (!ok) pass[i] = 0;
+    }
+}
+
+}  // namespace nk::render::raster

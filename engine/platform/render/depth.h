@@ -1,0 +1,41 @@
+// The depth and stencil tests of the pixel stage, shared by every pixel stage that
+// needs them so they give the same results.
+#pragma once
+#include <cstdint>
+
+#include "engine/platform/render/raster.h"
+
+namespace nk::render::raster {
+
+// Comparison of a new value against a reference (alpha, depth and stencil tests).
+inline bool Compare(uint32_t func, uint32_t value, uint32_t ref) {
+    switch (func) {
+        case kCmpNever: return false;
+        case kCmpLess: return value < ref;
+        case kCmpEqual: return value == ref;
+        case kCmpLessEqual: return value <= ref;
+        case kCmpGreater: return value > ref;
+        case kCmpNotEqual: return value != ref;
+        case kCmpGreaterEqual: return value >= ref;
+        default: return true;
+    }
+}
+
+// The stencil value an operation leaves (8-bit stencil).
+uint32_t StencilOp(uint32_t op, uint32_t value, uint32_t ref);
+// Whether the stencil test of the face (0 front, 1 back) passes for a stored value.
+bool StencilPasses(const DrawState& s, int face, uint32_t stored);
+// The stored value after the test: `op` applied through the write mask.
+uint32_t StencilUpdate(const DrawState& s, uint32_t op, uint32_t stored);
+
+// Depth units of the record's depth bias: the constant bias plus the slope-scaled one
+// (times the larger screen slope of depth).
+float DepthBiasOf(const DrawState& s, const TriangleRecord& t);
+
+// Runs the depth and stencil tests over pixels x .. x + n - 1 of row y, whose depths
+// are z[i] (unbiased), for the pixels still passing: updates the depth-stencil surface
+// and clears pass[i] where a test fails.
+void DepthStencilTest(const DrawState& s, const TriangleRecord& t, int x, int y, int n,
+                      const float* z, uint8_t* pass);
+
+}  // namespace nk::render::raster
