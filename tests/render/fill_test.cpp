@@ -1,0 +1,155 @@
+// Wireframe and point fill of untransformed triangles: a turned cube with back faces
+// culled shows only the edges and corners of its three visible faces, as golden images.
+#include "tests/render/fixture.h"
+#include "tests/render/masks.h"
+#include "tests/render/scene.h"
+
+namespace nk::render::test {
+namespace {
+
+class Fill : public DeviceTest {
+protected:
+    void SetUp() override {
+        Open(24, 24);
+        device_->SetRenderState(kRsLighting, 0);
+        EyeAtOrigin(device_);
+        math::Matrix w = math::RotationY(0.6f) * math::RotationX(0.5f) * math::Translation(0, 0, 3.2f);
+        Matrix m;
+        std::memcpy(m.m, w.m, sizeof m.m);
+        device_->SetTransform(kTransformWorld, &m);
+    }
+    std::string Draw(uint32_t fill, uint32_t cull) {
+        const std::vector<ColorVertex> cube = Box(-1, -1, -1, 1, 1, 1, 0xFFFFFFFF);
+        device_->SetRenderState(kRsFillMode, fill);
+        device_->SetRenderState(kRsCullMode, cull);
+        device_->SetFVF(kColorFvf);
+        std::string images[2];
+        for (int threads : {1, 2}) {
+            device_->SetWorkerThreads(threads);
+            device_->Clear(0, nullptr, kClearTarget, 0xFF000000, 1.0f, 0);
+            EXPECT_EQ(device_->DrawPrimitiveUP(kTriangleList, uint32_t(cube.size() / 3), cube.data(),
+                                               sizeof(ColorVertex)),
+                      kOk);
+            images[threads - 1] = Mask(Pixels(), 24, {{0xFFFFFF, '#'}, {0, '.'}});
+        }
+        EXPECT_EQ(images[0], images[1]);
+        return images[0];
+    }
+};
+
+// Culled faces give no edges and no corners: the corner at the back is hidden.
+TEST_F(Fill, WireframeAndPointCubes) {
+    struct Case {
+        const char* name;
+        uint32_t fill, cull;
+        const char* want;
+    } cases[] = {
+        {"wireframe", kFillWireframe, kCullCounterClockwise,
+        "........................\n"
+        "........................\n"
+        "........................\n"
+        "........................\n"
+        ".............##.........\n"
+        "............###.........\n"
+        "...........####.........\n"
+        ".........###.#.#........\n"
+        "........#..#..##........\n"
+        ".......#..#...#.#.......\n"
+        ".......#.#....#.#.......\n"
+        ".......#.#....#.##......\n"
+        "......#.#.....##.#......\n"
+        "......##......#..#......\n"
+        "......#....#####.#......\n"
+        ".....######..#..##......\n"
+        ".....######.#.#####.....\n"
+        "...........###..........\n"
+        "........................\n"
+        "........................\n"
+        "........................\n"
+        "........................\n"
+        "........................\n"
+        "........................\n"},
+        {"wireframe unculled", kFillWireframe, kCullNone,
+        "........................\n"
+        "........................\n"
+        "........................\n"
+        "........................\n"
+        ".............##.........\n"
+        "............###.........\n"
+        "...........####.........\n"
+        ".........###.#.#........\n"
+        ".......##..#..##........\n"
+        ".......########.#.......\n"
+        ".......###....###.......\n"
+        ".......########.##......\n"
+        "......#.##.##.##.#......\n"
+        "......##.#.#.##..#......\n"
+        "......#...######.#......\n"
+        ".....#######.#..##......\n"
+        ".....########.#####.....\n"
+        "...........###..........\n"
+        "........................\n"
+        "........................\n"
+        "........................\n"
+        "........................\n"
+        "........................\n"
+        "........................\n"},
+        {"points", kFillPoint, kCullCounterClockwise,
+        "........................\n"
+        "........................\n"
+        "........................\n"
+        "........................\n"
+        ".............#..........\n"
+        "........................\n"
+        "........................\n"
+        "........................\n"
+        "........................\n"
+        ".......#................\n"
+        "................#.......\n"
+        "........................\n"
+        "........................\n"
+        "........................\n"
+        "..............#.........\n"
+        "........................\n"
+        ".....#............#.....\n"
+        "...........#............\n"
+        "........................\n"
+        "........................\n"
+        "........................\n"
+        "........................\n"
+        "........................\n"
+        "........................\n"},
+        {"points unculled", kFillPoint, kCullNone,
+        "........................\n"
+        "........................\n"
+        "........................\n"
+        "........................\n"
+        ".............#..........\n"
+        "........................\n"
+        "........................\n"
+        "........................\n"
+        "........................\n"
+        ".......#................\n"
+        "................#.......\n"
+        "...........#............\n"
+        "........................\n"
+        "........................\n"
+        "..............#.........\n"
+        "........................\n"
+        ".....#............#.....\n"
+        "...........#............\n"
+        "........................\n"
+        "........................\n"
+        "........................\n"
+        "........................\n"
+        "........................\n"
+        "........................\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(Draw(c.fill, c.cull), c.want);
+    }
+}
+
+}  // namespace
+}  // namespace nk::render::test
