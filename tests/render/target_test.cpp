@@ -107,5 +107,33 @@ TEST_F(Target, DrawnTextureIsSampledByALaterDraw) {
     }
 }
 
+// A render-target texture with automatic mipmaps: its smaller levels follow what was
+// drawn once the texture stops being the target.
+TEST_F(Target, AutomaticMipmapsFollowTheDrawing) {
+    Texture* texture = nullptr;
+    ASSERT_EQ(device_->CreateTexture(4, 4, 0, kUsageRenderTarget | kUsageAutoGenMipmap,
+                                     kFormatX8R8G8B8, kPoolDefault, &texture),
+              kOk);
+    ASSERT_EQ(texture->GetLevelCount(), 3u);
+    Surface* level = nullptr;
+    ASSERT_EQ(texture->GetSurfaceLevel(0, &level), kOk);
+    device_->SetRenderState(kRsZEnable, kZbFalse);
+    ASSERT_EQ(device_->SetRenderTarget(0, level), kOk);
+    Use(nullptr);
+    device_->Clear(0, nullptr, kClearTarget, 0xFF00FF00, 1.0f, 0);
+    Rect(0, 0, 2, 4, 0.5f, 0xFFFF0000);
+    ASSERT_EQ(device_->SetRenderTarget(0, back_), kOk);
+    // Level 1 (2 x 2 texels) only, four screen pixels per texel.
+    device_->SetSamplerState(0, kSampMaxMipLevel, 1);
+    Use(texture);
+    Rect(-0.5f, -0.5f, 7.5f, 7.5f, 0.5f, 0xFFFFFFFF);
+    Use(nullptr);
+    std::string row = "rrrrgggg\n", want;
+    for (int i = 0; i < 8; ++i) want += row;
+    EXPECT_EQ(Mask(Pixels(), 8, {{0xFF0000, 'r'}, {0x00FF00, 'g'}}), want);
+    level->Release();
+    texture->Release();
+}
+
 }  // namespace
 }  // namespace nk::render::test

@@ -403,20 +403,29 @@ Result Device::CreateVertexDeclaration(const VertexElement* elements, VertexDecl
 
 // ---- Targets -------------------------------------------------------------------------------
 
+namespace {
+
+// A texture's level stops being the render target: the drawing queued on it lands
+// before later draws take their views of the texture for sampling, and mipmaps
+// generated automatically follow the new contents.
+void LeaveTextureTarget(DeviceCore& c, Surface* previous) {
+    Resource* container = nullptr;
+    if (!previous || previous->GetContainer(&container) != kOk) return;
+    c.pipeline->Flush();
+    if (container->GetUsage() & kUsageAutoGenMipmap)
+        static_cast<BaseTexture*>(container)->GenerateMipSubLevels();
+    container->Release();
+}
+
+}  // namespace
+
 Result Device::SetRenderTarget(uint32_t index, Surface* surface) {
     DeviceCore& c = *core_;
     if (index >= detail::kMaxRenderTargets || (index == 0 && !surface)) return kErrInvalidCall;
     if (surface && (!(surface->GetUsage() & kUsageRenderTarget) || surface->GetDevice() != this))
         return kErrInvalidCall;
     if (index > 0 && surface) return kErrInvalidCall;  // one target at a time
-    // Drawing queued on a texture's level lands before later draws take their views of
-    // the texture for sampling.
-    Resource* container = nullptr;
-    Surface* previous = c.renderTargets[index];
-    if (previous && previous != surface && previous->GetContainer(&container) == kOk) {
-        container->Release();
-        c.pipeline->Flush();
-    }
+    if (c.renderTargets[index] != surface) LeaveTextureTarget(c, c.renderTargets[index]);
     Hold(c.renderTargets[index], surface);
     if (index == 0) {
         uint32_t w = surface->GetWidth(), h = surface->GetHeight();
