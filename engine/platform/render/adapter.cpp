@@ -83,6 +83,7 @@ Caps DeviceCaps() {
     c.maxActiveLights = 8;
     c.maxUserClipPlanes = detail::kMaxClipPlanes;
     c.maxVertexBlendMatrices = 4;
+    c.maxVertexBlendMatrixIndex = detail::kMaxWorldMatrices - 1;
     c.maxPointSize = 256.0f;
     c.maxPrimitiveCount = 0xFFFFFF;
     c.maxVertexIndex = 0xFFFFFF;

@@ -131,6 +131,7 @@ bool Compile(Device* device, DrawState& s, bool fastPaths) {
     s.fillMode = rs[kRsFillMode];
     s.cullMode = rs[kRsCullMode];
     s.lastPixel = rs[kRsLastPixel] != 0;
+    s.pointSprite = rs[kRsPointSpriteEnable] != 0;
     s.flat = rs[kRsShadeMode] == kShadeFlat;
     s.textureFactor = rs[kRsTextureFactor];
 

@@ -475,20 +475,32 @@ uint32_t VertexCountFor(PrimitiveType type, uint32_t prims) {
     }
 }
 
+// The bound streams from vertex `start` on (a locked buffer counts as not bound); false
+// when one of them is lost, which draws nothing.
+bool BoundStreams(const detail::StateSnapshot& st, uint32_t start, DrawCall& call) {
+    for (int k = 0; k < detail::kMaxStreams; ++k) {
+        const detail::StreamSource& s = st.streams[k];
+        StreamData& out = call.streams[k];
+        out = StreamData{nullptr, 0, 0};
+        if (!s.buffer || s.stride == 0 || Access::Locked(s.buffer)) continue;
+        if (s.buffer->IsLost()) return false;
+        const std::vector<uint8_t>& data = Access::Data(s.buffer);
+        uint64_t first = s.offset + uint64_t(start) * s.stride;
+        uint64_t count = first <= data.size() ? (data.size() - first) / s.stride : 0;
+        out = StreamData{data.data() + std::min<uint64_t>(first, data.size()),
+                         uint32_t(std::min<uint64_t>(count, UINT32_MAX)), s.stride};
+    }
+    return true;
+}
+
 }  // namespace
 
 Result Device::DrawPrimitive(PrimitiveType type, uint32_t startVertex, uint32_t prims) {
     DeviceCore& c = *core_;
     uint32_t n = VertexCountFor(type, prims);
     if (n == 0 || prims > 0xFFFFFF) return kErrInvalidCall;
-    const detail::StreamSource& s = c.state.streams[0];
-    if (!s.buffer || s.stride == 0 || Access::Locked(s.buffer)) return kErrInvalidCall;
-    const std::vector<uint8_t>& data = Access::Data(s.buffer);
-    uint64_t need = uint64_t(s.offset) + (uint64_t(startVertex) + n) * s.stride;
-    if (need > data.size()) return kErrInvalidCall;
-    if (c.lost != DeviceCore::Lost::kNo || s.buffer->IsLost()) return kOk;
-    DrawCall call{type, prims, data.data() + s.offset + size_t(startVertex) * s.stride, n,
-                  s.stride, nullptr, false, 0};
+    DrawCall call{type, prims, {}, nullptr, false, 0};
+    if (!BoundStreams(c.state, startVertex, call) || c.lost != DeviceCore::Lost::kNo) return kOk;
     return c.pipeline->Draw(call);
 }
 
@@ -497,19 +509,15 @@ Result Device::DrawIndexedPrimitive(PrimitiveType type, int32_t baseVertexIndex,
     DeviceCore& c = *core_;
     uint32_t n = VertexCountFor(type, prims);
     if (n == 0 || prims > 0xFFFFFF) return kErrInvalidCall;
-    const detail::StreamSource& s = c.state.streams[0];
     IndexBuffer* ib = c.state.indices;
-    if (!s.buffer || s.stride == 0 || !ib || Access::Locked(s.buffer) || Access::Locked(ib))
-        return kErrInvalidCall;
+    if (!ib || Access::Locked(ib)) return kErrInvalidCall;
     bool i32 = Access::IndexFormat(ib) == kFormatIndex32;
     const std::vector<uint8_t>& idx = Access::Data(ib);
     if ((uint64_t(startIndex) + n) * (i32 ? 4 : 2) > idx.size()) return kErrInvalidCall;
-    const std::vector<uint8_t>& data = Access::Data(s.buffer);
-    if (s.offset > data.size()) return kErrInvalidCall;
-    if (c.lost != DeviceCore::Lost::kNo || s.buffer->IsLost() || ib->IsLost()) return kOk;
-    DrawCall call{type, prims, data.data() + s.offset,
-                  uint32_t((data.size() - s.offset) / s.stride), s.stride,
-                  idx.data() + size_t(startIndex) * (i32 ? 4 : 2), i32, baseVertexIndex};
+    DrawCall call{type, prims, {}, idx.data() + size_t(startIndex) * (i32 ? 4 : 2), i32,
+                  baseVertexIndex};
+    if (!BoundStreams(c.state, 0, call) || c.lost != DeviceCore::Lost::kNo || ib->IsLost())
+        return kOk;
     return c.pipeline->Draw(call);
 }
 
@@ -522,7 +530,8 @@ Result Device::DrawPrimitiveUP(PrimitiveType type, uint32_t prims, const void* v
     Hold<VertexBuffer>(c.state.streams[0].buffer, nullptr);
     c.state.streams[0].offset = c.state.streams[0].stride = 0;
     if (c.lost != DeviceCore::Lost::kNo) return kOk;
-    DrawCall call{type, prims, static_cast<const uint8_t*>(vertices), n, stride, nullptr, false, 0};
+    DrawCall call{type, prims, {}, nullptr, false, 0};
+    call.streams[0] = StreamData{static_cast<const uint8_t*>(vertices), n, stride};
     return c.pipeline->Draw(call);
 }
 
@@ -537,8 +546,8 @@ Result Device::DrawIndexedPrimitiveUP(PrimitiveType type, uint32_t minIndex, uin
     Hold<IndexBuffer>(c.state.indices, nullptr);
     if (c.lost != DeviceCore::Lost::kNo) return kOk;
     // Indices are checked against the vertices given: minIndex + numVertices.
-    DrawCall call{type, prims, static_cast<const uint8_t*>(vertices), minIndex + numVertices,
-                  stride, indices, indexFormat == kFormatIndex32, 0};
+    DrawCall call{type, prims, {}, indices, indexFormat == kFormatIndex32, 0};
+    call.streams[0] = StreamData{static_cast<const uint8_t*>(vertices), minIndex + numVertices, stride};
     return c.pipeline->Draw(call);
 }
 

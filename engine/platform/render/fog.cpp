@@ -27,7 +27,10 @@ bool VertexFog::Setup(const detail::StateSnapshot& s, bool pretransformed) {
 }
 
 float VertexFog::Factor(math::Vec3 position) const {
-    math::Vec3 p = math::TransformCoord(position, worldView_);
+    return FactorEye(math::TransformCoord(position, worldView_));
+}
+
+float VertexFog::FactorEye(math::Vec3 p) const {
     float d = range_ ? math::Length(p) : p.z;
     float f;
     switch (mode_) {

@@ -13,6 +13,8 @@ public:
     bool Setup(const detail::StateSnapshot& s, bool pretransformed);
     // The factor (1 = no fog, 0 = all fog) of an object-space position.
     float Factor(math::Vec3 position) const;
+    // The factor of an eye-space position.
+    float FactorEye(math::Vec3 p) const;
 
 private:
     math::Matrix worldView_;

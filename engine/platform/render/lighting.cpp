@@ -78,6 +78,11 @@ bool Lighting::Setup(const detail::StateSnapshot& s, bool pretransformed) {
 
 void Lighting::Apply(Vec3 position, Vec3 normal, bool hasDiffuse, bool hasSpecular,
                      Vertex& v) const {
+    ApplyEye(math::TransformCoord(position, worldView_),
+             math::TransformNormal(normal, normalMatrix_), hasDiffuse, hasSpecular, v);
+}
+
+void Lighting::ApplyEye(Vec3 p, Vec3 n, bool hasDiffuse, bool hasSpecular, Vertex& v) const {
     float color1[4], color2[4];
     FromSlot(v, kDiffuse, color1);
     FromSlot(v, kSpecular, color2);
@@ -92,8 +97,6 @@ void Lighting::Apply(Vec3 position, Vec3 normal, bool hasDiffuse, bool hasSpecul
     const float* ms = pick(specularSource_, materialSpecular_);
     const float* me = pick(emissiveSource_, materialEmissive_);
 
-    Vec3 p = math::TransformCoord(position, worldView_);
-    Vec3 n = math::TransformNormal(normal, normalMatrix_);
     if (normalize_) n = math::Normalize(n);
     Vec3 toEye = localViewer_ ? math::Normalize(-p) : Vec3{0, 0, -1};
 

@@ -17,6 +17,9 @@ public:
     // where a material source asks for them and the vertex has them.
     void Apply(math::Vec3 position, math::Vec3 normal, bool hasDiffuse, bool hasSpecular,
                Vertex& v) const;
+    // The same from an eye-space position and normal (normal not yet normalised).
+    void ApplyEye(math::Vec3 position, math::Vec3 normal, bool hasDiffuse, bool hasSpecular,
+                  Vertex& v) const;
 
 private:
     struct Source {

@@ -13,10 +13,12 @@
 #include <thread>
 #include <unordered_set>
 
+#include "engine/platform/render/blend.h"
 #include "engine/platform/render/clip.h"
 #include "engine/platform/render/fog.h"
 #include "engine/platform/render/lighting.h"
 #include "engine/platform/render/texgen.h"
+#include "engine/platform/render/points.h"
 #include "engine/platform/render/raster.h"
 #include "engine/platform/render/setup.h"
 #include "engine/platform/render/vertex.h"
@@ -371,7 +373,14 @@ Result Pipeline::Draw(const DrawCall& call) {
     detail::DeviceCore& core = m.device->Core();
     if (core.state.vertexShader || core.state.pixelShader) return kErrNotAvailable;
     if (!m.LayoutFor(core.state)) return kErrInvalidCall;
-    if (call.stride < m.layout.size) return kErrInvalidCall;
+    // Every stream the layout reads must be bound with room for its elements.
+    uint32_t vertexCount = UINT32_MAX;
+    for (int k = 0; k < detail::kMaxStreams; ++k) {
+        if (!(m.layout.streams >> k & 1)) continue;
+        const StreamData& sd = call.streams[k];
+        if (!sd.data || sd.stride < m.layout.streamSize[k]) return kErrInvalidCall;
+        vertexCount = std::min(vertexCount, sd.vertexCount);
+    }
 
     // Which vertices the call reads.
     uint32_t indexCount = 0;
@@ -399,27 +408,39 @@ Result Pipeline::Draw(const DrawCall& call) {
         lo = std::min(lo, v);
         hi = std::max(hi, v);
     }
-    if (lo < 0 || hi >= int64_t(call.vertexCount)) return kErrInvalidCall;
+    if (lo < 0 || hi >= int64_t(vertexCount)) return kErrInvalidCall;
 
     const DrawState* s = m.StateForDraw();
     if (!s) return kOk;
 
     // Vertex stage.
-    Transform xf;
-    MakeTransform(core.state, xf);
+    bool pretransformed = m.layout.pretransformed;
+    VertexStage stage{};
+    stage.layout = &m.layout;
+    MakeTransform(core.state, stage.xf);
+    const Transform& xf = stage.xf;
     size_t count = size_t(hi - lo + 1);
     ClipPlanes planes;
-    planes.Setup(core.state, m.layout.pretransformed);
+    planes.Setup(core.state, pretransformed);
     Lighting lighting;
-    const Lighting* lit = lighting.Setup(core.state, m.layout.pretransformed) ? &lighting : nullptr;
+    if (lighting.Setup(core.state, pretransformed)) stage.lighting = &lighting;
     VertexFog vertexFog;
-    const VertexFog* fog = vertexFog.Setup(core.state, m.layout.pretransformed) ? &vertexFog : nullptr;
+    if (vertexFog.Setup(core.state, pretransformed)) stage.fog = &vertexFog;
+    VertexBlend blend;
+    if (blend.Setup(core.state, pretransformed)) stage.blend = &blend;
+    PointSize pointSize;
+    pointSize.Setup(core.state, pretransformed);
+    if (call.type == kPointList) stage.points = &pointSize;
     TexCoords texCoords;
-    const TexCoords* tc = texCoords.Setup(core.state, m.layout) ? &texCoords : nullptr;
+    if (texCoords.Setup(core.state, m.layout)) stage.texCoords = &texCoords;
     m.vertices.resize(count);
+    const uint8_t* streams[detail::kMaxStreams] = {};
     for (size_t i = 0; i < count; ++i) {
+        for (int k = 0; k < detail::kMaxStreams; ++k)
+            if (m.layout.streams >> k & 1)
+                streams[k] = call.streams[k].data + (size_t(lo) + i) * call.streams[k].stride;
         ClipVertex& cv = m.vertices[i];
-        ReadVertex(m.layout, xf, call.vertices + (size_t(lo) + i) * call.stride, cv.v, cv.pos, lit, fog, tc);
+        ReadVertex(stage, streams, cv.v, cv.pos);
         planes.Distances(cv);
     }
     auto clipVtx = [&](uint32_t i) -> const ClipVertex& { return m.vertices[size_t(indexAt(i) - lo)]; };
@@ -474,7 +495,7 @@ Result Pipeline::Draw(const DrawCall& call) {
     switch (call.type) {
         case kPointList:
             for (uint32_t i = 0; i < n; ++i)
-                if (visible(i)) EmitPoint(*s, vtx(i), detail::AsFloat(core.state.render[kRsPointSize]), m.records);
+                if (visible(i)) EmitPoint(*s, vtx(i), vtx(i).v[kPointSize], m.records);
             break;
         case kLineList:
             for (uint32_t i = 0; i < n; ++i) line(2 * i, 2 * i + 1, s->lastPixel);

@@ -10,14 +10,19 @@
 
 namespace nk::render {
 
+// The vertices of one stream of a draw call.
+struct StreamData {
+    const uint8_t* data;   // null: nothing usable is bound
+    uint32_t vertexCount;  // vertices readable from `data`
+    uint32_t stride;
+};
+
 // One draw call as the device received it.
 struct DrawCall {
     PrimitiveType type;
     uint32_t primitiveCount;
-    // Vertices: either user memory or the stream-0 buffer.
-    const uint8_t* vertices;
-    uint32_t vertexCount;  // vertices readable from `vertices`
-    uint32_t stride;
+    // Vertices by stream: user memory (stream 0) or the bound buffers.
+    StreamData streams[detail::kMaxStreams];
     // Indices (null: sequential from 0).
     const void* indices;
     bool indices32;

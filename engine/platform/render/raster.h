@@ -169,6 +169,7 @@ struct DrawState {
     uint32_t cullMode;
     bool lastPixel;
     bool pretransformed;
+    bool pointSprite;  // points carry texture coordinates spanning them
 };
 
 // Compiles the device's current states into a pixel stage (levels not yet filled in);

@@ -49,6 +49,22 @@ void ConstantPlanes(const DrawState& s, const Vertex& v, TriangleRecord* t) {
     for (int k = 0; k < s.varCount; ++k) planes[k] = Plane{v.v[s.varSlot[k]], 0.0f, 0.0f};
 }
 
+// Texture coordinates across a point sprite of `size` pixels centred on the record's
+// origin: (0, 0) at its top-left corner, (1, 1) at its bottom-right.
+void SpritePlanes(const DrawState& s, float size, TriangleRecord* t) {
+    auto* planes = const_cast<Plane*>(t->Planes());
+    for (int k = 0; k < s.varCount; ++k) {
+        int slot = s.varSlot[k];
+        if (slot < kTex || slot >= kTex + 4 * kMaxTextureStages) continue;
+        switch ((slot - kTex) % 4) {
+            case 0: planes[k] = Plane{0.5f, 1.0f / size, 0.0f}; break;
+            case 1: planes[k] = Plane{0.5f, 0.0f, 1.0f / size}; break;
+            case 2: planes[k] = Plane{0.0f, 0.0f, 0.0f}; break;
+            default: planes[k] = Plane{1.0f, 0.0f, 0.0f}; break;
+        }
+    }
+}
+
 }  // namespace
 
 void EmitTriangle(const DrawState& s, const Vertex& a, const Vertex& b, const Vertex& c,
@@ -215,7 +231,8 @@ void EmitLine(const DrawState& s, const Vertex& a, const Vertex& b, const Vertex
 
 void EmitPoint(const DrawState& s, const Vertex& p, float size, RecordBuffer& out) {
     if (!Usable(p) || !(size > 0.0f)) return;
-    double half = std::min(double(size), 4096.0) / 2.0;
+    size = std::min(size, 4096.0f);
+    double half = double(size) / 2.0;
     int64_t x0 = std::max<int64_t>(std::llround(std::ceil(p.v[kX] - half)), s.clip.left);
     int64_t x1 = std::min<int64_t>(std::llround(std::ceil(p.v[kX] + half)), s.clip.right);
     int64_t y0 = std::max<int64_t>(std::llround(std::ceil(p.v[kY] - half)), s.clip.top);
@@ -227,6 +244,7 @@ void EmitPoint(const DrawState& s, const Vertex& p, float size, RecordBuffer& ou
     t->ox = p.v[kX];
     t->oy = p.v[kY];
     ConstantPlanes(s, p, t);
+    if (s.pointSprite) SpritePlanes(s, size, t);
     auto* spans = const_cast<Span*>(t->Spans());
     for (int64_t y = y0; y < y1; ++y) spans[y - y0] = Span{int32_t(y), int32_t(x0), int32_t(x1)};
 }

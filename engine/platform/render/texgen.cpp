@@ -82,12 +82,15 @@ bool TexCoords::Setup(const detail::StateSnapshot& s, const VertexLayout& layout
 }
 
 void TexCoords::Apply(Vec3 position, Vec3 normal, Vertex& v) const {
+    if (!generates_) return ApplyEye({}, {}, v);
+    ApplyEye(math::TransformCoord(position, worldView_), math::TransformNormal(normal, normalMatrix_), v);
+}
+
+void TexCoords::ApplyEye(Vec3 p, Vec3 n, Vertex& v) const {
     float sets[8][4];
     std::memcpy(sets, v.v + kTex, sizeof sets);
-    Vec3 p{}, n{}, r{};
+    Vec3 r{};
     if (generates_) {
-        p = math::TransformCoord(position, worldView_);
-        n = math::TransformNormal(normal, normalMatrix_);
         if (normalize_) n = math::Normalize(n);
         // The eye's reflection about the unit normal; the eye looks along +z unless local.
         Vec3 toEye = localViewer_ ? math::Normalize(-p) : Vec3{0, 0, -1};

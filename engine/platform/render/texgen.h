@@ -22,6 +22,8 @@ public:
     // Replaces the vertex's texture sets by the stages' coordinates. `position` and
     // `normal` are in object space.
     void Apply(math::Vec3 position, math::Vec3 normal, Vertex& v) const;
+    // The same from an eye-space position and normal (normal not yet normalised).
+    void ApplyEye(math::Vec3 position, math::Vec3 normal, Vertex& v) const;
 
 private:
     struct StageCoords {

@@ -1,10 +1,13 @@
 #include "engine/platform/render/vertex.h"
 
+#include "engine/platform/render/blend.h"
 #include "engine/platform/render/fog.h"
 #include "engine/platform/render/lighting.h"
+#include "engine/platform/render/points.h"
 #include "engine/platform/render/texgen.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 namespace nk::render::raster {
@@ -64,11 +67,11 @@ void ReadElement(const uint8_t* p, uint8_t type, float out[4]) {
         case kDeclFloat3: out[2] = f32(2); [[fallthrough]];
         case kDeclFloat2: out[1] = f32(1); [[fallthrough]];
         case kDeclFloat1: out[0] = f32(0); break;
-        case kDeclColor:  // ARGB word: r, g, b, a as 0..255
-            out[0] = p[2];
-            out[1] = p[1];
-            out[2] = p[0];
-            out[3] = p[3];
+        case kDeclColor:  // ARGB word: r, g, b, a as 0..1
+            out[0] = p[2] / 255.0f;
+            out[1] = p[1] / 255.0f;
+            out[2] = p[0] / 255.0f;
+            out[3] = p[3] / 255.0f;
             break;
         case kDeclUByte4: for (int i = 0; i < 4; ++i) out[i] = p[i]; break;
         case kDeclUByte4N: for (int i = 0; i < 4; ++i) out[i] = p[i] / 255.0f; break;
@@ -96,25 +99,43 @@ void ReadElement(const uint8_t* p, uint8_t type, float out[4]) {
 
 }  // namespace
 
+namespace {
+
+void AddElement(VertexLayout& out, uint8_t stream, uint16_t offset, uint8_t type, uint8_t usage,
+                uint8_t index) {
+    out.elements.push_back({offset, type, usage, index, stream});
+    out.streamSize[stream] = std::max<uint32_t>(out.streamSize[stream], offset + TypeSize(type));
+    out.streams |= 1u << stream;
+    if (usage == kUsagePositionT) out.pretransformed = true;
+    if (usage == kUsagePSize) out.pointSize = true;
+}
+
+}  // namespace
+
 bool LayoutFromFvf(uint32_t fvf, VertexLayout& out) {
     out = VertexLayout{};
     uint16_t off = 0;
     auto add = [&](uint8_t type, uint8_t usage, uint8_t index) {
-        out.elements.push_back({off, type, usage, index});
+        AddElement(out, 0, off, type, usage, index);
         off = uint16_t(off + TypeSize(type));
     };
     uint32_t pos = fvf & kFvfPositionMask;
     switch (pos) {
         case kFvfXyz: add(kDeclFloat3, kUsagePosition, 0); break;
-        case kFvfXyzRhw:
-            add(kDeclFloat4, kUsagePositionT, 0);
-            out.pretransformed = true;
-            break;
+        case kFvfXyzRhw: add(kDeclFloat4, kUsagePositionT, 0); break;
         case kFvfXyzw: add(kDeclFloat4, kUsagePosition, 0); break;
-        case kFvfXyzB1: case kFvfXyzB2: case kFvfXyzB3: case kFvfXyzB4: case kFvfXyzB5:
+        case kFvfXyzB1: case kFvfXyzB2: case kFvfXyzB3: case kFvfXyzB4: case kFvfXyzB5: {
             add(kDeclFloat3, kUsagePosition, 0);
-            off = uint16_t(off + 4 * ((pos - kFvfXyz) / 2));  // blend weights: not used yet
+            // Blend weights, the last one holding four blend indices with a last-beta flag.
+            uint32_t betas = (pos - kFvfXyzRhw) / 2;  // B1 (6) has one
+            bool indices = (fvf & (kFvfLastBetaUByte4 | kFvfLastBetaColor)) != 0;
+            uint32_t weights = std::min<uint32_t>(indices ? betas - 1 : betas, 4);
+            if (weights > 0) add(uint8_t(kDeclFloat1 + weights - 1), kUsageBlendWeight, 0);
+            off = uint16_t(off + 4 * (betas - weights - (indices ? 1 : 0)));
+            if (indices)
+                add((fvf & kFvfLastBetaUByte4) ? kDeclUByte4 : kDeclColor, kUsageBlendIndices, 0);
             break;
+        }
         default: return false;
     }
     if (fvf & kFvfNormal) add(kDeclFloat3, kUsageNormal, 0);
@@ -124,7 +145,6 @@ bool LayoutFromFvf(uint32_t fvf, VertexLayout& out) {
     uint32_t sets = (fvf & kFvfTexCountMask) >> kFvfTexCountShift;
     if (sets > 8) return false;
     for (uint32_t i = 0; i < sets; ++i) add(kTexFloats[fvf >> (16 + 2 * i) & 3], kUsageTexCoord, uint8_t(i));
-    out.size = off;
     return true;
 }
 
@@ -133,11 +153,10 @@ bool LayoutFromDeclaration(const std::vector<VertexElement>& elements, VertexLay
     bool position = false;
     for (const VertexElement& e : elements) {
         if (e.stream == 0xFF) break;
-        if (e.stream != 0) continue;
-        out.elements.push_back({e.offset, e.type, e.usage, e.usageIndex});
-        out.size = std::max<uint32_t>(out.size, e.offset + TypeSize(e.type));
-        if (e.usage == kUsagePositionT) out.pretransformed = position = true;
-        if (e.usage == kUsagePosition && e.usageIndex == 0) position = true;
+        if (e.stream >= detail::kMaxStreams) return false;
+        AddElement(out, uint8_t(e.stream), e.offset, e.type, e.usage, e.usageIndex);
+        if (e.usage == kUsagePositionT || (e.usage == kUsagePosition && e.usageIndex == 0))
+            position = true;
     }
     return position;
 }
@@ -150,8 +169,11 @@ void MakeTransform(const detail::StateSnapshot& s, Transform& out) {
                 for (int k = 0; k < 4; ++k) r.m[i][j] += a.m[i][k] * b.m[k][j];
         return r;
     };
-    Matrix m = mul(mul(s.world[0], s.view), s.projection);
+    Matrix worldView = mul(s.world[0], s.view);
+    Matrix m = mul(worldView, s.projection);
     std::memcpy(out.m, m.m, sizeof out.m);
+    std::memcpy(out.worldView, worldView.m, sizeof out.worldView);
+    std::memcpy(out.projection, s.projection.m, sizeof out.projection);
     out.vx = float(s.viewport.x);
     out.vy = float(s.viewport.y);
     out.vw = float(s.viewport.width);
@@ -160,20 +182,21 @@ void MakeTransform(const detail::StateSnapshot& s, Transform& out) {
     out.maxZ = s.viewport.maxZ;
 }
 
-void ReadVertex(const VertexLayout& layout, const Transform& xf, const uint8_t* data, Vertex& v,
-                float clip[4], const Lighting* lighting, const VertexFog* fog,
-                const TexCoords* texCoords) {
+void ReadVertex(const VertexStage& stage, const uint8_t* const* streams, Vertex& v, float clip[4]) {
+    const VertexLayout& layout = *stage.layout;
+    const Transform& xf = stage.xf;
     std::memset(&v, 0, sizeof v);
     for (int c = 0; c < 4; ++c) v.v[kDiffuse + c] = 255.0f;
     v.v[kFog] = 1.0f;
     v.v[kPointSize] = 1.0f;
     clip[0] = clip[1] = clip[2] = 0.0f;
     clip[3] = 1.0f;
-    bool hasDiffuse = false, hasSpecular = false;
-    math::Vec3 position{}, normal{};
+    bool hasDiffuse = false, hasSpecular = false, hasPosition = false;
+    float position[4] = {0, 0, 0, 1}, weights[4] = {}, indices[4] = {};
+    math::Vec3 normal{};
     float e[4];
     for (const VertexLayout::Element& el : layout.elements) {
-        ReadElement(data + el.offset, el.type, e);
+        ReadElement(streams[el.stream] + el.offset, el.type, e);
         switch (el.usage) {
             case kUsagePositionT:
                 v.v[kX] = e[0];
@@ -181,17 +204,15 @@ void ReadVertex(const VertexLayout& layout, const Transform& xf, const uint8_t* 
                 v.v[kZ] = e[2];
                 v.v[kRhw] = e[3];
                 break;
-            case kUsagePosition: {
+            case kUsagePosition:
                 if (el.index != 0) break;
-                position = {e[0], e[1], e[2]};
-                for (int j = 0; j < 4; ++j)
-                    clip[j] = e[0] * xf.m[0][j] + e[1] * xf.m[1][j] + e[2] * xf.m[2][j] + e[3] * xf.m[3][j];
-                ToScreen(xf, clip, v);
+                std::memcpy(position, e, sizeof position);
+                hasPosition = true;
                 break;
-            }
             case kUsageColor:
+                // Colours of every type are 0..1; the vertex holds them as 0..255.
                 if (el.index > 1) break;
-                for (int c = 0; c < 4; ++c) v.v[(el.index ? kSpecular : kDiffuse) + c] = e[c];
+                for (int c = 0; c < 4; ++c) v.v[(el.index ? kSpecular : kDiffuse) + c] = e[c] * 255.0f;
                 if (el.index == 1) hasSpecular = true;
                 else hasDiffuse = true;
                 break;
@@ -203,14 +224,54 @@ void ReadVertex(const VertexLayout& layout, const Transform& xf, const uint8_t* 
                 if (el.index == 0) normal = {e[0], e[1], e[2]};
                 break;
             case kUsagePSize: v.v[kPointSize] = e[0]; break;
+            case kUsageBlendWeight:
+                if (el.index == 0) std::memcpy(weights, e, sizeof weights);
+                break;
+            case kUsageBlendIndices:
+                // Indices packed in a colour word are its bytes.
+                if (el.index == 0)
+                    for (int c = 0; c < 4; ++c) indices[c] = el.type == kDeclColor ? std::round(e[c] * 255.0f) : e[c];
+                break;
             default: break;
         }
     }
-    if (lighting && !layout.pretransformed) lighting->Apply(position, normal, hasDiffuse, hasSpecular, v);
-    if (fog && !layout.pretransformed) v.v[kFog] = fog->Factor(position);
-    if (texCoords) texCoords->Apply(position, normal, v);
-    // A pre-transformed vertex carries its fog factor in the specular alpha.
-    if (hasSpecular && layout.pretransformed) v.v[kFog] = v.v[kSpecular + 3] / 255.0f;
+    if (layout.pretransformed) {
+        // A pre-transformed vertex carries its fog factor in the specular alpha.
+        if (hasSpecular) v.v[kFog] = v.v[kSpecular + 3] / 255.0f;
+        if (stage.points) v.v[kPointSize] = stage.points->Size(layout.pointSize, v.v[kPointSize], {});
+        if (stage.texCoords) stage.texCoords->Apply({}, {}, v);
+        return;
+    }
+    math::Vec3 object{position[0], position[1], position[2]};
+    if (stage.blend) {
+        math::Vec3 eye, eyeNormal;
+        stage.blend->Apply(object, normal, weights, indices, eye, eyeNormal);
+        for (int j = 0; j < 4; ++j)
+            clip[j] = eye.x * xf.projection[0][j] + eye.y * xf.projection[1][j] +
+                      eye.z * xf.projection[2][j] + xf.projection[3][j];
+        if (stage.lighting) stage.lighting->ApplyEye(eye, eyeNormal, hasDiffuse, hasSpecular, v);
+        if (stage.fog) v.v[kFog] = stage.fog->FactorEye(eye);
+        if (stage.texCoords) stage.texCoords->ApplyEye(eye, eyeNormal, v);
+        if (stage.points) v.v[kPointSize] = stage.points->Size(layout.pointSize, v.v[kPointSize], eye);
+    } else {
+        const float* p = position;
+        if (hasPosition)
+            for (int j = 0; j < 4; ++j)
+                clip[j] = p[0] * xf.m[0][j] + p[1] * xf.m[1][j] + p[2] * xf.m[2][j] + p[3] * xf.m[3][j];
+        if (stage.lighting) stage.lighting->Apply(object, normal, hasDiffuse, hasSpecular, v);
+        if (stage.fog) v.v[kFog] = stage.fog->Factor(object);
+        if (stage.texCoords) stage.texCoords->Apply(object, normal, v);
+        if (stage.points) {
+            auto eyeAxis = [&](int j) {
+                return p[0] * xf.worldView[0][j] + p[1] * xf.worldView[1][j] +
+                       p[2] * xf.worldView[2][j] + p[3] * xf.worldView[3][j];
+            };
+            math::Vec3 eye{};
+            if (stage.points->Scaled()) eye = {eyeAxis(0), eyeAxis(1), eyeAxis(2)};
+            v.v[kPointSize] = stage.points->Size(layout.pointSize, v.v[kPointSize], eye);
+        }
+    }
+    if (hasPosition) ToScreen(xf, clip, v);
 }
 
 void ToScreen(const Transform& xf, const float p[4], Vertex& v) {

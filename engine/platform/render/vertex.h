@@ -11,37 +11,55 @@ namespace nk::render::raster {
 class Lighting;
 class VertexFog;
 class TexCoords;
+class VertexBlend;
+class PointSize;
 
-// Where each value of a vertex lies in memory.
+// Where each value of a vertex lies in memory: elements from one or more streams.
 struct VertexLayout {
     struct Element {
         uint16_t offset;
         uint8_t type;   // DeclType
         uint8_t usage;  // DeclUsage
         uint8_t index;
+        uint8_t stream;
     };
     std::vector<Element> elements;
-    uint32_t size = 0;  // bytes the elements need
+    uint32_t streamSize[detail::kMaxStreams] = {};  // bytes each stream's elements need
+    uint32_t streams = 0;                           // bit i: stream i is read
     bool pretransformed = false;
+    bool pointSize = false;  // the vertices carry their own point size
 };
 
-// Layout of an FVF code; false for codes that make no sense (no position, too many sets).
+// Layout of an FVF code (stream 0); false for codes that make no sense (no position, too
+// many sets).
 bool LayoutFromFvf(uint32_t fvf, VertexLayout& out);
-// Layout of stream 0 of a declaration.
+// Layout of a declaration; false without a position.
 bool LayoutFromDeclaration(const std::vector<VertexElement>& elements, VertexLayout& out);
 
-// Reads vertex i of the draw into screen space. `clip` receives the clip-space position
-// ((0, 0, 0, 1) for pre-transformed vertices); a vertex with w <= 0 has no screen position.
-// With `lighting` the vertex's colours are the lit ones; with `fog` its fog factor is set;
-// with `texCoords` its texture sets are the stages' coordinates.
 struct Transform {
     float m[4][4];  // world * view * projection
+    float worldView[4][4];
+    float projection[4][4];
     float vx, vy, vw, vh, minZ, maxZ;
 };
 void MakeTransform(const detail::StateSnapshot& s, Transform& out);
-void ReadVertex(const VertexLayout& layout, const Transform& xf, const uint8_t* data,
-                Vertex& out, float clip[4], const Lighting* lighting, const VertexFog* fog,
-                const TexCoords* texCoords);
+
+// The per-draw parts of the vertex stage; null ones are off.
+struct VertexStage {
+    const VertexLayout* layout;
+    Transform xf;
+    const Lighting* lighting;  // the vertex's colours become the lit ones
+    const VertexFog* fog;      // the vertex's fog factor is set
+    const VertexBlend* blend;  // positions and normals blended over world matrices
+    const PointSize* points;   // the point-size slot gets the size in pixels
+    const TexCoords* texCoords;  // texture sets become the stages' coordinates
+};
+
+// Reads one vertex (streams[i]: its bytes in stream i) into screen space. `clip` receives
+// the clip-space position ((0, 0, 0, 1) for pre-transformed vertices); a vertex with
+// w <= 0 has no screen position.
+void ReadVertex(const VertexStage& stage, const uint8_t* const* streams, Vertex& out,
+                float clip[4]);
 // The screen-space slots (x, y, z, rhw) of a clip-space position.
 void ToScreen(const Transform& xf, const float clip[4], Vertex& out);
 

@@ -1,0 +1,47 @@
+#include "engine/platform/render/blend.h"
+
+#include <cstring>
+
+#include "engine/platform/math/matrix.h"
+#include "engine/platform/math/vector.h"
+
+namespace nk::render::raster {
+
+bool VertexBlend::Setup(const detail::StateSnapshot& s, bool pretransformed) {
+    uint32_t mode = s.render[kRsVertexBlend];
+    indexed_ = s.render[kRsIndexedVertexBlendEnable] != 0;
+    if (pretransformed) return false;
+    if (mode >= kVertexBlend1Weight && mode <= kVertexBlend3Weights) matrices_ = int(mode) + 1;
+    else if (mode == kVertexBlend0Weights && indexed_) matrices_ = 1;
+    else return false;
+    math::Matrix view;
+    std::memcpy(view.m, s.view.m, sizeof view.m);
+    for (int i = 0; i < detail::kMaxWorldMatrices; ++i) {
+        math::Matrix world;
+        std::memcpy(world.m, s.world[i].m, sizeof world.m);
+        worldView_[i] = world * view;
+        // Normals go through the inverse transpose, as in lighting.
+        math::Matrix inverse;
+        normal_[i] = math::Inverse(worldView_[i], &inverse) ? math::Transpose(inverse) : worldView_[i];
+    }
+    return true;
+}
+
+void VertexBlend::Apply(math::Vec3 position, math::Vec3 normal, const float weights[4],
+                        const float indices[4], math::Vec3& eye, math::Vec3& eyeNormal) const {
+    eye = eyeNormal = math::Vec3{0, 0, 0};
+    float rest = 1.0f;
+    for (int i = 0; i < matrices_; ++i) {
+        float w = i + 1 < matrices_ ? weights[i] : rest;
+        rest -= w;
+        int m = i;
+        if (indexed_) {
+            float index = indices[i];
+            m = index >= 0.0f && index < float(detail::kMaxWorldMatrices) ? int(index) : 0;
+        }
+        eye = eye + math::TransformCoord(position, worldView_[m]) * w;
+        eyeNormal = eyeNormal + math::TransformNormal(normal, normal_[m]) * w;
+    }
+}
+
+}  // namespace nk::render::raster
