@@ -151,5 +151,19 @@ TEST_F(Fill, WireframeAndPointCubes) {
     }
 }
 
+// Degenerate triangles, as strips use to join rows, leave no line or point.
+TEST_F(Fill, ZeroAreaTrianglesAreNotDrawn) {
+    ScreenVertex v[3] = {{2, 3, 0.5f, 1, 0xFFFFFFFF}, {20, 17, 0.5f, 1, 0xFFFFFFFF},
+                         {20, 17, 0.5f, 1, 0xFFFFFFFF}};
+    device_->SetFVF(kScreenFvf);
+    for (uint32_t fill : {kFillPoint, kFillWireframe, kFillSolid}) {
+        device_->SetRenderState(kRsFillMode, fill);
+        device_->SetRenderState(kRsCullMode, kCullNone);
+        device_->Clear(0, nullptr, kClearTarget, 0xFF000000, 1.0f, 0);
+        ASSERT_EQ(device_->DrawPrimitiveUP(kTriangleList, 1, v, sizeof(ScreenVertex)), kOk);
+        for (uint32_t p : Pixels()) ASSERT_EQ(p & 0xFFFFFF, 0u) << fill;
+    }
+}
+
 }  // namespace
 }  // namespace nk::render::test

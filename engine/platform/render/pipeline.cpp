@@ -457,6 +457,8 @@ Result Pipeline::Draw(const DrawCall& call) {
             const Vertex &A = *p[0], &B = *p[1], &C = *p[2];
             double area = (double(B.v[kX]) - A.v[kX]) * (double(C.v[kY]) - A.v[kY]) -
                           (double(C.v[kX]) - A.v[kX]) * (double(B.v[kY]) - A.v[kY]);
+            // Zero-area triangles (those stitching strips) are not drawn, as in solid fill.
+            if (area == 0.0) return;
             if (s->cullMode == kCullCounterClockwise && area < 0) return;
             if (s->cullMode == kCullClockwise && area > 0) return;
             for (int i = 0; i < n; ++i) {
