@@ -133,6 +133,36 @@ TEST_F(Depth, BiasAndSlopeScaledBias) {
     depth->Release();
 }
 
+// Untransformed depths land in the viewport's depth range; pre-transformed ones are kept.
+TEST_F(Depth, ViewportDepthRange) {
+    Surface* depth = nullptr;
+    ASSERT_EQ(device_->CreateDepthStencilSurface(4, 4, kFormatD24S8, 0, 0, false, &depth), kOk);
+    ASSERT_EQ(device_->SetDepthStencilSurface(depth), kOk);
+    device_->SetRenderState(kRsZEnable, kZbTrue);
+    struct Case {
+        float minZ, maxZ, z, stored;
+    } cases[] = {{0, 1, 0.5f, 0.5f}, {0.2f, 0.6f, 0.5f, 0.4f}, {0.5f, 1, 0.2f, 0.6f}, {0, 0.25f, 0.8f, 0.2f}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.minZ << ".." << c.maxZ << " z " << c.z);
+        device_->Clear(0, nullptr, kClearZBuffer, 0, 1.0f, 0);
+        Viewport vp{0, 0, 4, 4, c.minZ, c.maxZ};
+        ASSERT_EQ(device_->SetViewport(&vp), kOk);
+        // With no transforms, clip space is the world: this quad fills the view.
+        ColorVertex quad[4] = {{-1, 1, c.z, 0xFFFFFFFF}, {1, 1, c.z, 0xFFFFFFFF},
+                               {-1, -1, c.z, 0xFFFFFFFF}, {1, -1, c.z, 0xFFFFFFFF}};
+        device_->SetFVF(kColorFvf);
+        device_->SetRenderState(kRsZFunc, kCmpAlways);
+        device_->SetRenderState(kRsZWriteEnable, 1);
+        ASSERT_EQ(device_->DrawPrimitiveUP(kTriangleStrip, 2, quad, sizeof(ColorVertex)), kOk);
+        device_->SetRenderState(kRsZFunc, kCmpLess);
+        device_->SetRenderState(kRsZWriteEnable, 0);
+        EXPECT_TRUE(Drawn(c.stored - 0.01f));
+        EXPECT_FALSE(Drawn(c.stored + 0.01f));
+    }
+    device_->SetDepthStencilSurface(nullptr);
+    depth->Release();
+}
+
 class CoplanarQuads : public DeviceTest {};
 
 // A red quad of a sloping floor, then a green quad of the same plane with other corners
