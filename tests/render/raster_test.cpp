@@ -282,8 +282,38 @@ TEST_F(Raster, DxtBlocksSampleDecoded) {
     t->Release();
 }
 
+// Drawing into a texture, then sampling it with no flush between: the sampling draw sees
+// what was drawn, in whichever format the texture holds.
+TEST_F(Raster, ATextureDrawnIntoIsSampledAfterThatDrawing) {
+    for (Format format : {kFormatA8R8G8B8, kFormatR5G6B5}) {
+        Texture* t = nullptr;
+        ASSERT_EQ(device_->CreateTexture(4, 4, 1, kUsageRenderTarget, format, kPoolDefault, &t), kOk);
+        Surface* level = nullptr;
+        ASSERT_EQ(t->GetSurfaceLevel(0, &level), kOk);
+        SpriteStates(false);
+        device_->SetTexture(0, t);  // sampled once before, so a stale copy could linger
+        Quad(0, 0, 4, 4);
+        device_->SetRenderTarget(0, level);
+        device_->Clear(0, nullptr, kClearTarget, 0xFFFF0000, 1.0f, 0);
+        device_->SetTexture(0, nullptr);
+        device_->SetTextureStageState(0, kTssColorOp, kTopSelectArg1);
+        device_->SetTextureStageState(0, kTssColorArg1, kTaDiffuse);
+        Quad(0, 0, 2, 4, 0xFF00FF00);
+        device_->SetRenderTarget(0, back_);
+        SpriteStates(false);
+        device_->SetTexture(0, t);
+        Quad(4, 4, 4, 4);
+        EXPECT_EQ(PixelAt(4, 4), 0xFF00FF00u) << format;
+        EXPECT_EQ(PixelAt(7, 7), 0xFFFF0000u) << format;
+        device_->SetTexture(0, nullptr);
+        level->Release();
+        t->Release();
+    }
+}
+
 // A busy scene of sprites, opaque and blended, textured with every filter, and
-// untextured triangles, drawn into a 64 x 48 target.
+// untextured triangles, drawn into a 64 x 48 target; enough of them that the workers
+// start on the first while later ones are still being issued.
 std::vector<uint32_t> BusyScene(Device* d, Surface* back, int threads, bool fast) {
     d->SetWorkerThreads(threads);
     d->Core().pipeline->SetFastPaths(fast);
@@ -303,7 +333,7 @@ std::vector<uint32_t> BusyScene(Device* d, Surface* back, int threads, bool fast
     d->SetTextureStageState(0, kTssAlphaOp, kTopModulate);
     d->SetTextureStageState(0, kTssAlphaArg2, kTaDiffuse);
     d->Clear(0, nullptr, kClearTarget, 0xFF102030, 1.0f, 0);
-    for (int i = 0; i < 200; ++i) {
+    for (int i = 0; i < 1500; ++i) {
         float x = float(rng() % 80) - 8, y = float(rng() % 64) - 8, w = float(rng() % 20 + 1),
               h = float(rng() % 20 + 1);
         uint32_t c = (i % 3 == 0) ? 0xFFFFFFFF : rng();
@@ -338,8 +368,10 @@ TEST_F(Raster, SameImageWithOneOrTwoThreadsAndWithOrWithoutFastPaths) {
     Open(64, 48);
     std::vector<uint32_t> one = BusyScene(device_, back_, 1, true);
     std::vector<uint32_t> two = BusyScene(device_, back_, 2, true);
+    std::vector<uint32_t> three = BusyScene(device_, back_, 3, true);
     std::vector<uint32_t> general = BusyScene(device_, back_, 2, false);
     EXPECT_EQ(one, two);
+    EXPECT_EQ(one, three);
     EXPECT_EQ(one, general);
     int differentFromBackground = 0;
     for (uint32_t p : one) differentFromBackground += (p & 0xFFFFFF) != 0x102030;

@@ -1,7 +1,5 @@
-// The pipeline: draw calls become records (vertex stage and setup run at once), and a
-// flush rasterizes every record in order. Rows are dealt to threads in bands of eight,
-// each thread walking all records for its own rows, so every pixel sees the records
-// in call order whatever the number of threads.
+// The pipeline: draw calls become records (vertex stage and setup run at once), which
+// the band queue rasterizes on its worker threads, in order for every pixel.
 #include "engine/platform/render/pipeline.h"
 
 #include <algorithm>
@@ -13,6 +11,7 @@
 #include <thread>
 #include <unordered_set>
 
+#include "engine/platform/render/bands.h"
 #include "engine/platform/render/blend.h"
 #include "engine/platform/render/clip.h"
 #include "engine/platform/render/fog.h"
@@ -30,219 +29,24 @@ using namespace raster;
 
 namespace {
 
-constexpr int kBandShift = 3;  // eight rows per band
 constexpr size_t kFlushBytes = 64u << 20;
-
-int64_t FloorDiv(int64_t a, int64_t b) {  // b > 0
-    int64_t q = a / b;
-    return (a % b != 0 && a < 0) ? q - 1 : q;
-}
-
-bool Mine(int y, int thread, int threads) { return ((y >> kBandShift) % threads) == thread; }
-
-// Row by row, each edge bounds the span: with base = b * Y + c - bias and D = |a| * 256,
-// a left edge (a > 0) gives x >= -floor(base / D), a right edge x <= floor(base / D).
-// The quotient is found by division at the first row of each band and stepped exactly
-// (quotient and remainder) over the band's other rows.
-void RasterTriangle(const TriangleRecord& t, int thread, int threads) {
-    const DrawState& s = *t.state;
-    int firstBand = t.h.yMin >> kBandShift, lastBand = t.h.yMax >> kBandShift;
-    int band = firstBand + ((thread - firstBand % threads) % threads + threads) % threads;
-    for (; band <= lastBand; band += threads) {
-        int y0 = std::max(t.h.yMin, band << kBandShift);
-        int y1 = std::min(t.h.yMax, ((band + 1) << kBandShift) - 1);
-        struct Step {
-            int64_t q, r, dq, dr, d;
-            int side;  // 1 left, -1 right, 0 horizontal
-            bool empty;
-        } steps[3] = {};
-        for (int k = 0; k < 3; ++k) {
-            const Edge& e = t.edges[k];
-            Step& st = steps[k];
-            int64_t base = e.b * (int64_t(y0) << 8) + e.c - e.bias;
-            st.side = e.a > 0 ? 1 : (e.a < 0 ? -1 : 0);
-            if (st.side == 0) {
-                // Inside for every x while base >= 0; base moves by b * 256 per row.
-                st.q = base;
-                st.dq = e.b * 256;
-                continue;
-            }
-            st.d = (e.a > 0 ? e.a : -e.a) * 256;
-            st.q = FloorDiv(base, st.d);
-            st.r = base - st.q * st.d;
-            int64_t step = e.b * 256;
-            st.dq = FloorDiv(step, st.d);
-            st.dr = step - st.dq * st.d;
-        }
-        int rowX0[1 << kBandShift], rowX1[1 << kBandShift];
-        for (int y = y0; y <= y1; ++y) {
-            int64_t xl = t.xMin, xr = t.xMax;
-            for (Step& st : steps) {
-                if (st.side == 0) {
-                    if (st.q < 0) xr = xl - 1;
-                    st.q += st.dq;
-                    continue;
-                }
-                if (st.side > 0) xl = std::max(xl, -st.q);
-                else xr = std::min(xr, st.q);
-                st.q += st.dq;
-                st.r += st.dr;
-                if (st.r >= st.d) {
-                    st.q += 1;
-                    st.r -= st.d;
-                }
-            }
-            if (s.rows) {
-                rowX0[y - y0] = int(xl);
-                rowX1[y - y0] = xl <= xr ? int(xr + 1) : int(xl);
-            } else if (xl <= xr) {
-                s.span(s, t, y, int(xl), int(xr + 1));
-            }
-        }
-        if (s.rows) s.rows(s, t, y0, y1 - y0 + 1, rowX0, rowX1);
-    }
-}
-
-void RasterSpans(const TriangleRecord& t, int thread, int threads) {
-    const DrawState& s = *t.state;
-    const Span* spans = t.Spans();
-    if (!s.rows) {
-        for (uint32_t i = 0; i < t.spanCount; ++i)
-            if (Mine(spans[i].y, thread, threads)) s.span(s, t, spans[i].y, spans[i].x0, spans[i].x1);
-        return;
-    }
-    // Runs of spans on consecutive rows of one band go to the pixel stage together.
-    int rowX0[1 << kBandShift], rowX1[1 << kBandShift];
-    int y0 = 0, rows = 0;
-    for (uint32_t i = 0; i < t.spanCount; ++i) {
-        const Span& sp = spans[i];
-        if (!Mine(sp.y, thread, threads)) continue;
-        if (rows > 0 && (sp.y != y0 + rows || (sp.y >> kBandShift) != (y0 >> kBandShift))) {
-            s.rows(s, t, y0, rows, rowX0, rowX1);
-            rows = 0;
-        }
-        if (rows == 0) y0 = sp.y;
-        rowX0[rows] = sp.x0;
-        rowX1[rows] = sp.x1;
-        ++rows;
-    }
-    if (rows > 0) s.rows(s, t, y0, rows, rowX0, rowX1);
-}
-
-void RunClear(const ClearRecord& c, int thread, int threads, std::vector<uint8_t>& scratch) {
-    const Rect& r = c.rect;
-    int n = r.right - r.left;
-    if ((c.flags & kClearTarget) && c.target) {
-        Format f = c.target->GetFormat();
-        uint32_t bpp = BytesPerPixel(f);
-        scratch.resize(size_t(n) * bpp);
-        std::vector<uint32_t> argb(size_t(n), c.color);
-        WriteRowArgb(f, argb.data(), scratch.data(), uint32_t(n));
-        for (int y = r.top; y < r.bottom; ++y)
-            if (Mine(y, thread, threads))
-                std::memcpy(Access::Bits(c.target) + size_t(y) * Access::Pitch(c.target) +
-                                size_t(r.left) * bpp,
-                            scratch.data(), scratch.size());
-    }
-    if ((c.flags & (kClearZBuffer | kClearStencil)) && c.depth) {
-        Format f = c.depth->GetFormat();
-        bool d16 = f == kFormatD16 || f == kFormatD16Lockable;
-        bool d24 = !d16 && f != kFormatD32 && f != kFormatD32FLockable;
-        float z = std::clamp(c.z, 0.0f, 1.0f);
-        uint32_t zv = d16 ? uint32_t(double(z) * 65535.0 + 0.5)
-                      : d24 ? uint32_t(double(z) * 16777215.0 + 0.5)
-                            : uint32_t(double(z) * 4294967295.0 + 0.5);
-        for (int y = r.top; y < r.bottom; ++y) {
-            if (!Mine(y, thread, threads)) continue;
-            uint8_t* row = Access::Bits(c.depth) + size_t(y) * Access::Pitch(c.depth);
-            for (int x = r.left; x < r.right; ++x) {
-                if (d16) {
-                    if (c.flags & kClearZBuffer) {
-                        row[2 * x] = uint8_t(zv);
-                        row[2 * x + 1] = uint8_t(zv >> 8);
-                    }
-                    continue;
-                }
-                uint32_t w;
-                std::memcpy(&w, row + 4 * x, 4);
-                if (c.flags & kClearZBuffer) w = d24 ? (zv << 8) | (w & 255) : zv;
-                if ((c.flags & kClearStencil) && d24) w = (w & ~255u) | (c.stencil & 255);
-                std::memcpy(row + 4 * x, &w, 4);
-            }
-        }
-    }
-}
 
 }  // namespace
 
 struct Pipeline::Impl {
     Device* device;
-    int threads = 2;
     bool fastPaths = true;
-    RecordBuffer records;
+    BandQueue queue;
     std::deque<DrawState> states;
     std::vector<std::unique_ptr<TextureLevel[]>> levels;
     DrawState lastCompiled;  // as compiled, before its levels were bound
     const DrawState* lastStored = nullptr;
+    // Surfaces the queued records draw into or clear.
+    std::unordered_set<Surface*> targets;
     std::vector<ClipVertex> vertices;
     VertexLayout layout;
     uint32_t layoutFvf = ~0u;
     const VertexDeclaration* layoutDecl = nullptr;
-    std::vector<std::vector<uint8_t>> scratch;
-
-    // Worker threads: index 1..threads-1; the calling thread is index 0.
-    std::vector<std::thread> workers;
-    std::mutex mutex;
-    std::condition_variable wake, finished;
-    uint64_t generation = 0;
-    int running = 0;
-    bool stopping = false;
-    std::function<void(int)> job;
-
-    void StartWorkers() {
-        stopping = false;
-        // Workers start from the current generation: an earlier pool's last job is gone.
-        uint64_t start = generation;
-        for (int i = 1; i < threads; ++i)
-            workers.emplace_back([this, i, start] { WorkerLoop(i, start); });
-    }
-    void StopWorkers() {
-        {
-            std::lock_guard<std::mutex> lock(mutex);
-            stopping = true;
-        }
-        wake.notify_all();
-        for (std::thread& t : workers) t.join();
-        workers.clear();
-    }
-    void WorkerLoop(int index, uint64_t seen) {
-        for (;;) {
-            std::unique_lock<std::mutex> lock(mutex);
-            wake.wait(lock, [&] { return stopping || generation != seen; });
-            if (stopping) return;
-            seen = generation;
-            lock.unlock();
-            job(index);
-            lock.lock();
-            if (--running == 0) finished.notify_one();
-        }
-    }
-    void Parallel(const std::function<void(int)>& work) {
-        if (threads == 1) {
-            work(0);
-            return;
-        }
-        {
-            std::lock_guard<std::mutex> lock(mutex);
-            job = work;
-            running = threads - 1;
-            ++generation;
-        }
-        wake.notify_all();
-        work(0);
-        std::unique_lock<std::mutex> lock(mutex);
-        finished.wait(lock, [&] { return running == 0; });
-    }
 
     bool LayoutFor(const detail::StateSnapshot& st) {
         if (st.declaration) {
@@ -268,87 +72,67 @@ struct Pipeline::Impl {
         DrawState fresh;
         if (!Compile(device, fresh, fastPaths)) return nullptr;
         if (lastStored && std::memcmp(&fresh, &lastCompiled, sizeof fresh) == 0) return lastStored;
+        // A texture that queued records draw into is sampled once they are done.
+        if (SamplesTarget(fresh)) {
+            Finish();
+            if (!Compile(device, fresh, fastPaths)) return nullptr;
+        }
         lastCompiled = fresh;
         BindLevels(fresh, levels);
         states.push_back(fresh);
         lastStored = &states.back();
+        targets.insert(fresh.target);
+        if (fresh.depthSurface) targets.insert(fresh.depthSurface);
         return lastStored;
+    }
+
+    bool SamplesTarget(const DrawState& s) const {
+        if (targets.empty()) return false;
+        for (int i = 0; i < s.stageCount; ++i) {
+            if (!s.stages[i].sample) continue;
+            for (Surface* level : Access::Levels(s.samplers[i].texture))
+                if (targets.count(level)) return true;
+        }
+        return false;
+    }
+
+    void Finish() {
+        if (!queue.Pending()) return;
+        queue.Finish();
+        // The targets' contents changed: sampling copies of them are stale.
+        for (Surface* s : targets) Access::Touch(s);
+        targets.clear();
+        states.clear();
+        levels.clear();
+        lastStored = nullptr;
     }
 };
 
 Pipeline::Pipeline(Device* device) : impl_(new Impl) {
     impl_->device = device;
-    impl_->threads = int(std::clamp(std::thread::hardware_concurrency(), 1u, 2u));
-    impl_->StartWorkers();
+    impl_->queue.SetThreads(int(std::clamp(std::thread::hardware_concurrency(), 1u, 2u)));
 }
 
-Pipeline::~Pipeline() {
-    Flush();
-    impl_->StopWorkers();
-}
+Pipeline::~Pipeline() { Flush(); }
 
 void Pipeline::SetThreads(int count) {
     Flush();
-    impl_->StopWorkers();
-    impl_->threads = std::clamp(count, 1, 8);
-    impl_->StartWorkers();
+    impl_->queue.SetThreads(count);
 }
 
-int Pipeline::Threads() const { return impl_->threads; }
-bool Pipeline::Pending() const { return !impl_->records.bytes.empty(); }
+int Pipeline::Threads() const { return impl_->queue.Threads(); }
+bool Pipeline::Pending() const { return impl_->queue.Pending(); }
 
 void Pipeline::SetFastPaths(bool on) {
     Flush();
     impl_->fastPaths = on;
 }
 
-void Pipeline::Flush() {
-    Impl& m = *impl_;
-    if (m.records.bytes.empty()) return;
-    const uint8_t* begin = m.records.bytes.data();
-    const uint8_t* end = begin + m.records.bytes.size();
-    int threads = m.threads;
-    m.scratch.resize(size_t(threads));
-    m.Parallel([&](int thread) {
-        for (const uint8_t* p = begin; p < end;) {
-            auto* h = reinterpret_cast<const RecordHeader*>(p);
-            switch (h->kind) {
-                case RecordKind::kTriangle:
-                    RasterTriangle(*reinterpret_cast<const TriangleRecord*>(p), thread, threads);
-                    break;
-                case RecordKind::kSpans:
-                    RasterSpans(*reinterpret_cast<const TriangleRecord*>(p), thread, threads);
-                    break;
-                case RecordKind::kClear:
-                    RunClear(*reinterpret_cast<const ClearRecord*>(p), thread, threads,
-                             m.scratch[size_t(thread)]);
-                    break;
-            }
-            p += h->size;
-        }
-    });
-    // The targets' contents changed: sampling copies of them are stale.
-    std::unordered_set<Surface*> touched;
-    for (const DrawState& s : m.states) touched.insert(s.target);
-    for (const uint8_t* p = begin; p < end;) {
-        auto* h = reinterpret_cast<const RecordHeader*>(p);
-        if (h->kind == RecordKind::kClear) {
-            auto* c = reinterpret_cast<const ClearRecord*>(p);
-            touched.insert(c->target);
-        }
-        p += h->size;
-    }
-    for (Surface* s : touched)
-        if (s) Access::Touch(s);
-    m.records.bytes.clear();
-    m.states.clear();
-    m.levels.clear();
-    m.lastStored = nullptr;
-}
+void Pipeline::Flush() { impl_->Finish(); }
 
 void Pipeline::Clear(const Rect& rect, uint32_t flags, uint32_t color, float z, uint32_t stencil) {
     detail::DeviceCore& c = impl_->device->Core();
-    auto* r = static_cast<ClearRecord*>(impl_->records.Add(sizeof(ClearRecord)));
+    auto* r = static_cast<ClearRecord*>(impl_->queue.Records().Add(sizeof(ClearRecord)));
     r->h.size = uint32_t((sizeof(ClearRecord) + 7) & ~size_t(7));
     r->h.kind = RecordKind::kClear;
     r->h.yMin = rect.top;
@@ -366,6 +150,9 @@ void Pipeline::Clear(const Rect& rect, uint32_t flags, uint32_t color, float z, 
     r->color = color;
     r->z = z;
     r->stencil = stencil;
+    if (r->target) impl_->targets.insert(r->target);
+    if (r->depth) impl_->targets.insert(r->depth);
+    impl_->queue.Added();
 }
 
 Result Pipeline::Draw(const DrawCall& call) {
@@ -451,6 +238,7 @@ Result Pipeline::Draw(const DrawCall& call) {
     };
 
     // Primitive assembly.
+    RecordBuffer& records = m.queue.Records();
     auto polygon = [&](const Vertex* const* p, int n, const Vertex& flat) {
         if (s->fillMode == kFillPoint || s->fillMode == kFillWireframe) {
             // Culling still applies: only the corners or edges of faces that would be drawn.
@@ -462,11 +250,11 @@ Result Pipeline::Draw(const DrawCall& call) {
             if (s->cullMode == kCullCounterClockwise && area < 0) return;
             if (s->cullMode == kCullClockwise && area > 0) return;
             for (int i = 0; i < n; ++i) {
-                if (s->fillMode == kFillPoint) EmitPoint(*s, *p[i], 1.0f, m.records);
-                else EmitLine(*s, *p[i], *p[(i + 1) % n], flat, false, m.records);
+                if (s->fillMode == kFillPoint) EmitPoint(*s, *p[i], 1.0f, records);
+                else EmitLine(*s, *p[i], *p[(i + 1) % n], flat, false, records);
             }
         } else {
-            for (int i = 1; i + 1 < n; ++i) EmitTriangle(*s, *p[0], *p[i], *p[i + 1], flat, m.records);
+            for (int i = 1; i + 1 < n; ++i) EmitTriangle(*s, *p[0], *p[i], *p[i + 1], flat, records);
         }
     };
     auto triangle = [&](uint32_t a, uint32_t b, uint32_t c, uint32_t provoking) {
@@ -486,18 +274,18 @@ Result Pipeline::Draw(const DrawCall& call) {
     };
     auto line = [&](uint32_t a, uint32_t b, bool lastPixel) {
         if (visible(a) && visible(b)) {
-            EmitLine(*s, vtx(a), vtx(b), vtx(a), lastPixel, m.records);
+            EmitLine(*s, vtx(a), vtx(b), vtx(a), lastPixel, records);
             return;
         }
         ClipVertex ca = clipVtx(a), cb = clipVtx(b);
         if (planes.count && ClipSegment(planes, xf, ca, cb))
-            EmitLine(*s, ca.v, cb.v, vtx(a), lastPixel, m.records);
+            EmitLine(*s, ca.v, cb.v, vtx(a), lastPixel, records);
     };
     uint32_t n = call.primitiveCount;
     switch (call.type) {
         case kPointList:
             for (uint32_t i = 0; i < n; ++i)
-                if (visible(i)) EmitPoint(*s, vtx(i), vtx(i).v[kPointSize], m.records);
+                if (visible(i)) EmitPoint(*s, vtx(i), vtx(i).v[kPointSize], records);
             break;
         case kLineList:
             for (uint32_t i = 0; i < n; ++i) line(2 * i, 2 * i + 1, s->lastPixel);
@@ -510,7 +298,7 @@ Result Pipeline::Draw(const DrawCall& call) {
             break;
         case kTriangleStrip:
             if (n == 2 && visible(0) && visible(1) && visible(2) && visible(3) &&
-                EmitRectangle(*s, vtx(0), vtx(1), vtx(2), vtx(3), m.records))
+                EmitRectangle(*s, vtx(0), vtx(1), vtx(2), vtx(3), records))
                 break;
             for (uint32_t i = 0; i < n; ++i) {
                 if (i & 1) triangle(i + 1, i, i + 2, i);
@@ -521,7 +309,8 @@ Result Pipeline::Draw(const DrawCall& call) {
             for (uint32_t i = 0; i < n; ++i) triangle(0, i + 1, i + 2, i + 1);
             break;
     }
-    if (m.records.bytes.size() > kFlushBytes) Flush();
+    m.queue.Added();
+    if (m.queue.PendingBytes() > kFlushBytes) Flush();
     return kOk;
 }
 

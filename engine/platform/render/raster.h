@@ -34,7 +34,9 @@ struct Plane {
 
 struct DrawState;
 
-enum class RecordKind : uint16_t { kTriangle, kSpans, kClear };
+// kRect: every pixel of rows yMin..yMax, columns xMin..xMax (rectangles and points; no
+// spans stored).
+enum class RecordKind : uint16_t { kTriangle, kSpans, kRect, kClear };
 
 struct RecordHeader {
     uint32_t size;  // bytes, this header included
@@ -54,8 +56,8 @@ struct Span {
     int32_t y, x0, x1;  // x1 exclusive
 };
 
-// Triangles (kind kTriangle) and pixel runs of lines and points (kind kSpans, edges
-// unused) with their attribute planes.
+// Triangles (kind kTriangle), pixel runs of lines (kind kSpans) and blocks (kind kRect)
+// with their attribute planes; edges are used by triangles only.
 struct TriangleRecord {
     RecordHeader h;
     const DrawState* state;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace nk::render::raster {
 
@@ -33,6 +34,7 @@ TriangleRecord* NewRecord(const DrawState& s, RecordKind kind, bool persp, uint3
     size_t size = sizeof(TriangleRecord) + planes * sizeof(Plane) + spans * sizeof(Span);
     size = (size + 7) & ~size_t(7);
     auto* t = static_cast<TriangleRecord*>(out.Add(size));
+    std::memset(t, 0, sizeof *t);
     t->h.size = uint32_t(size);
     t->h.kind = kind;
     t->state = &s;
@@ -66,6 +68,14 @@ void SpritePlanes(const DrawState& s, float size, TriangleRecord* t) {
 }
 
 }  // namespace
+
+void RecordBuffer::Grow(size_t need) {
+    size_t capacity = std::max<size_t>(need, std::max<size_t>(capacity_ * 2, 64 << 10));
+    std::unique_ptr<uint8_t[]> bigger(new uint8_t[capacity]);
+    if (size_) std::memcpy(bigger.get(), data_.get(), size_);
+    data_ = std::move(bigger);
+    capacity_ = capacity;
+}
 
 void EmitTriangle(const DrawState& s, const Vertex& a, const Vertex& b, const Vertex& c,
                   const Vertex& flat, RecordBuffer& out) {
@@ -155,9 +165,11 @@ bool EmitRectangle(const DrawState& s, const Vertex& a, const Vertex& b, const V
     int64_t y0 = std::max<int64_t>(CeilDiv256(top), s.clip.top);
     int64_t y1 = std::min<int64_t>(CeilDiv256(bottom), s.clip.bottom);
     if (x0 >= x1 || y0 >= y1) return true;
-    TriangleRecord* t = NewRecord(s, RecordKind::kSpans, false, uint32_t(y1 - y0), out);
+    TriangleRecord* t = NewRecord(s, RecordKind::kRect, false, 0, out);
     t->h.yMin = int32_t(y0);
     t->h.yMax = int32_t(y1 - 1);
+    t->xMin = int32_t(x0);
+    t->xMax = int32_t(x1 - 1);
     t->frontFacing = clockwise;
     double px[3] = {double(ax) / 256.0, double(bx) / 256.0, double(cx) / 256.0};
     double py[3] = {double(ay) / 256.0, double(by) / 256.0, double(cy) / 256.0};
@@ -171,8 +183,6 @@ bool EmitRectangle(const DrawState& s, const Vertex& a, const Vertex& b, const V
         double ddy = (double(c.v[slot]) - a.v[slot]) / (py[2] - py[0]);
         planes[var] = Plane{a.v[slot], float(ddx), float(ddy)};
     }
-    auto* spans = const_cast<Span*>(t->Spans());
-    for (int64_t y = y0; y < y1; ++y) spans[y - y0] = Span{int32_t(y), int32_t(x0), int32_t(x1)};
     return true;
 }
 
@@ -238,15 +248,15 @@ void EmitPoint(const DrawState& s, const Vertex& p, float size, RecordBuffer& ou
     int64_t y0 = std::max<int64_t>(std::llround(std::ceil(p.v[kY] - half)), s.clip.top);
     int64_t y1 = std::min<int64_t>(std::llround(std::ceil(p.v[kY] + half)), s.clip.bottom);
     if (x0 >= x1 || y0 >= y1) return;
-    TriangleRecord* t = NewRecord(s, RecordKind::kSpans, false, uint32_t(y1 - y0), out);
+    TriangleRecord* t = NewRecord(s, RecordKind::kRect, false, 0, out);
     t->h.yMin = int32_t(y0);
     t->h.yMax = int32_t(y1 - 1);
+    t->xMin = int32_t(x0);
+    t->xMax = int32_t(x1 - 1);
     t->ox = p.v[kX];
     t->oy = p.v[kY];
     ConstantPlanes(s, p, t);
     if (s.pointSprite) SpritePlanes(s, size, t);
-    auto* spans = const_cast<Span*>(t->Spans());
-    for (int64_t y = y0; y < y1; ++y) spans[y - y0] = Span{int32_t(y), int32_t(x0), int32_t(x1)};
 }
 
 }  // namespace nk::render::raster

@@ -1,21 +1,34 @@
 // Primitive setup: triangles, lines and points from processed vertices into records
 // for the rasterizer.
 #pragma once
+#include <memory>
 #include <vector>
 
 #include "engine/platform/render/raster.h"
 
 namespace nk::render::raster {
 
-// Bytes of records, 8-byte aligned.
-struct RecordBuffer {
-    std::vector<uint8_t> bytes;
+// Bytes of records, 8-byte aligned. Grows without clearing, and keeps its storage when
+// emptied, as the same buffers serve frame after frame.
+class RecordBuffer {
+public:
     void* Add(size_t size) {
         size = (size + 7) & ~size_t(7);
-        size_t at = bytes.size();
-        bytes.resize(at + size);
-        return bytes.data() + at;
+        if (size_ + size > capacity_) Grow(size_ + size);
+        void* at = data_.get() + size_;
+        size_ += size;
+        return at;
     }
+    const uint8_t* begin() const { return data_.get(); }
+    const uint8_t* end() const { return data_.get() + size_; }
+    size_t size() const { return size_; }
+    bool empty() const { return size_ == 0; }
+    void clear() { size_ = 0; }
+
+private:
+    void Grow(size_t need);
+    std::unique_ptr<uint8_t[]> data_;
+    size_t size_ = 0, capacity_ = 0;
 };
 
 // Culls, snaps and sets up one triangle. `flat` gives the colours of flat shading.
