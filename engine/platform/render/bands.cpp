@@ -173,6 +173,11 @@ void RunRecord(const uint8_t* p, int band, std::vector<uint8_t>& scratch) {
         case RecordKind::kTriangle:
             TriangleRows(*reinterpret_cast<const TriangleRecord*>(p), y0, y1);
             break;
+        case RecordKind::kBlit: {
+            auto& b = *reinterpret_cast<const BlitRecord*>(p);
+            b.state->blit(b, y0, y1);
+            break;
+        }
         case RecordKind::kRect:
             RectRows(*reinterpret_cast<const TriangleRecord*>(p), y0, y1);
             break;

@@ -213,6 +213,7 @@ bool Compile(Device* device, DrawState& s, bool fastPaths) {
     s.span = fastPaths ? ChooseFastSpan(s) : nullptr;
     if (!s.span) s.span = GeneralSpan;
     s.rows = fastPaths ? ChooseFastRows(s) : nullptr;
+    s.blit = fastPaths ? ChooseFastBlit(s) : nullptr;
     return true;
 }
 

@@ -41,6 +41,7 @@ struct Pipeline::Impl {
     std::vector<std::unique_ptr<TextureLevel[]>> levels;
     DrawState lastCompiled;  // as compiled, before its levels were bound
     const DrawState* lastStored = nullptr;
+    uint64_t lastVersion = 0;  // the device's state version lastStored was compiled at
     // Surfaces the queued records draw into or clear.
     std::unordered_set<Surface*> targets;
     std::vector<ClipVertex> vertices;
@@ -69,8 +70,16 @@ struct Pipeline::Impl {
     }
 
     const DrawState* StateForDraw() {
+        // Every state change, target change and reset moves the device's state version;
+        // every texture change flushes.
+        uint64_t version = device->Core().stateVersion;
+        if (lastStored && version == lastVersion) return lastStored;
         DrawState fresh;
-        if (!Compile(device, fresh, fastPaths)) return nullptr;
+        if (!Compile(device, fresh, fastPaths)) {
+            lastStored = nullptr;
+            return nullptr;
+        }
+        lastVersion = version;
         if (lastStored && std::memcmp(&fresh, &lastCompiled, sizeof fresh) == 0) return lastStored;
         // A texture that queued records draw into is sampled once they are done.
         if (SamplesTarget(fresh)) {

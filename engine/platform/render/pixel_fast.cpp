@@ -126,6 +126,34 @@ inline __attribute__((always_inline)) void BlendRow(const uint32_t* src, uint32_
     }
 }
 
+// Texels times a constant colour, channel by channel, as the general stage rounds it.
+void Modulate(const uint32_t* src, uint32_t* out, int n, const uint32_t* d, bool color,
+              bool alpha) {
+    for (int i = 0; i < n; ++i) {
+        uint32_t v = src[i];
+        uint32_t r = v >> 16 & 255, g = v >> 8 & 255, b = v & 255, a = v >> 24;
+        if (color) {
+            r = Div255Small(r * d[0]);
+            g = Div255Small(g * d[1]);
+            b = Div255Small(b * d[2]);
+        }
+        if (alpha) a = Div255Small(a * d[3]);
+        out[i] = a << 24 | r << 16 | g << 8 | b;
+    }
+}
+
+// n finished colours into the target row: blended source-over, or copied.
+template <bool kBlend>
+inline void Put(const uint32_t* src, uint32_t* out, int n, bool opaqueTarget) {
+    if constexpr (kBlend) {
+        BlendRow(src, out, n, opaqueTarget);
+    } else {
+        std::memcpy(out, src, size_t(n) * 4);
+        if (opaqueTarget)
+            for (int i = 0; i < n; ++i) out[i] |= 0xFF000000u;
+    }
+}
+
 // What a sprite record's rows share: found once per record and band, not per row.
 struct SpriteSetup {
     const TextureLevel* level;
@@ -209,27 +237,10 @@ void SpriteRow(const DrawState& s, const TriangleRecord& t, const SpriteSetup& k
             src = texel;
         }
         if (k.modColor || k.modAlpha) {
-            for (int i = 0; i < n; ++i) {
-                uint32_t v = src[i];
-                uint32_t r = v >> 16 & 255, gg = v >> 8 & 255, b = v & 255, a = v >> 24;
-                if (k.modColor) {
-                    r = Div255Small(r * d[0]);
-                    gg = Div255Small(gg * d[1]);
-                    b = Div255Small(b * d[2]);
-                }
-                if (k.modAlpha) a = Div255Small(a * d[3]);
-                texel[i] = a << 24 | r << 16 | gg << 8 | b;
-            }
+            Modulate(src, texel, n, d, k.modColor, k.modAlpha);
             src = texel;
         }
-        uint32_t* out = row + x;
-        if constexpr (kBlend) {
-            BlendRow(src, out, n, k.opaqueTarget);
-        } else {
-            std::memcpy(out, src, size_t(n) * 4);
-            if (k.opaqueTarget)
-                for (int i = 0; i < n; ++i) out[i] |= 0xFF000000u;
-        }
+        Put<kBlend>(src, row + x, n, k.opaqueTarget);
     }
 }
 
@@ -282,7 +293,75 @@ void SpriteRows(const DrawState& s, const TriangleRecord& t, int y0, int rows, c
     }
 }
 
+template <bool kBlend>
+void BlitRows(const BlitRecord& b, int y0, int y1) {
+    const DrawState& s = *b.state;
+    const int n = b.xMax - b.xMin + 1;
+    const bool opaqueTarget = s.format == kFormatX8R8G8B8;
+    uint32_t texel[kChunk];
+    for (int y = y0; y <= y1; ++y) {
+        const uint32_t* src = b.texels + size_t(y - b.h.yMin) * size_t(b.pitch);
+        uint32_t* out = reinterpret_cast<uint32_t*>(s.bits + size_t(y) * s.pitch) + b.xMin;
+#if NK_RENDER_X86
+        // Fetch the next target row while this one blends.
+        if (kBlend && y < y1) {
+            const char* next = reinterpret_cast<const char*>(out) + s.pitch;
+            for (int i = 0; i < n * 4; i += 64) _mm_prefetch(next + i, _MM_HINT_T0);
+        }
+#endif
+        if (!b.modColor && !b.modAlpha) {
+            Put<kBlend>(src, out, n, opaqueTarget);
+            continue;
+        }
+        for (int x = 0; x < n; x += kChunk) {
+            int m = std::min(kChunk, n - x);
+            Modulate(src + x, texel, m, b.color, b.modColor, b.modAlpha);
+            Put<kBlend>(texel, out + x, m, opaqueTarget);
+        }
+    }
+}
+
 }  // namespace
+
+bool MakeBlit(const DrawState& s, const TriangleRecord& t, BlitRecord& out) {
+    SpriteSetup k;
+    if (!SetUpSprite(s, t, k)) return false;
+    const TextureLevel& l = *k.level;
+    const Plane &pu = *k.pu, &pv = *k.pv;
+    // Texel position less the pixel's offset from the corner is affine over the block:
+    // when it keeps clear of texel edges at the four corners it does everywhere, and every
+    // pixel reads the corner's texel plus its offset.
+    const int xs[2] = {t.xMin, t.xMax}, ys[2] = {t.h.yMin, t.h.yMax};
+    int32_t u0 = 0, v0 = 0;
+    for (int j = 0; j < 2; ++j) {
+        for (int i = 0; i < 2; ++i) {
+            float fx = float(xs[i]) - t.ox, fy = float(ys[j]) - t.oy;
+            float fu = (pu.a + pu.dx * fx + pu.dy * fy) * float(l.width);
+            float fv = (pv.a + pv.dx * fx + pv.dy * fy) * float(l.height);
+            if (!(fu > -1e6f && fu < 1e6f && fv > -1e6f && fv < 1e6f)) return false;
+            fu -= float(xs[i] - t.xMin);
+            fv -= float(ys[j] - t.h.yMin);
+            if (i == 0 && j == 0) {
+                u0 = FloorToInt(fu);
+                v0 = FloorToInt(fv);
+            }
+            float du = fu - float(u0), dv = fv - float(v0);
+            if (!(du > 0.01f && du < 0.99f && dv > 0.01f && dv < 0.99f)) return false;
+        }
+    }
+    const int w = t.xMax - t.xMin + 1, h = t.h.yMax - t.h.yMin + 1;
+    if (u0 < 0 || v0 < 0 || u0 + w > l.width || v0 + h > l.height) return false;
+    out.h = RecordHeader{uint32_t(sizeof(BlitRecord)), RecordKind::kBlit, t.h.yMin, t.h.yMax};
+    out.state = &s;
+    out.texels = l.texels + size_t(v0) * l.pitch + size_t(u0);
+    out.pitch = int32_t(l.pitch);
+    out.xMin = t.xMin;
+    out.xMax = t.xMax;
+    out.modColor = k.modColor;
+    out.modAlpha = k.modAlpha;
+    for (int c = 0; c < 4; ++c) out.color[c] = k.d[c];
+    return true;
+}
 
 SpanFn ChooseFastSpan(const DrawState& s) {
     if (s.stageCount != 1) return nullptr;
@@ -305,6 +384,12 @@ SpanFn ChooseFastSpan(const DrawState& s) {
                       s.blendOp == kBlendOpAdd && s.srcBlendAlpha == kBlendSrcAlpha &&
                       s.destBlendAlpha == kBlendInvSrcAlpha && s.blendOpAlpha == kBlendOpAdd;
     return sourceOver ? SpriteSpan<true> : nullptr;
+}
+
+BlitFn ChooseFastBlit(const DrawState& s) {
+    if (s.span == SpriteSpan<true>) return BlitRows<true>;
+    if (s.span == SpriteSpan<false>) return BlitRows<false>;
+    return nullptr;
 }
 
 RowsFn ChooseFastRows(const DrawState& s) {

@@ -35,8 +35,8 @@ struct Plane {
 struct DrawState;
 
 // kRect: every pixel of rows yMin..yMax, columns xMin..xMax (rectangles and points; no
-// spans stored).
-enum class RecordKind : uint16_t { kTriangle, kSpans, kRect, kClear };
+// spans stored). kBlit: such a block whose pixels read texels one to one.
+enum class RecordKind : uint16_t { kTriangle, kSpans, kRect, kBlit, kClear };
 
 struct RecordHeader {
     uint32_t size;  // bytes, this header included
@@ -74,6 +74,19 @@ struct TriangleRecord {
     const Span* Spans() const { return reinterpret_cast<const Span*>(Planes() + planeCount); }
 };
 
+// A block of rows yMin..yMax, columns xMin..xMax, whose pixel (x, y) takes texel
+// texels[(y - yMin) * pitch + (x - xMin)] of a 32-bit level, modulated by a constant
+// colour; every texel read lies inside the level, so no addressing applies.
+struct BlitRecord {
+    RecordHeader h;
+    const DrawState* state;
+    const uint32_t* texels;  // the texel of the top-left pixel
+    int32_t pitch;           // words
+    int32_t xMin, xMax;
+    uint8_t modColor, modAlpha;  // whether the colour changes colour or alpha channels
+    uint32_t color[4];           // r, g, b, a, 0..255
+};
+
 struct ClearRecord {
     RecordHeader h;
     Surface* target;
@@ -89,6 +102,8 @@ using SpanFn = void (*)(const DrawState& s, const TriangleRecord& t, int y, int 
 // when x0[i] >= x1[i]), so per-record work is done once per band, not once per row.
 using RowsFn = void (*)(const DrawState& s, const TriangleRecord& t, int y0, int rows,
                         const int* x0, const int* x1);
+// Rows y0..y1 of a blit record.
+using BlitFn = void (*)(const BlitRecord& b, int y0, int y1);
 
 struct TextureLevel {
     const uint32_t* texels;  // ARGB words
@@ -125,6 +140,7 @@ struct Stage {
 struct DrawState {
     SpanFn span;
     RowsFn rows;  // null: span row by row
+    BlitFn blit;  // null: rectangles are never blits
     // Target.
     Surface* target;
     uint8_t* bits;
@@ -186,6 +202,11 @@ void GeneralSpan(const DrawState& s, const TriangleRecord& t, int y, int x0, int
 SpanFn ChooseFastSpan(const DrawState& s);
 // Its many-rows form, or null.
 RowsFn ChooseFastRows(const DrawState& s);
+// Its blit form, or null.
+BlitFn ChooseFastBlit(const DrawState& s);
+// A rectangle record (kind kRect) of a state with a blit form as a blit record, when
+// its pixels read texels one to one inside the level; false otherwise.
+bool MakeBlit(const DrawState& s, const TriangleRecord& rect, BlitRecord& out);
 
 // Integer helpers shared by every pixel stage so they give the same numbers.
 inline uint32_t Div255(uint32_t x) { return (x + 127) / 255; }

@@ -165,6 +165,7 @@ bool EmitRectangle(const DrawState& s, const Vertex& a, const Vertex& b, const V
     int64_t y0 = std::max<int64_t>(CeilDiv256(top), s.clip.top);
     int64_t y1 = std::min<int64_t>(CeilDiv256(bottom), s.clip.bottom);
     if (x0 >= x1 || y0 >= y1) return true;
+    size_t start = out.size();
     TriangleRecord* t = NewRecord(s, RecordKind::kRect, false, 0, out);
     t->h.yMin = int32_t(y0);
     t->h.yMax = int32_t(y1 - 1);
@@ -182,6 +183,13 @@ bool EmitRectangle(const DrawState& s, const Vertex& a, const Vertex& b, const V
         double ddx = (double(b.v[slot]) - a.v[slot]) / (px[1] - px[0]);
         double ddy = (double(c.v[slot]) - a.v[slot]) / (py[2] - py[0]);
         planes[var] = Plane{a.v[slot], float(ddx), float(ddy)};
+    }
+    // A sprite drawn texel for texel is copied row by row.
+    BlitRecord blit;
+    if (s.blit && MakeBlit(s, *t, blit)) {
+        out.Truncate(start);
+        blit.h.size = uint32_t((sizeof blit + 7) & ~size_t(7));
+        std::memcpy(out.Add(sizeof blit), &blit, sizeof blit);
     }
     return true;
 }

@@ -1,6 +1,7 @@
 // Primitive setup: triangles, lines and points from processed vertices into records
 // for the rasterizer.
 #pragma once
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -24,6 +25,8 @@ public:
     size_t size() const { return size_; }
     bool empty() const { return size_ == 0; }
     void clear() { size_ = 0; }
+    // Drops the bytes from `size` on (the last records added).
+    void Truncate(size_t size) { size_ = std::min(size, size_); }
 
 private:
     void Grow(size_t need);

@@ -244,6 +244,10 @@ struct Target {
     StateMask* mask;
 };
 
+// Setting a device state to the value it has already changes nothing, so compiled
+// pixel stages stay valid (a recording block still takes it).
+bool Unchanged(const DeviceCore& c, uint32_t now, uint32_t value) { return !c.recording && now == value; }
+
 Target Where(DeviceCore& c) {
     if (c.recording) {
         detail::StateBlockData& d = Access::Data(c.recording);
@@ -257,6 +261,7 @@ Target Where(DeviceCore& c) {
 
 Result Device::SetRenderState(uint32_t state, uint32_t value) {
     if (state >= kRenderStateCount) return kErrInvalidCall;
+    if (Unchanged(*core_, core_->state.render[state], value)) return kOk;
     Target t = Where(*core_);
     t.state.render[state] = value;
     if (t.mask) t.mask->render.set(state);
@@ -271,6 +276,7 @@ Result Device::GetRenderState(uint32_t state, uint32_t* value) {
 
 Result Device::SetTextureStageState(uint32_t stage, uint32_t type, uint32_t value) {
     if (stage >= kMaxTextureStages || type >= kTextureStageStateCount) return kErrInvalidCall;
+    if (Unchanged(*core_, core_->state.stage[stage][type], value)) return kOk;
     Target t = Where(*core_);
     t.state.stage[stage][type] = value;
     if (t.mask) t.mask->stage[stage].set(type);
@@ -286,6 +292,7 @@ Result Device::GetTextureStageState(uint32_t stage, uint32_t type, uint32_t* val
 
 Result Device::SetSamplerState(uint32_t sampler, uint32_t type, uint32_t value) {
     if (sampler >= kMaxSamplers || type >= kSamplerStateCount) return kErrInvalidCall;
+    if (Unchanged(*core_, core_->state.sampler[sampler][type], value)) return kOk;
     Target t = Where(*core_);
     t.state.sampler[sampler][type] = value;
     if (t.mask) t.mask->sampler[sampler].set(type);
@@ -301,6 +308,7 @@ Result Device::GetSamplerState(uint32_t sampler, uint32_t type, uint32_t* value)
 Result Device::SetTexture(uint32_t stage, BaseTexture* texture) {
     if (stage >= kMaxSamplers) return kErrInvalidCall;
     if (texture && texture->GetDevice() != this) return kErrInvalidCall;
+    if (!core_->recording && core_->state.textures[stage] == texture) return kOk;
     Target t = Where(*core_);
     Hold(t.state.textures[stage], texture);
     if (t.mask) t.mask->textures.set(stage);
