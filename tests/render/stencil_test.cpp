@@ -2,6 +2,7 @@
 // and two-sided operations as a table; then shadow volumes counted in the stencil
 // buffer (one-sided in two passes, two-sided in one, and counting depth failures) and
 // shown by a masked full-screen quad, as a golden image.
+#include "engine/platform/render/pipeline.h"
 #include "tests/render/fixture.h"
 #include "tests/render/masks.h"
 #include "tests/render/scene.h"
@@ -167,9 +168,13 @@ TEST_F(ShadowVolume, CountedVolumeMasksTheShadowedWall) {
         "ooooooooo.......\n"
         "ooooooooo.......\n";
     for (Method method : {kOneSidedTwoPasses, kTwoSidedDepthPass, kTwoSidedDepthFail}) {
-        for (int threads : {1, 2}) {
-            SCOPED_TRACE(testing::Message() << "method " << method << ", threads " << threads);
+        for (int run = 0; run < 3; ++run) {
+            int threads = run == 0 ? 1 : 2;
+            bool fast = run != 2;
+            SCOPED_TRACE(testing::Message() << "method " << method << ", threads " << threads
+                                            << ", fast paths " << fast);
             device_->SetWorkerThreads(threads);
+            device_->Core().pipeline->SetFastPaths(fast);
             device_->Clear(0, nullptr, kClearTarget | kClearZBuffer | kClearStencil, 0xFF000000, 1.0f, 0);
             device_->SetRenderState(kRsZWriteEnable, 1);
             Scene();

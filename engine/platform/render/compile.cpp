@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "engine/platform/render/depth.h"
 #include "engine/platform/render/raster.h"
 #include "engine/platform/render/texgen.h"
 
@@ -128,6 +129,10 @@ bool Compile(Device* device, DrawState& s, bool fastPaths) {
     }
     s.blendFactor = rs[kRsBlendFactor];
     s.colorWrite = rs[kRsColorWriteEnable] & 0xF;
+    // Adding zero source to the whole target leaves it as it is (stencil-only passes).
+    if (s.blend && s.srcBlend == kBlendZero && s.destBlend == kBlendOne && s.blendOp == kBlendOpAdd &&
+        s.srcBlendAlpha == kBlendZero && s.destBlendAlpha == kBlendOne && s.blendOpAlpha == kBlendOpAdd)
+        s.colorWrite = 0;
     s.fillMode = rs[kRsFillMode];
     s.cullMode = rs[kRsCullMode];
     s.lastPixel = rs[kRsLastPixel] != 0;
@@ -211,6 +216,7 @@ bool Compile(Device* device, DrawState& s, bool fastPaths) {
     }
 
     s.span = fastPaths ? ChooseFastSpan(s) : nullptr;
+    if (!s.span && fastPaths) s.span = ChooseDepthOnlySpan(s);
     if (!s.span) s.span = GeneralSpan;
     s.rows = fastPaths ? ChooseFastRows(s) : nullptr;
     s.blit = fastPaths ? ChooseFastBlit(s) : nullptr;

@@ -80,4 +80,31 @@ void DepthStencilTest(const DrawState& s, const TriangleRecord& t, int x, int y,
     }
 }
 
+namespace {
+
+// Depths interpolated as the general stage does, so both give the same pixels.
+void DepthOnlySpan(const DrawState& s, const TriangleRecord& t, int y, int x0, int x1) {
+    constexpr int kChunk = 64;
+    float z[kChunk];
+    uint8_t pass[kChunk];
+    const Plane* zp = s.zVar >= 0 ? &t.Planes()[(t.perspective ? 1 : 0) + s.zVar] : nullptr;
+    float fy = float(y) - t.oy;
+    for (int x = x0; x < x1; x += kChunk) {
+        int n = std::min(kChunk, x1 - x);
+        if (zp)
+            for (int i = 0; i < n; ++i) z[i] = zp->a + zp->dx * (float(x + i) - t.ox) + zp->dy * fy;
+        std::fill(pass, pass + n, 1);
+        DepthStencilTest(s, t, x, y, n, zp ? z : nullptr, pass);
+    }
+}
+
+void NothingSpan(const DrawState&, const TriangleRecord&, int, int, int) {}
+
+}  // namespace
+
+SpanFn ChooseDepthOnlySpan(const DrawState& s) {
+    if (s.colorWrite != 0 || s.alphaTest) return nullptr;
+    return s.depthTest || s.depthWrite || s.stencil ? DepthOnlySpan : NothingSpan;
+}
+
 }  // namespace nk::render::raster

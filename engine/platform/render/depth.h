@@ -38,4 +38,8 @@ float DepthBiasOf(const DrawState& s, const TriangleRecord& t);
 void DepthStencilTest(const DrawState& s, const TriangleRecord& t, int x, int y, int n,
                       const float* z, uint8_t* pass);
 
+// The pixel stage of states that change no colour (no colour writes, no alpha test):
+// the depth and stencil tests alone. Null for any other state.
+SpanFn ChooseDepthOnlySpan(const DrawState& s);
+
 }  // namespace nk::render::raster
