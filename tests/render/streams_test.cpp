@@ -198,6 +198,46 @@ TEST_F(Streams, TwoStreamsDrawAsOneStreamFormat) {
     t->Release();
 }
 
+// The layout read follows the declaration in force: after one refused for lacking a
+// position, and when a new declaration takes the place of a released one.
+TEST_F(Streams, LayoutFollowsTheDeclarationInForce) {
+    struct Vertex {
+        float x, y, z;
+        uint32_t first, second;
+    };
+    std::vector<Vertex> quad;
+    for (auto [x, y] : {std::pair{-1.0f, 1.0f}, {1.0f, 1.0f}, {-1.0f, -1.0f}, {1.0f, -1.0f}})
+        quad.push_back({x, y, 0.5f, 0xFF102030, 0xFF405060});
+    auto centre = [&] {
+        return Image([&] { device_->DrawPrimitiveUP(kTriangleStrip, 2, quad.data(), sizeof(Vertex)); })[8 * 16 + 8];
+    };
+    auto declaration = [](uint16_t colourAt) {
+        return std::vector<VertexElement>{{0, 0, kDeclFloat3, 0, kUsagePosition, 0},
+                                          {0, colourAt, kDeclColor, 0, kUsageColor, 0}};
+    };
+    VertexDeclaration* first = Declaration(declaration(12));
+    VertexDeclaration* noPosition = Declaration({{0, 12, kDeclColor, 0, kUsageColor, 0}});
+    device_->SetVertexDeclaration(first);
+    EXPECT_EQ(centre(), 0xFF102030u);
+    device_->SetVertexDeclaration(noPosition);
+    EXPECT_EQ(device_->DrawPrimitiveUP(kTriangleStrip, 2, quad.data(), sizeof(Vertex)), kErrInvalidCall);
+    device_->SetVertexDeclaration(first);
+    EXPECT_EQ(centre(), 0xFF102030u);
+
+    // Released and made again with the colour further on (often at the same address).
+    device_->SetVertexDeclaration(nullptr);
+    declarations_.erase(declarations_.begin(), declarations_.begin() + 1);
+    first->Release();
+    VertexDeclaration* second = nullptr;
+    std::vector<VertexElement> elements = declaration(16);
+    elements.push_back(DeclEnd());
+    ASSERT_EQ(device_->CreateVertexDeclaration(elements.data(), &second), kOk);
+    device_->SetVertexDeclaration(second);
+    EXPECT_EQ(centre(), 0xFF405060u);
+    device_->SetVertexDeclaration(nullptr);
+    second->Release();
+}
+
 class Blending : public Streams {
 protected:
     void SetUp() override {

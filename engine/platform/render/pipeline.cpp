@@ -47,19 +47,26 @@ struct Pipeline::Impl {
     std::vector<ClipVertex> vertices;
     VertexLayout layout;
     uint32_t layoutFvf = ~0u;
-    const VertexDeclaration* layoutDecl = nullptr;
+    std::vector<VertexElement> layoutElements;  // of the declaration `layout` was made from
+    bool layoutFromDeclaration = false;
 
     bool LayoutFor(const detail::StateSnapshot& st) {
         if (st.declaration) {
-            if (layoutDecl != st.declaration) {
-                if (!LayoutFromDeclaration(Access::Elements(st.declaration), layout)) return false;
-                layoutDecl = st.declaration;
+            // Compared by contents: a new declaration may take a released one's address.
+            const std::vector<VertexElement>& e = Access::Elements(st.declaration);
+            bool same = layoutFromDeclaration && e.size() == layoutElements.size() &&
+                        std::memcmp(e.data(), layoutElements.data(), e.size() * sizeof(VertexElement)) == 0;
+            if (!same) {
+                layoutFromDeclaration = false;
                 layoutFvf = ~0u;
+                if (!LayoutFromDeclaration(e, layout)) return false;
+                layoutElements = e;
+                layoutFromDeclaration = true;
             }
             return true;
         }
-        if (layoutFvf != st.fvf || layoutDecl) {
-            layoutDecl = nullptr;
+        if (layoutFvf != st.fvf || layoutFromDeclaration) {
+            layoutFromDeclaration = false;
             if (!LayoutFromFvf(st.fvf, layout)) {
                 layoutFvf = ~0u;
                 return false;
