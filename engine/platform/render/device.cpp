@@ -405,13 +405,11 @@ Result Device::CreateVertexDeclaration(const VertexElement* elements, VertexDecl
 
 namespace {
 
-// A texture's level stops being the render target: the drawing queued on it lands
-// before later draws take their views of the texture for sampling, and mipmaps
-// generated automatically follow the new contents.
-void LeaveTextureTarget(DeviceCore& c, Surface* previous) {
+// A texture's level stops being the render target: mipmaps generated automatically
+// follow the new contents.
+void LeaveTextureTarget(Surface* previous) {
     Resource* container = nullptr;
     if (!previous || previous->GetContainer(&container) != kOk) return;
-    c.pipeline->Flush();
     if (container->GetUsage() & kUsageAutoGenMipmap)
         static_cast<BaseTexture*>(container)->GenerateMipSubLevels();
     container->Release();
@@ -425,7 +423,7 @@ Result Device::SetRenderTarget(uint32_t index, Surface* surface) {
     if (surface && (!(surface->GetUsage() & kUsageRenderTarget) || surface->GetDevice() != this))
         return kErrInvalidCall;
     if (index > 0 && surface) return kErrInvalidCall;  // one target at a time
-    if (c.renderTargets[index] != surface) LeaveTextureTarget(c, c.renderTargets[index]);
+    if (c.renderTargets[index] != surface) LeaveTextureTarget(c.renderTargets[index]);
     Hold(c.renderTargets[index], surface);
     if (index == 0) {
         uint32_t w = surface->GetWidth(), h = surface->GetHeight();
