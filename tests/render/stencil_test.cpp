@@ -17,8 +17,9 @@ protected:
         device_->SetRenderState(kRsLighting, 0);
         device_->SetRenderState(kRsCullMode, kCullNone);
     }
-    // Whether every pixel's stencil value equals `value`, through an equal test.
-    bool StencilIs(uint32_t value) {
+    bool StencilIs(uint32_t value) { return PixelsWithStencil(value) == 16; }
+    // How many pixels' stencil value equals `value`, through an equal test.
+    int PixelsWithStencil(uint32_t value) {
         device_->SetRenderState(kRsZEnable, kZbFalse);
         device_->SetRenderState(kRsTwoSidedStencilMode, 0);
         device_->SetRenderState(kRsStencilEnable, 1);
@@ -29,9 +30,9 @@ protected:
             device_->SetRenderState(op, kStencilKeep);
         device_->Clear(0, nullptr, kClearTarget, 0xFF000000, 1.0f, 0);
         ScreenRect(device_, 0, 0, 4, 4, 0.5f, 0xFF00FF00);
-        for (uint32_t p : Pixels())
-            if ((p & 0xFFFFFF) != 0x00FF00) return false;
-        return true;
+        int count = 0;
+        for (uint32_t p : Pixels()) count += (p & 0xFFFFFF) == 0x00FF00;
+        return count;
     }
 };
 
@@ -118,6 +119,32 @@ TEST_F(Stencil, FunctionsOperationsMasksAndFaces) {
         EXPECT_EQ(PixelAt(1, 2), c.drawn ? 0xFFFFFFFFu : 0xFF000000u);
         device_->SetRenderState(kRsStencilWriteMask, 0xFF);
         EXPECT_TRUE(StencilIs(c.after));
+    }
+}
+
+// Edges and corners drawn for a triangle's wireframe or point fill count as its face.
+TEST_F(Stencil, WireframeAndPointsTakeTheirTriangleFace) {
+    for (uint32_t fill : {kFillWireframe, kFillPoint}) {
+        for (bool clockwise : {true, false}) {
+            SCOPED_TRACE(testing::Message() << "fill " << fill << ", clockwise " << clockwise);
+            device_->Clear(0, nullptr, kClearZBuffer | kClearStencil, 0, 1.0f, 5);
+            device_->SetRenderState(kRsZEnable, kZbFalse);
+            device_->SetRenderState(kRsStencilEnable, 1);
+            device_->SetRenderState(kRsTwoSidedStencilMode, 1);
+            device_->SetRenderState(kRsStencilFunc, kCmpAlways);
+            device_->SetRenderState(kRsStencilPass, kStencilDecr);
+            device_->SetRenderState(kRsCcwStencilFunc, kCmpAlways);
+            device_->SetRenderState(kRsCcwStencilPass, kStencilIncr);
+            device_->SetRenderState(kRsFillMode, fill);
+            ScreenVertex v[3] = {{0, 0, 0.5f, 1, 0xFFFFFFFF}, {3, 0, 0.5f, 1, 0xFFFFFFFF},
+                                 {0, 3, 0.5f, 1, 0xFFFFFFFF}};
+            if (!clockwise) std::swap(v[1], v[2]);
+            device_->SetFVF(kScreenFvf);
+            ASSERT_EQ(device_->DrawPrimitiveUP(kTriangleList, 1, v, sizeof(ScreenVertex)), kOk);
+            device_->SetRenderState(kRsFillMode, kFillSolid);
+            EXPECT_GT(PixelsWithStencil(clockwise ? 4 : 6), 0);
+            EXPECT_EQ(PixelsWithStencil(clockwise ? 6 : 4), 0);
+        }
     }
 }
 

@@ -265,9 +265,10 @@ Result Pipeline::Draw(const DrawCall& call) {
             if (area == 0.0) return;
             if (s->cullMode == kCullCounterClockwise && area < 0) return;
             if (s->cullMode == kCullClockwise && area > 0) return;
+            bool front = area > 0;  // clockwise on screen
             for (int i = 0; i < n; ++i) {
-                if (s->fillMode == kFillPoint) EmitPoint(*s, *p[i], 1.0f, records);
-                else EmitLine(*s, *p[i], *p[(i + 1) % n], flat, false, records);
+                if (s->fillMode == kFillPoint) EmitPoint(*s, *p[i], 1.0f, records, front);
+                else EmitLine(*s, *p[i], *p[(i + 1) % n], flat, false, records, front);
             }
         } else {
             for (int i = 1; i + 1 < n; ++i) EmitTriangle(*s, *p[0], *p[i], *p[i + 1], flat, records);

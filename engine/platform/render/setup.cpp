@@ -195,7 +195,7 @@ bool EmitRectangle(const DrawState& s, const Vertex& a, const Vertex& b, const V
 }
 
 void EmitLine(const DrawState& s, const Vertex& a, const Vertex& b, const Vertex& flat,
-              bool lastPixel, RecordBuffer& out) {
+              bool lastPixel, RecordBuffer& out, bool front) {
     if (!Usable(a) || !Usable(b)) return;
     double ax = a.v[kX], ay = a.v[kY], bx = b.v[kX], by = b.v[kY];
     double dx = bx - ax, dy = by - ay;
@@ -228,6 +228,7 @@ void EmitLine(const DrawState& s, const Vertex& a, const Vertex& b, const Vertex
     if (spans.empty()) return;
     bool persp = a.v[kRhw] != b.v[kRhw];
     TriangleRecord* t = NewRecord(s, RecordKind::kSpans, persp, uint32_t(spans.size()), out);
+    t->frontFacing = front;
     t->h.yMin = t->h.yMax = spans[0].y;
     for (const Span& sp : spans) {
         t->h.yMin = std::min(t->h.yMin, sp.y);
@@ -247,7 +248,7 @@ void EmitLine(const DrawState& s, const Vertex& a, const Vertex& b, const Vertex
     std::copy(spans.begin(), spans.end(), const_cast<Span*>(t->Spans()));
 }
 
-void EmitPoint(const DrawState& s, const Vertex& p, float size, RecordBuffer& out) {
+void EmitPoint(const DrawState& s, const Vertex& p, float size, RecordBuffer& out, bool front) {
     if (!Usable(p) || !(size > 0.0f)) return;
     size = std::min(size, 4096.0f);
     double half = double(size) / 2.0;
@@ -257,6 +258,7 @@ void EmitPoint(const DrawState& s, const Vertex& p, float size, RecordBuffer& ou
     int64_t y1 = std::min<int64_t>(std::llround(std::ceil(p.v[kY] + half)), s.clip.bottom);
     if (x0 >= x1 || y0 >= y1) return;
     TriangleRecord* t = NewRecord(s, RecordKind::kRect, false, 0, out);
+    t->frontFacing = front;
     t->h.yMin = int32_t(y0);
     t->h.yMax = int32_t(y1 - 1);
     t->xMin = int32_t(x0);

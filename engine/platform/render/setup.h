@@ -43,9 +43,12 @@ void EmitTriangle(const DrawState& s, const Vertex& a, const Vertex& b, const Ve
 bool EmitRectangle(const DrawState& s, const Vertex& a, const Vertex& b, const Vertex& c,
                    const Vertex& d, RecordBuffer& out);
 // A one-pixel line from a to b (the last pixel only when the state says so).
+// `front`: the face a wireframe edge or a point-fill corner belongs to (lines and points
+// of their own count as front faces), for two-sided stencil.
 void EmitLine(const DrawState& s, const Vertex& a, const Vertex& b, const Vertex& flat,
-              bool lastPixel, RecordBuffer& out);
+              bool lastPixel, RecordBuffer& out, bool front = true);
 // A square point of the vertex's size (1 when not given).
-void EmitPoint(const DrawState& s, const Vertex& p, float size, RecordBuffer& out);
+void EmitPoint(const DrawState& s, const Vertex& p, float size, RecordBuffer& out,
+               bool front = true);
 
 }  // namespace nk::render::raster
