@@ -15,6 +15,8 @@ bool StartVideo() {
     s.videoTried = true;
     // Closing the last window is the program's business (a close message), not a quit.
     SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
+    // Frames are drawn in memory: show them through shared memory, not a GL context.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         // No display reachable: keep working without one.
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
