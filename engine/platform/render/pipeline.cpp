@@ -3,11 +3,8 @@
 #include "engine/platform/render/pipeline.h"
 
 #include <algorithm>
-#include <condition_variable>
 #include <cstring>
 #include <deque>
-#include <functional>
-#include <mutex>
 #include <thread>
 #include <unordered_set>
 
@@ -74,6 +71,39 @@ struct Pipeline::Impl {
             layoutFvf = st.fvf;
         }
         return true;
+    }
+
+    // The vertex stage for the current states, set up again only when they change.
+    struct VertexSetup {
+        uint64_t version = 0;
+        VertexStage stage{};
+        ClipPlanes planes;
+        Lighting lighting;
+        VertexFog fog;
+        VertexBlend blend;
+        PointSize pointSize;
+        TexCoords texCoords;
+    } vertexSetup;
+
+    VertexStage VertexStageFor(const detail::DeviceCore& core, bool points) {
+        VertexSetup& v = vertexSetup;
+        if (v.version != core.stateVersion) {
+            const detail::StateSnapshot& st = core.state;
+            bool pretransformed = layout.pretransformed;
+            v.version = core.stateVersion;
+            v.stage = VertexStage{};
+            v.stage.layout = &layout;
+            MakeTransform(st, v.stage.xf);
+            v.planes.Setup(st, pretransformed);
+            if (v.lighting.Setup(st, pretransformed)) v.stage.lighting = &v.lighting;
+            if (v.fog.Setup(st, pretransformed)) v.stage.fog = &v.fog;
+            if (v.blend.Setup(st, pretransformed)) v.stage.blend = &v.blend;
+            v.pointSize.Setup(st, pretransformed);
+            if (v.texCoords.Setup(st, layout)) v.stage.texCoords = &v.texCoords;
+        }
+        VertexStage stage = v.stage;
+        if (points) stage.points = &v.pointSize;
+        return stage;
     }
 
     const DrawState* StateForDraw() {
@@ -217,25 +247,10 @@ Result Pipeline::Draw(const DrawCall& call) {
     if (!s) return kOk;
 
     // Vertex stage.
-    bool pretransformed = m.layout.pretransformed;
-    VertexStage stage{};
-    stage.layout = &m.layout;
-    MakeTransform(core.state, stage.xf);
+    VertexStage stage = m.VertexStageFor(core, call.type == kPointList);
     const Transform& xf = stage.xf;
+    const ClipPlanes& planes = m.vertexSetup.planes;
     size_t count = size_t(hi - lo + 1);
-    ClipPlanes planes;
-    planes.Setup(core.state, pretransformed);
-    Lighting lighting;
-    if (lighting.Setup(core.state, pretransformed)) stage.lighting = &lighting;
-    VertexFog vertexFog;
-    if (vertexFog.Setup(core.state, pretransformed)) stage.fog = &vertexFog;
-    VertexBlend blend;
-    if (blend.Setup(core.state, pretransformed)) stage.blend = &blend;
-    PointSize pointSize;
-    pointSize.Setup(core.state, pretransformed);
-    if (call.type == kPointList) stage.points = &pointSize;
-    TexCoords texCoords;
-    if (texCoords.Setup(core.state, m.layout)) stage.texCoords = &texCoords;
     m.vertices.resize(count);
     const uint8_t* streams[detail::kMaxStreams] = {};
     for (size_t i = 0; i < count; ++i) {
