@@ -122,6 +122,36 @@ TEST_F(Stencil, FunctionsOperationsMasksAndFaces) {
     }
 }
 
+// Pixels the alpha test drops reach neither the stencil nor the depth buffer.
+TEST_F(Stencil, AlphaTestedPixelsLeaveStencilAndDepth) {
+    for (uint32_t alpha : {0x40u, 0xC0u}) {
+        SCOPED_TRACE(alpha);
+        bool kept = alpha > 0x80;
+        device_->Clear(0, nullptr, kClearZBuffer | kClearStencil, 0, 1.0f, 5);
+        device_->SetRenderState(kRsAlphaTestEnable, 1);
+        device_->SetRenderState(kRsAlphaFunc, kCmpGreater);
+        device_->SetRenderState(kRsAlphaRef, 0x80);
+        device_->SetRenderState(kRsZEnable, kZbTrue);
+        device_->SetRenderState(kRsZWriteEnable, 1);
+        device_->SetRenderState(kRsStencilEnable, 1);
+        device_->SetRenderState(kRsStencilFunc, kCmpAlways);
+        device_->SetRenderState(kRsStencilPass, kStencilIncr);
+        device_->SetTextureStageState(0, kTssAlphaOp, kTopSelectArg1);
+        device_->SetTextureStageState(0, kTssAlphaArg1, kTaDiffuse);
+        ScreenRect(device_, 0, 0, 4, 4, 0.25f, alpha << 24 | 0xFFFFFF);
+        device_->SetRenderState(kRsAlphaTestEnable, 0);
+        EXPECT_TRUE(StencilIs(kept ? 6 : 5));
+        // The depth is 0.25 only where the quad was kept.
+        device_->SetRenderState(kRsStencilEnable, 0);
+        device_->SetRenderState(kRsZEnable, kZbTrue);
+        device_->SetRenderState(kRsZFunc, kCmpLess);
+        device_->Clear(0, nullptr, kClearTarget, 0xFF000000, 1.0f, 0);
+        ScreenRect(device_, 0, 0, 4, 4, 0.5f, 0xFFFFFFFF);
+        EXPECT_EQ(PixelAt(2, 2), kept ? 0xFF000000u : 0xFFFFFFFFu);
+        device_->SetRenderState(kRsZFunc, kCmpLessEqual);
+    }
+}
+
 // Edges and corners drawn for a triangle's wireframe or point fill count as its face.
 TEST_F(Stencil, WireframeAndPointsTakeTheirTriangleFace) {
     for (uint32_t fill : {kFillWireframe, kFillPoint}) {

@@ -541,6 +541,14 @@ void RunChunk(const DrawState& s, const TriangleRecord& t, Chunk& c) {
     int n = c.n;
     Interpolate(s, t, c);
     std::fill(c.pass, c.pass + n, 1);
+    // Without an alpha test the depth and stencil tests decide alone: they run first, and
+    // a chunk they hide entirely skips the colour work.
+    bool depthStencil = s.depthTest || s.depthWrite || s.stencil;
+    bool early = depthStencil && !s.alphaTest;
+    if (early) {
+        DepthStencilTest(s, t, c.x, c.y, n, s.zVar >= 0 ? c.var[s.zVar] : nullptr, c.pass);
+        if (std::find(c.pass, c.pass + n, 1) == c.pass + n) return;
+    }
     std::fill(c.white, c.white + n, 255);
     for (int ch = 0; ch < 4; ++ch) {
         const float* d = c.var[s.diffuseVar + ch];
@@ -561,7 +569,7 @@ void RunChunk(const DrawState& s, const TriangleRecord& t, Chunk& c) {
             for (int i = 0; i < n; ++i) c.current[ch][i] = std::min(255, c.current[ch][i] + c.specular[ch][i]);
     if (s.fog) ApplyFog(s, c);
     if (s.alphaTest) AlphaTest(s, c);
-    if (s.depthTest || s.depthWrite || s.stencil)
+    if (depthStencil && !early)
         DepthStencilTest(s, t, c.x, c.y, n, s.zVar >= 0 ? c.var[s.zVar] : nullptr, c.pass);
     BlendAndWrite(s, c);
 }
