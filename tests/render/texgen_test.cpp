@@ -64,8 +64,8 @@ protected:
         }
         return t;
     }
-    // Draws the quad of four vertices (x, y in -1..1 fill the target when view times
-    // projection is the identity) with 1 and 2 threads; the image, the same with both.
+    // Draws the quad (on kCorners when view times projection is the identity) with 1 and 2
+    // threads; the image, the same with both.
     template <typename V>
     std::vector<uint32_t> Draw(const V (&v)[4], uint32_t fvf) {
         device_->SetFVF(fvf);
@@ -80,6 +80,10 @@ protected:
         return images[0];
     }
 };
+
+// The quad covering the 8 x 8 target with identity transforms. Pixel centres are on whole
+// screen coordinates, so it starts half a pixel (1/8 in x and y) before the first.
+constexpr float kCorners[4][2] = {{-1.125f, 1.125f}, {0.875f, 1.125f}, {-1.125f, -0.875f}, {0.875f, -0.875f}};
 
 struct TexVertex {
     float x, y, z, u, v;
@@ -108,7 +112,8 @@ TEST_F(TexGen, TextureTransformScalesOffsetsAndProjects) {
     Texture* t = Grid();
     device_->SetTexture(0, t);
     Address(kAddressWrap);
-    TexVertex v[4] = {{-1, 1, 0.5f, 0, 0}, {1, 1, 0.5f, 1, 0}, {-1, -1, 0.5f, 0, 1}, {1, -1, 0.5f, 1, 1}};
+    TexVertex v[4];
+    for (int i = 0; i < 4; ++i) v[i] = {kCorners[i][0], kCorners[i][1], 0.5f, float(i & 1), float(i >> 1)};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         device_->SetTransform(kTransformTexture0, &c.m);
@@ -160,8 +165,7 @@ TEST_F(TexGen, SphereMapFromCameraSpaceNormals) {
         device_->SetTransform(kTransformView, &view);
         device_->SetTransform(kTransformProjection, &back);
         NormalVertex v[4];
-        float corners[4][2] = {{-1, 1}, {1, 1}, {-1, -1}, {1, -1}};
-        for (int i = 0; i < 4; ++i) v[i] = {corners[i][0], corners[i][1], 0.5f, c.nx, c.ny, c.nz};
+        for (int i = 0; i < 4; ++i) v[i] = {kCorners[i][0], kCorners[i][1], 0.5f, c.nx, c.ny, c.nz};
         std::vector<uint32_t> px = Draw(v, kFvfXyz | kFvfNormal);
         for (uint32_t p : px) ASSERT_EQ(p, TexelColor(0, c.tx, c.ty));
     }
@@ -200,8 +204,7 @@ TEST_F(TexGen, CubeReflectionPicksTheFaceTheReflectionPointsAt) {
         device_->SetTransform(kTransformProjection, &back);
         device_->SetTransform(kTransformTexture0, &tex);
         NormalVertex q[4];
-        float corners[4][2] = {{-1, 1}, {1, 1}, {-1, -1}, {1, -1}};
-        for (int i = 0; i < 4; ++i) q[i] = {corners[i][0], corners[i][1], 0.5f, c.nx, c.ny, c.nz};
+        for (int i = 0; i < 4; ++i) q[i] = {kCorners[i][0], kCorners[i][1], 0.5f, c.nx, c.ny, c.nz};
         std::vector<uint32_t> px = Draw(q, kFvfXyz | kFvfNormal);
         for (uint32_t p : px) ASSERT_EQ(p >> 16 & 255, uint32_t(c.face + 1) * 40);
     }
@@ -227,8 +230,7 @@ TEST_F(TexGen, CubeFacesFollowTheMajorAxisAndTheirOrientation) {
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "face " << c.face);
         DirVertex v[4];
-        float corners[4][2] = {{-1, 1}, {1, 1}, {-1, -1}, {1, -1}};
-        for (int i = 0; i < 4; ++i) v[i] = {corners[i][0], corners[i][1], 0.5f, c.dx, c.dy, c.dz};
+        for (int i = 0; i < 4; ++i) v[i] = {kCorners[i][0], kCorners[i][1], 0.5f, c.dx, c.dy, c.dz};
         std::vector<uint32_t> px = Draw(v, kFvfXyz | kFvfTex1 | FvfTexCoordSize3(0));
         for (uint32_t p : px) ASSERT_EQ(p, TexelColor(c.face + 1, c.tx, c.ty));
     }

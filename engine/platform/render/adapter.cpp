@@ -62,9 +62,10 @@ Caps DeviceCaps() {
     c.shadeCaps = 0x8 | 0x200 | 0x4000 | 0x80000 | 0x200 ;
     c.textureCaps = kTextureCapsPerspective | kTextureCapsPow2 | kTextureCapsAlpha |
                     kTextureCapsNonPow2Conditional | kTextureCapsProjected | kTextureCapsCubeMap |
-                    kTextureCapsMipMap | kTextureCapsMipCubeMap;
-    c.textureFilterCaps = c.cubeTextureFilterCaps = 0x0303'0300u;
-    c.textureAddressCaps = 0x1F;
+                    kTextureCapsMipMap | kTextureCapsMipCubeMap | kTextureCapsVolumeMap |
+                    kTextureCapsMipVolumeMap;
+    c.textureFilterCaps = c.cubeTextureFilterCaps = c.volumeTextureFilterCaps = 0x0303'0300u;
+    c.textureAddressCaps = c.volumeTextureAddressCaps = 0x1F;
     c.lineCaps = 0x1F;
     c.maxTextureWidth = c.maxTextureHeight = 8192;
     c.maxVolumeExtent = 512;

@@ -185,7 +185,8 @@ bool Compile(Device* device, DrawState& s, bool fastPaths) {
             uint32_t ttf = t[kTssTextureTransformFlags];
             g.projected = (ttf & kTtfProjected) != 0;
             bool cube = tex->GetType() == kResourceCubeTexture;
-            g.coordCount = cube ? 3 : 2;
+            bool volume = tex->GetType() == kResourceVolumeTexture;
+            g.coordCount = cube || volume ? 3 : 2;
             if (g.projected) g.coordCount = std::max<int32_t>(int32_t(ttf & 7), g.coordCount + 1);
             g.coordCount = std::min(g.coordCount, 4);
             g.coordVar = s.varCount;
@@ -195,6 +196,8 @@ bool Compile(Device* device, DrawState& s, bool fastPaths) {
             sm.texture = tex;
             for (Surface* level : Access::Levels(tex)) sm.version += Access::Version(level);
             sm.cube = cube;
+            sm.volume = volume;
+            if (volume) fastPaths = false;  // only the general stage samples volumes
             sm.levelCount = int32_t(tex->GetLevelCount());
             sm.addressU = sp[kSampAddressU];
             sm.addressV = sp[kSampAddressV];
@@ -234,6 +237,13 @@ void BindLevels(DrawState& s, std::vector<std::unique_ptr<TextureLevel[]>>& stor
             l.texels = Access::SampleView(surfaces[k], &l.pitch);
             l.width = int32_t(surfaces[k]->GetWidth());
             l.height = int32_t(surfaces[k]->GetHeight());
+            l.depth = 1;
+            if (sm.volume) {
+                const Volume* v = Access::Volumes(sm.texture)[k];
+                l.height = int32_t(v->GetHeight());
+                l.depth = int32_t(v->GetDepth());
+                l.slicePitch = l.pitch * Access::SliceRows(Access::GetFormat(sm.texture), v->GetHeight());
+            }
         }
         sm.levels = levels.get();
         store.push_back(std::move(levels));

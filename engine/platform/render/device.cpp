@@ -321,6 +321,38 @@ Result Device::CreateCubeTexture(uint32_t edge, uint32_t levels, uint32_t usage,
     return kOk;
 }
 
+Result Device::CreateVolumeTexture(uint32_t width, uint32_t height, uint32_t depth, uint32_t levels,
+                                   uint32_t usage, Format format, Pool pool,
+                                   VolumeTexture** texture) {
+    if (!texture) return kErrInvalidCall;
+    *texture = nullptr;
+    uint32_t extent = adapter::DeviceCaps().maxVolumeExtent;
+    if (width == 0 || height == 0 || depth == 0 || width > extent || height > extent ||
+        depth > extent || !TextureFormat(format) || !PoolUsageOk(pool, usage) ||
+        (usage & (kUsageRenderTarget | kUsageDepthStencil | kUsageAutoGenMipmap)))
+        return kErrInvalidCall;
+    uint32_t full = FullChain(std::max(width, height), depth);
+    if (levels == 0) levels = full;
+    if (levels > full) return kErrInvalidCall;
+    VolumeTexture* t = Access::NewVolumeTexture(this, pool, usage);
+    Access::SetFormat(t, format);
+    for (uint32_t l = 0; l < levels; ++l) {
+        Surface* s = Access::NewSurface(this, format, width, height, pool, usage, true, depth);
+        if (!s) {
+            t->Release();
+            return kErrOutOfVideoMemory;
+        }
+        Access::SetContainer(s, t, l);
+        Access::Levels(t).push_back(s);
+        Access::AddVolume(t, l, width, height, depth);
+        width = std::max(width / 2, 1u);
+        height = std::max(height / 2, 1u);
+        depth = std::max(depth / 2, 1u);
+    }
+    *texture = t;
+    return kOk;
+}
+
 Result Device::CreateVertexBuffer(uint32_t length, uint32_t usage, uint32_t fvf, Pool pool,
                                   VertexBuffer** buffer) {
     if (!buffer) return kErrInvalidCall;

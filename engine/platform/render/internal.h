@@ -108,14 +108,25 @@ struct DeviceCore {
 
 // Reaches the private parts of the device objects from the device's source files.
 struct Access {
+    // depth > 1 stacks that many slices of width x height below one another.
     static Surface* NewSurface(Device* device, Format format, uint32_t width, uint32_t height,
-                               Pool pool, uint32_t usage, bool lockable);
+                               Pool pool, uint32_t usage, bool lockable, uint32_t depth = 1);
     static Device* NewDevice(System* system, uint32_t adapter, DeviceType type,
                              os::Window* focus, uint32_t behaviour) {
         return new Device(system, adapter, type, focus, behaviour);
     }
     static Texture* NewTexture(Device* d, Pool p, uint32_t u) { return new Texture(d, p, u); }
     static CubeTexture* NewCube(Device* d, Pool p, uint32_t u) { return new CubeTexture(d, p, u); }
+    static VolumeTexture* NewVolumeTexture(Device* d, Pool p, uint32_t u) {
+        return new VolumeTexture(d, p, u);
+    }
+    // Adds level `level` (its slices already in the texture's levels) as a volume.
+    static void AddVolume(VolumeTexture* t, uint32_t level, uint32_t width, uint32_t height,
+                          uint32_t depth);
+    // Texel rows of one slice of a volume level (a multiple of 4 for DXT).
+    static uint32_t SliceRows(Format format, uint32_t height) {
+        return IsCompressed(format) ? (height + 3) & ~3u : height;
+    }
     static VertexBuffer* NewVertexBuffer(Device* d, uint32_t len, uint32_t u, uint32_t fvf, Pool p) {
         return new VertexBuffer(d, len, u, fvf, p);
     }
@@ -142,6 +153,10 @@ struct Access {
     static std::vector<Surface*>& Levels(BaseTexture* t) { return t->levels_; }
     static const std::vector<Surface*>& Levels(const BaseTexture* t) { return t->levels_; }
     static uint32_t Faces(const BaseTexture* t) { return t->faces_; }
+    // The volumes of a volume texture's levels.
+    static const std::vector<Volume*>& Volumes(const BaseTexture* t) {
+        return static_cast<const VolumeTexture*>(t)->volumes_;
+    }
     static void SetFormat(BaseTexture* t, Format f) { t->format_ = f; }
     static Format GetFormat(const BaseTexture* t) { return t->format_; }
     static const std::vector<uint8_t>& Data(const VertexBuffer* b) { return b->data_; }

@@ -6,12 +6,14 @@
 #include <cstring>
 
 #include "engine/platform/render/depth.h"
+#include "engine/platform/render/sampling.h"
 
 namespace nk::render::raster {
 
 namespace {
 
 constexpr int kChunk = 64;
+static_assert(kChunk <= kMaxSampleBatch);
 
 struct Chunk {
     int n;
@@ -53,44 +55,6 @@ void Interpolate(const DrawState& s, const TriangleRecord& t, Chunk& c) {
 }
 
 // ---- Texture sampling ----------------------------------------------------------------------
-
-// Texel indexes by address mode, over a whole array; -1 marks the border colour.
-void Address(int32_t* idx, int n, int32_t size, uint32_t mode) {
-    switch (mode) {
-        case kAddressMirror:
-            for (int i = 0; i < n; ++i) {
-                int32_t m = ((idx[i] % (2 * size)) + 2 * size) % (2 * size);
-                idx[i] = m < size ? m : 2 * size - 1 - m;
-            }
-            break;
-        case kAddressClamp:
-            for (int i = 0; i < n; ++i) idx[i] = std::clamp(idx[i], 0, size - 1);
-            break;
-        case kAddressBorder:
-            for (int i = 0; i < n; ++i) idx[i] = idx[i] < 0 || idx[i] >= size ? -1 : idx[i];
-            break;
-        case kAddressMirrorOnce:
-            for (int i = 0; i < n; ++i) {
-                int32_t m = idx[i] < 0 ? -idx[i] - 1 : idx[i];
-                idx[i] = std::min(m, size - 1);
-            }
-            break;
-        default:  // wrap
-            for (int i = 0; i < n; ++i) idx[i] = ((idx[i] % size) + size) % size;
-            break;
-    }
-}
-
-
-uint32_t Bilinear(uint32_t p00, uint32_t p10, uint32_t p01, uint32_t p11, int32_t wx, int32_t wy) {
-    uint32_t out = 0;
-    for (int sh = 0; sh < 32; sh += 8) {
-        int32_t a = int32_t(p00 >> sh & 255) * (256 - wx) + int32_t(p10 >> sh & 255) * wx;
-        int32_t b = int32_t(p01 >> sh & 255) * (256 - wx) + int32_t(p11 >> sh & 255) * wx;
-        out |= uint32_t((a * (256 - wy) + b * wy + 32768) >> 16) << sh;
-    }
-    return out;
-}
 
 // Samples one level at n coordinates (in 0..1 texture space) with one filter.
 void SampleLevel(const Sampler& sm, const TextureLevel& l, const float* u, const float* v,
@@ -159,18 +123,23 @@ void SampleStage(const DrawState& s, int stage, const TriangleRecord& t, Chunk& 
     const Stage& g = s.stages[stage];
     const Sampler& sm = s.samplers[stage];
     int n = c.n;
-    float u[kChunk], v[kChunk];
+    float u[kChunk], v[kChunk], r[kChunk];  // r: the third coordinate of a volume
     const float* cu = c.var[g.coordVar];
     const float* cv = c.var[g.coordVar + 1];
     for (int i = 0; i < n; ++i) {
         u[i] = cu[i];
         v[i] = cv[i];
     }
+    if (sm.volume) std::copy(c.var[g.coordVar + 2], c.var[g.coordVar + 2] + n, r);
     int32_t face[kChunk] = {};
     if (g.projected) {
         const float* q = c.var[g.coordVar + g.coordCount - 1];
-        for (int i = 0; i < n; ++i)
-            if (q[i] != 0.0f) u[i] /= q[i], v[i] /= q[i];
+        for (int i = 0; i < n; ++i) {
+            if (q[i] == 0.0f) continue;
+            u[i] /= q[i];
+            v[i] /= q[i];
+            if (sm.volume) r[i] /= q[i];
+        }
     }
     if (sm.cube) CubeCoords(cu, cv, c.var[g.coordVar + 2], n, face, u, v);
 
@@ -182,7 +151,9 @@ void SampleStage(const DrawState& s, int stage, const TriangleRecord& t, Chunk& 
         int base = t.perspective ? 1 : 0;
         const Plane& pu = p[base + g.coordVar];
         const Plane& pv = p[base + g.coordVar + 1];
+        const Plane& pr = p[base + g.coordVar + (sm.volume ? 2 : 0)];
         float W = float(sm.levels[0].width), H = float(sm.levels[0].height);
+        float D = sm.volume ? float(sm.levels[0].depth) : 0.0f;
         for (int i = 0; i < n; ++i) {
             float dudx = pu.dx, dudy = pu.dy, dvdx = pv.dx, dvdy = pv.dy;
             if (t.perspective) {
@@ -193,6 +164,15 @@ void SampleStage(const DrawState& s, int stage, const TriangleRecord& t, Chunk& 
             }
             float rx = (dudx * W) * (dudx * W) + (dvdx * H) * (dvdx * H);
             float ry = (dudy * W) * (dudy * W) + (dvdy * H) * (dvdy * H);
+            if (sm.volume) {
+                float drdx = pr.dx, drdy = pr.dy;
+                if (t.perspective) {
+                    drdx = (pr.dx - r[i] * p[0].dx) * c.w[i];
+                    drdy = (pr.dy - r[i] * p[0].dy) * c.w[i];
+                }
+                rx += (drdx * D) * (drdx * D);
+                ry += (drdy * D) * (drdy * D);
+            }
             float rho2 = std::max(rx, ry);
             lod[i] = (rho2 > 0.0f ? 0.5f * std::log2(rho2) : -100.0f) + sm.lodBias;
         }
@@ -231,7 +211,8 @@ void SampleStage(const DrawState& s, int stage, const TriangleRecord& t, Chunk& 
             use[j] = !done[j] && face[j] == face[i] && level0[j] == level0[i] && linear[j] == linear[i];
         for (int j = 0; j < i; ++j) use[j] = 0;
         const TextureLevel& l = sm.levels[face[i] * sm.levelCount + level0[i]];
-        SampleLevel(sm, l, u, v, use, linear[i], n, out);
+        if (sm.volume) SampleVolumeLevel(sm, l, u, v, r, use, linear[i], n, out);
+        else SampleLevel(sm, l, u, v, use, linear[i], n, out);
         for (int j = i; j < n; ++j) done[j] |= use[j];
     }
     // Second level of linear mip filtering.
@@ -242,15 +223,12 @@ void SampleStage(const DrawState& s, int stage, const TriangleRecord& t, Chunk& 
             use[j] = j >= i && !done[j] && level1[j] >= 0 && face[j] == face[i] &&
                      level1[j] == level1[i] && linear[j] == linear[i];
         const TextureLevel& l = sm.levels[face[i] * sm.levelCount + level1[i]];
-        SampleLevel(sm, l, u, v, use, linear[i], n, second);
+        if (sm.volume) SampleVolumeLevel(sm, l, u, v, r, use, linear[i], n, second);
+        else SampleLevel(sm, l, u, v, use, linear[i], n, second);
         for (int j = 0; j < n; ++j) {
             if (!use[j]) continue;
             done[j] = 1;
-            uint32_t a = out[j], b = second[j], r = 0;
-            for (int sh = 0; sh < 32; sh += 8)
-                r |= uint32_t(((a >> sh & 255) * (256 - frac[j]) + (b >> sh & 255) * frac[j] + 128) >> 8)
-                     << sh;
-            out[j] = r;
+            out[j] = LerpArgb(out[j], second[j], frac[j]);
         }
     }
     for (int i = 0; i < n; ++i) {

@@ -109,6 +109,8 @@ struct TextureLevel {
     const uint32_t* texels;  // ARGB words
     uint32_t pitch;          // words
     int32_t width, height;
+    int32_t depth;           // slices of a volume level (1 otherwise)
+    uint32_t slicePitch;     // words from one slice to the next
 };
 
 struct Sampler {
@@ -122,6 +124,7 @@ struct Sampler {
     uint32_t mag, min, mip;
     float lodBias;
     int32_t maxLevel;
+    bool volume;
 };
 // The compiled states are plain data, zero-filled before they are set, so two of them
 // compare with memcmp.

@@ -152,6 +152,49 @@ private:
     friend struct detail::Access;
 };
 
+class VolumeTexture;
+
+// A level of a volume texture: `depth` slices of width x height pixels.
+class Volume : public Resource {
+public:
+    Result GetDesc(VolumeDesc* desc) const;
+    uint32_t GetWidth() const { return width_; }
+    uint32_t GetHeight() const { return height_; }
+    uint32_t GetDepth() const { return depth_; }
+    // Locks a box (null: the whole volume) and gives its first byte and the row and slice
+    // pitches. Fails (kErrInvalidCall) when already locked, when the box is empty or lies
+    // outside the volume, when it is not block-aligned for DXT formats, and when lost.
+    Result LockBox(LockedBox* locked, const Box* box, uint32_t flags);
+    Result UnlockBox();
+    // The volume texture this is a level of (with a reference added).
+    Result GetContainer(Resource** container);
+
+private:
+    Volume(Device* device, Surface* slices, uint32_t width, uint32_t height, uint32_t depth,
+           Pool pool, uint32_t usage);
+    friend struct detail::Access;
+    friend class VolumeTexture;
+    // The slices one below the other in one surface (a texture level, owned by the
+    // texture), each `sliceRows` texel rows tall (a multiple of 4 for DXT).
+    Surface* slices_;
+    uint32_t width_, height_, depth_, sliceRows_;
+};
+
+class VolumeTexture : public BaseTexture {
+public:
+    Result GetLevelDesc(uint32_t level, VolumeDesc* desc) const;
+    // Gives the level with a reference added (released through the volume).
+    Result GetVolumeLevel(uint32_t level, Volume** volume);
+    Result LockBox(uint32_t level, LockedBox* locked, const Box* box, uint32_t flags);
+    Result UnlockBox(uint32_t level);
+
+private:
+    VolumeTexture(Device* device, Pool pool, uint32_t usage);
+    ~VolumeTexture() override;
+    friend struct detail::Access;
+    std::vector<Volume*> volumes_;  // one per level, over levels_
+};
+
 class VertexBuffer : public Resource {
 public:
     // Locks size bytes from offset (size 0: to the end). Discard gives fresh contents.
@@ -244,6 +287,10 @@ public:
                          Format format, Pool pool, Texture** texture);
     Result CreateCubeTexture(uint32_t edge, uint32_t levels, uint32_t usage, Format format,
                              Pool pool, CubeTexture** texture);
+    // Each edge at most the capabilities' volume extent; no render-target, depth or
+    // auto-generated mipmap usage.
+    Result CreateVolumeTexture(uint32_t width, uint32_t height, uint32_t depth, uint32_t levels,
+                               uint32_t usage, Format format, Pool pool, VolumeTexture** texture);
     Result CreateVertexBuffer(uint32_t length, uint32_t usage, uint32_t fvf, Pool pool,
                               VertexBuffer** buffer);
     Result CreateIndexBuffer(uint32_t length, uint32_t usage, Format format, Pool pool,

@@ -48,11 +48,13 @@ Surface::~Surface() {
 }
 
 Surface* Access::NewSurface(Device* device, Format format, uint32_t width, uint32_t height,
-                            Pool pool, uint32_t usage, bool lockable) {
-    if (width == 0 || height == 0 || width > 16384 || height > 16384) return nullptr;
+                            Pool pool, uint32_t usage, bool lockable, uint32_t depth) {
+    if (width == 0 || height == 0 || width > 16384 || height > 16384 || depth == 0 || depth > 16384)
+        return nullptr;
     uint32_t row = RowBytes(format, width);
     if (row == 0) return nullptr;
     row = (row + 3) & ~3u;
+    if (depth > 1) height = SliceRows(format, height) * depth;
     size_t size = size_t(row) * StorageRows(format, height);
     uint8_t* bits = new (std::nothrow) uint8_t[size];
     if (!bits) return nullptr;
@@ -143,7 +145,8 @@ BaseTexture::~BaseTexture() {
 
 void BaseTexture::GenerateMipSubLevels() {
     uint32_t count = GetLevelCount();
-    if (count < 2 || !IsColorFormat(format_)) return;
+    // Volume levels are made by their owner (no automatic mipmaps for them).
+    if (count < 2 || !IsColorFormat(format_) || type_ == kResourceVolumeTexture) return;
     if (device_) detail::FlushDrawing(device_);
     std::vector<uint32_t> src, dst;
     for (uint32_t f = 0; f < faces_; ++f) {

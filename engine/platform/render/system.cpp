@@ -96,7 +96,7 @@ Result System::CheckDeviceFormat(uint32_t adapter, DeviceType type, Format adapt
     } else if (usage & kUsageRenderTarget) {
         ok = IsColorFormat(check);
     } else if (resourceType == kResourceTexture || resourceType == kResourceCubeTexture ||
-               resourceType == kResourceSurface) {
+               resourceType == kResourceVolumeTexture || resourceType == kResourceSurface) {
         ok = IsColorFormat(check) || IsCompressed(check) ||
              (resourceType == kResourceSurface && DepthSupported(check));
     }

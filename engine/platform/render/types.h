@@ -47,6 +47,27 @@ struct LockedRect {
     void* bits;
 };
 
+// A box of a volume: [left, right) x [top, bottom) x [front, back).
+struct Box {
+    uint32_t left, top, right, bottom, front, back;
+};
+
+struct LockedBox {
+    int32_t rowPitch;    // bytes from one row (of 4x4 blocks for DXT) to the next
+    int32_t slicePitch;  // bytes from one slice to the next
+    void* bits;
+};
+
+struct VolumeDesc {
+    Format format;
+    ResourceType type;
+    uint32_t usage;
+    Pool pool;
+    uint32_t width;
+    uint32_t height;
+    uint32_t depth;
+};
+
 struct SurfaceDesc {
     Format format;
     ResourceType type;

@@ -1,0 +1,24 @@
+// Texel addressing and filtering shared by the pixel stages, and the sampling of volume
+// textures (slices of one level one below the other, `slicePitch` words apart).
+#pragma once
+#include <cstdint>
+
+#include "engine/platform/render/raster.h"
+
+namespace nk::render::raster {
+
+// The most coordinates one sampling call takes.
+constexpr int kMaxSampleBatch = 64;
+
+// Texel indexes by address mode, over a whole array; -1 marks the border colour.
+void Address(int32_t* idx, int n, int32_t size, uint32_t mode);
+// Four texels weighted by 8-bit fractions (0..256) across and down.
+uint32_t Bilinear(uint32_t p00, uint32_t p10, uint32_t p01, uint32_t p11, int32_t wx, int32_t wy);
+// a towards b by an 8-bit fraction (0..256), channel by channel.
+uint32_t LerpArgb(uint32_t a, uint32_t b, int32_t frac);
+// Samples one volume level at n (<= kMaxSampleBatch) coordinates in 0..1 texture space,
+// for the pixels marked in `use`, point or linear (eight texels).
+void SampleVolumeLevel(const Sampler& sm, const TextureLevel& l, const float* u, const float* v,
+                       const float* w, const uint8_t* use, bool linear, int n, uint32_t* out);
+
+}  // namespace nk::render::raster
