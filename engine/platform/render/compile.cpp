@@ -178,7 +178,10 @@ bool Compile(Device* device, DrawState& s, bool fastPaths) {
         if (StageReads(t, kTaSpecular)) specularRead = true;
         g.coordVar = -1;
         BaseTexture* tex = st.textures[i];
-        g.sample = StageReads(t, kTaTexture) && tex && !tex->IsLost() &&
+        // A premodulating stage reads the next stage's texture too.
+        bool premodulated = i > 0 && (st.stage[i - 1][kTssColorOp] == kTopPremodulate ||
+                                      st.stage[i - 1][kTssAlphaOp] == kTopPremodulate);
+        g.sample = (StageReads(t, kTaTexture) || premodulated) && tex && !tex->IsLost() &&
                    !Access::Levels(tex).empty();
         if (g.sample) {
             int slot = StageCoordSlot(st, i);

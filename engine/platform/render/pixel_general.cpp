@@ -265,7 +265,7 @@ const int32_t* Arg(Chunk& c, const Stage& g, bool sampled, uint32_t arg, int cha
 void Operate(uint32_t op, int32_t* out, const int32_t* a0, const int32_t* a1, const int32_t* a2,
              const int32_t* blendAlpha, const int32_t* alpha1, const int32_t* current, int n) {
     switch (op) {
-        case kTopSelectArg1: std::copy(a1, a1 + n, out); break;
+        case kTopSelectArg1: case kTopPremodulate: std::copy(a1, a1 + n, out); break;
         case kTopSelectArg2: std::copy(a2, a2 + n, out); break;
         case kTopModulate:
             for (int i = 0; i < n; ++i) out[i] = int32_t(Div255(uint32_t(a1[i] * a2[i])));
@@ -321,7 +321,7 @@ void Operate(uint32_t op, int32_t* out, const int32_t* a0, const int32_t* a1, co
             for (int i = 0; i < n; ++i)
                 out[i] = int32_t(Div255(uint32_t(a0[i] * a1[i] + (255 - a0[i]) * a2[i])));
             break;
-        default:  // premodulate, bump mapping: the stage passes the current colour on
+        default:  // bump mapping: the stage passes the current colour on
             std::copy(current, current + n, out);
             break;
     }
@@ -342,14 +342,15 @@ void RunStage(const DrawState& s, int index, const TriangleRecord& t, Chunk& c) 
     SplitColor(g.constant, c.constant, c.n);
     int n = c.n;
     if (g.colorOp == kTopDotProduct3) {
-        // 4 x the dot product of the signed colours, in every channel.
+        // 4 x the dot product of the signed colours (c - 0.5), in every channel: with 0..255
+        // channels that is the sum of (2 a - 255) (2 b - 255), over 255.
         int32_t dot[kChunk] = {};
         for (int ch = 0; ch < 3; ++ch) {
             const int32_t* a1 = Arg(c, g, g.sample, g.colorArg[1], ch, 0);
             const int32_t* a2 = Arg(c, g, g.sample, g.colorArg[2], ch, 1);
-            for (int i = 0; i < n; ++i) dot[i] += (a1[i] - 128) * (a2[i] - 128);
+            for (int i = 0; i < n; ++i) dot[i] += (2 * a1[i] - 255) * (2 * a2[i] - 255);
         }
-        for (int i = 0; i < n; ++i) dot[i] = Clamp255(dot[i] * 4 / 255);
+        for (int i = 0; i < n; ++i) dot[i] = dot[i] <= 0 ? 0 : std::min(255, (dot[i] + 127) / 255);
         for (int ch = 0; ch < 4; ++ch) {
             int32_t* d = g.resultArg == kTaTemp ? c.temp[ch] : c.current[ch];
             std::copy(dot, dot + n, d);
@@ -370,6 +371,16 @@ void RunStage(const DrawState& s, int index, const TriangleRecord& t, Chunk& c) 
         const int32_t* alpha1 = Arg(c, g, g.sample, args[1] | kTaAlphaReplicate, 3, 3);
         Operate(op, c.result[ch], a0, a1, a2, BlendAlphaFor(c, op, g.sample), alpha1,
                 c.current[ch], n);
+    }
+    // Premodulation: the first argument times the next stage's texture.
+    bool premodulate = g.colorOp == kTopPremodulate || g.alphaOp == kTopPremodulate;
+    if (premodulate && index + 1 < s.stageCount && s.stages[index + 1].sample) {
+        SampleStage(s, index + 1, t, c);
+        for (int ch = 0; ch < 4; ++ch) {
+            if ((ch == 3 ? g.alphaOp : g.colorOp) != kTopPremodulate) continue;
+            for (int i = 0; i < n; ++i)
+                c.result[ch][i] = int32_t(Div255(uint32_t(c.result[ch][i] * c.texel[ch][i])));
+        }
     }
     for (int ch = 0; ch < 4; ++ch) {
         int32_t* d = g.resultArg == kTaTemp ? c.temp[ch] : c.current[ch];
