@@ -134,7 +134,7 @@ struct NormalVertex {
 };
 
 // Sphere mapping as the object pipeline sets it up: camera-space normals scaled by a half,
-// v flipped, moved to the centre. The view turns the normals; the projection undoes the
+// v flipped, moved to the centre; and the sphere-map mode, which agrees with it. The view turns the normals; the projection undoes the
 // view, so the quad still fills the target.
 TEST_F(TexGen, SphereMapFromCameraSpaceNormals) {
     struct Case {
@@ -153,6 +153,7 @@ TEST_F(TexGen, SphereMapFromCameraSpaceNormals) {
         {"turned left by the view", 0.43589f, 0, -0.9f, 1.5707964f, 0, 2},
     };
     Matrix sphere = {{{0.5f, 0, 0, 0}, {0, -0.5f, 0, 0}, {0, 0, 1, 0}, {0.5f, 0.5f, 0, 1}}};
+    device_->SetRenderState(kRsLocalViewer, 0);
     device_->SetTransform(kTransformTexture0, &sphere);
     device_->SetTextureStageState(0, kTssTextureTransformFlags, kTtfCount2);
     device_->SetTextureStageState(0, kTssTexCoordIndex, kTciCameraSpaceNormal);
@@ -168,6 +169,14 @@ TEST_F(TexGen, SphereMapFromCameraSpaceNormals) {
         for (int i = 0; i < 4; ++i) v[i] = {kCorners[i][0], kCorners[i][1], 0.5f, c.nx, c.ny, c.nz};
         std::vector<uint32_t> px = Draw(v, kFvfXyz | kFvfNormal);
         for (uint32_t p : px) ASSERT_EQ(p, TexelColor(0, c.tx, c.ty));
+        // The sphere-map mode reaches the same texel: for an eye along +z the reflection
+        // vector's sphere coordinates are (0.5 + nx / 2, 0.5 - ny / 2).
+        device_->SetTextureStageState(0, kTssTextureTransformFlags, kTtfDisable);
+        device_->SetTextureStageState(0, kTssTexCoordIndex, kTciSphereMap);
+        px = Draw(v, kFvfXyz | kFvfNormal);
+        for (uint32_t p : px) ASSERT_EQ(p, TexelColor(0, c.tx, c.ty)) << "sphere-map mode";
+        device_->SetTextureStageState(0, kTssTextureTransformFlags, kTtfCount2);
+        device_->SetTextureStageState(0, kTssTexCoordIndex, kTciCameraSpaceNormal);
     }
     t->Release();
 }
@@ -233,6 +242,43 @@ TEST_F(TexGen, CubeFacesFollowTheMajorAxisAndTheirOrientation) {
         for (int i = 0; i < 4; ++i) v[i] = {kCorners[i][0], kCorners[i][1], 0.5f, c.dx, c.dy, c.dz};
         std::vector<uint32_t> px = Draw(v, kFvfXyz | kFvfTex1 | FvfTexCoordSize3(0));
         for (uint32_t p : px) ASSERT_EQ(p, TexelColor(c.face + 1, c.tx, c.ty));
+    }
+    t->Release();
+}
+
+// A mipmapped cube picks its level from how fast the direction moves across its face:
+// directions spanning the middle quarter of the +z face (k 0.25: half a texel of 16 per
+// pixel, the top level) or all of it (k 1: two texels per pixel, level 1), each level a
+// solid colour; without a mip filter the top level.
+TEST_F(TexGen, CubeLevelFollowsTheRateAcrossTheFace) {
+    CubeTexture* t = nullptr;
+    ASSERT_EQ(device_->CreateCubeTexture(16, 0, 0, kFormatA8R8G8B8, kPoolManaged, &t), kOk);
+    ASSERT_EQ(t->GetLevelCount(), 5u);
+    for (uint32_t f = 0; f < 6; ++f)
+        for (uint32_t l = 0; l < 5; ++l) {
+            LockedRect lr{};
+            ASSERT_EQ(t->LockRect(CubeFace(f), l, &lr, nullptr, 0), kOk);
+            uint32_t edge = 16u >> l;
+            for (uint32_t y = 0; y < edge; ++y)
+                for (uint32_t x = 0; x < edge; ++x)
+                    reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(lr.bits) + y * lr.pitch)[x] = TexelColor(0, l, 0);
+            t->UnlockRect(CubeFace(f), l);
+        }
+    device_->SetTexture(0, t);
+    device_->SetSamplerState(0, kSampMipFilter, kFilterPoint);
+    struct Case {
+        float k;
+        uint32_t mip;
+        int level;
+    } cases[] = {{0.25f, kFilterPoint, 0}, {1.0f, kFilterPoint, 1}, {1.0f, kFilterNone, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "k " << c.k << " mip filter " << c.mip);
+        device_->SetSamplerState(0, kSampMipFilter, c.mip);
+        DirVertex v[4];
+        for (int i = 0; i < 4; ++i)
+            v[i] = {kCorners[i][0], kCorners[i][1], 0.5f, (i & 1 ? 1 : -1) * c.k, (i >> 1 ? -1 : 1) * c.k, 1};
+        std::vector<uint32_t> px = Draw(v, kFvfXyz | kFvfTex1 | FvfTexCoordSize3(0));
+        for (uint32_t p : px) ASSERT_EQ(p, TexelColor(0, c.level, 0));
     }
     t->Release();
 }

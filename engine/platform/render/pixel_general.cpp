@@ -91,34 +91,6 @@ void SampleLevel(const Sampler& sm, const TextureLevel& l, const float* u, const
                               at(iu1[i], iv1[i]), wx[i], wy[i]);
 }
 
-// Picks the cube face of each direction and turns it into face coordinates.
-void CubeCoords(const float* x, const float* y, const float* z, int n, int32_t* face, float* u,
-                float* v) {
-    for (int i = 0; i < n; ++i) {
-        float ax = std::fabs(x[i]), ay = std::fabs(y[i]), az = std::fabs(z[i]);
-        float sc, tc, ma;
-        if (ax >= ay && ax >= az) {
-            face[i] = x[i] >= 0 ? 0 : 1;
-            sc = x[i] >= 0 ? -z[i] : z[i];
-            tc = -y[i];
-            ma = ax;
-        } else if (ay >= az) {
-            face[i] = y[i] >= 0 ? 2 : 3;
-            sc = x[i];
-            tc = y[i] >= 0 ? z[i] : -z[i];
-            ma = ay;
-        } else {
-            face[i] = z[i] >= 0 ? 4 : 5;
-            sc = z[i] >= 0 ? x[i] : -x[i];
-            tc = -y[i];
-            ma = az;
-        }
-        if (ma == 0.0f) ma = 1.0f;
-        u[i] = (sc / ma + 1.0f) * 0.5f;
-        v[i] = (tc / ma + 1.0f) * 0.5f;
-    }
-}
-
 void SampleStage(const DrawState& s, int stage, const TriangleRecord& t, Chunk& c) {
     const Stage& g = s.stages[stage];
     const Sampler& sm = s.samplers[stage];
@@ -143,41 +115,40 @@ void SampleStage(const DrawState& s, int stage, const TriangleRecord& t, Chunk& 
     }
     if (sm.cube) CubeCoords(cu, cv, c.var[g.coordVar + 2], n, face, u, v);
 
-    // Level of detail from the coordinates' screen derivatives.
+    // Level of detail from the coordinates' screen derivatives (a cube's are the
+    // direction's, carried onto its face).
     float lod[kChunk];
-    bool needLod = !sm.cube && ((sm.levelCount > 1 && sm.mip != kFilterNone) || sm.min != sm.mag);
-    if (needLod) {
+    for (int i = 0; i < n; ++i) lod[i] = 0.0f;
+    if ((sm.levelCount > 1 && sm.mip != kFilterNone) || sm.min != sm.mag) {
         const Plane* p = t.Planes();
         int base = t.perspective ? 1 : 0;
-        const Plane& pu = p[base + g.coordVar];
-        const Plane& pv = p[base + g.coordVar + 1];
-        const Plane& pr = p[base + g.coordVar + (sm.volume ? 2 : 0)];
-        float W = float(sm.levels[0].width), H = float(sm.levels[0].height);
-        float D = sm.volume ? float(sm.levels[0].depth) : 0.0f;
+        int dims = sm.cube || sm.volume ? 3 : 2;
+        const float* value[3] = {sm.cube ? cu : u, sm.cube ? cv : v, sm.cube ? c.var[g.coordVar + 2] : r};
+        const TextureLevel& top = sm.levels[0];
+        const float size[3] = {float(top.width), float(top.height), float(top.depth)};
         for (int i = 0; i < n; ++i) {
-            float dudx = pu.dx, dudy = pu.dy, dvdx = pv.dx, dvdy = pv.dy;
-            if (t.perspective) {
-                dudx = (pu.dx - u[i] * p[0].dx) * c.w[i];
-                dudy = (pu.dy - u[i] * p[0].dy) * c.w[i];
-                dvdx = (pv.dx - v[i] * p[0].dx) * c.w[i];
-                dvdy = (pv.dy - v[i] * p[0].dy) * c.w[i];
-            }
-            float rx = (dudx * W) * (dudx * W) + (dvdx * H) * (dvdx * H);
-            float ry = (dudy * W) * (dudy * W) + (dvdy * H) * (dvdy * H);
-            if (sm.volume) {
-                float drdx = pr.dx, drdy = pr.dy;
+            float ddx[3], ddy[3];
+            for (int k = 0; k < dims; ++k) {
+                const Plane& q = p[base + g.coordVar + k];
+                ddx[k] = q.dx;
+                ddy[k] = q.dy;
                 if (t.perspective) {
-                    drdx = (pr.dx - r[i] * p[0].dx) * c.w[i];
-                    drdy = (pr.dy - r[i] * p[0].dy) * c.w[i];
+                    ddx[k] = (q.dx - value[k][i] * p[0].dx) * c.w[i];
+                    ddy[k] = (q.dy - value[k][i] * p[0].dy) * c.w[i];
                 }
-                rx += (drdx * D) * (drdx * D);
-                ry += (drdy * D) * (drdy * D);
+            }
+            if (sm.cube) {
+                float d[3] = {value[0][i], value[1][i], value[2][i]};
+                CubeFaceDerivatives(face[i], d, ddx, ddy);
+            }
+            float rx = 0.0f, ry = 0.0f;
+            for (int k = 0; k < (sm.cube ? 2 : dims); ++k) {
+                rx += (ddx[k] * size[k]) * (ddx[k] * size[k]);
+                ry += (ddy[k] * size[k]) * (ddy[k] * size[k]);
             }
             float rho2 = std::max(rx, ry);
             lod[i] = (rho2 > 0.0f ? 0.5f * std::log2(rho2) : -100.0f) + sm.lodBias;
         }
-    } else {
-        std::fill(lod, lod + n, 0.0f);
     }
 
     // Group pixels by (face, level, filter) so each group samples one level in one go.

@@ -1,6 +1,7 @@
 #include "engine/platform/render/sampling.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace nk::render::raster {
 
@@ -48,6 +49,51 @@ uint32_t LerpArgb(uint32_t a, uint32_t b, int32_t frac) {
         r |= uint32_t((int32_t(a >> sh & 255) * (256 - frac) + int32_t(b >> sh & 255) * frac + 128) >> 8)
              << sh;
     return r;
+}
+
+namespace {
+
+// Face coordinates as sc / ma with sc = sign * d[axis] (and likewise tc and the major
+// axis ma): +x, -x, +y, -y, +z, -z.
+struct FaceAxes {
+    int s, t, m;
+    float ss, st, sm;
+};
+constexpr FaceAxes kFaces[6] = {
+    {2, 1, 0, -1, -1, 1}, {2, 1, 0, 1, -1, -1}, {0, 2, 1, 1, 1, 1},
+    {0, 2, 1, 1, -1, -1}, {0, 1, 2, 1, -1, 1},  {0, 1, 2, -1, -1, -1},
+};
+
+}  // namespace
+
+void CubeCoords(const float* x, const float* y, const float* z, int n, int32_t* face, float* u,
+                float* v) {
+    for (int i = 0; i < n; ++i) {
+        float ax = std::fabs(x[i]), ay = std::fabs(y[i]), az = std::fabs(z[i]);
+        if (ax >= ay && ax >= az) face[i] = x[i] >= 0 ? 0 : 1;
+        else if (ay >= az) face[i] = y[i] >= 0 ? 2 : 3;
+        else face[i] = z[i] >= 0 ? 4 : 5;
+        const FaceAxes& f = kFaces[face[i]];
+        float d[3] = {x[i], y[i], z[i]};
+        float ma = f.sm * d[f.m];
+        if (ma == 0.0f) ma = 1.0f;
+        u[i] = (f.ss * d[f.s] / ma + 1.0f) * 0.5f;
+        v[i] = (f.st * d[f.t] / ma + 1.0f) * 0.5f;
+    }
+}
+
+void CubeFaceDerivatives(int32_t face, const float d[3], float ddx[3], float ddy[3]) {
+    const FaceAxes& f = kFaces[face];
+    float ma = f.sm * d[f.m];
+    if (ma == 0.0f) return;
+    float sc = f.ss * d[f.s], tc = f.st * d[f.t];
+    // u = (sc / ma + 1) / 2, so du = (dsc ma - sc dma) / (2 ma^2).
+    float k = 0.5f / (ma * ma);
+    for (float* dd : {ddx, ddy}) {
+        float dsc = f.ss * dd[f.s], dtc = f.st * dd[f.t], dma = f.sm * dd[f.m];
+        dd[0] = (dsc * ma - sc * dma) * k;
+        dd[1] = (dtc * ma - tc * dma) * k;
+    }
 }
 
 void SampleVolumeLevel(const Sampler& sm, const TextureLevel& l, const float* u, const float* v,

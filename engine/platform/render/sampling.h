@@ -16,6 +16,12 @@ void Address(int32_t* idx, int n, int32_t size, uint32_t mode);
 uint32_t Bilinear(uint32_t p00, uint32_t p10, uint32_t p01, uint32_t p11, int32_t wx, int32_t wy);
 // a towards b by an 8-bit fraction (0..256), channel by channel.
 uint32_t LerpArgb(uint32_t a, uint32_t b, int32_t frac);
+// Picks the cube face of each direction (x, y, z) and its coordinates (u, v) on the face.
+void CubeCoords(const float* x, const float* y, const float* z, int n, int32_t* face, float* u,
+                float* v);
+// Carries a direction's screen derivatives (d/dx in ddx, d/dy in ddy) onto the face
+// coordinates of its face: ddx[0], ddx[1] (and ddy's) become du/dx, dv/dx.
+void CubeFaceDerivatives(int32_t face, const float d[3], float ddx[3], float ddy[3]);
 // Samples one volume level at n (<= kMaxSampleBatch) coordinates in 0..1 texture space,
 // for the pixels marked in `use`, point or linear (eight texels).
 void SampleVolumeLevel(const Sampler& sm, const TextureLevel& l, const float* u, const float* v,
