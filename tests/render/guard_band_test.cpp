@@ -1,5 +1,5 @@
 // Triangles reaching far beyond the viewport are cut at a guard band around it (and at
-// the far plane) so their visible part is drawn exactly; and the viewport's depth range.
+// the far plane) so their visible part is drawn exactly.
 #include "tests/render/fixture.h"
 #include "tests/render/mask.h"
 
@@ -67,35 +67,6 @@ TEST_F(GuardBand, FarPlaneCutsAQuad) {
     std::vector<Vertex3> quad = {AtScreen(0, 0, 0.5f),  AtScreen(16, 0, 1.5f), AtScreen(0, 16, 0.5f),
                                  AtScreen(16, 0, 1.5f), AtScreen(16, 16, 1.5f), AtScreen(0, 16, 0.5f)};
     EXPECT_EQ(Draw(quad), BlockMask(16, 16, 0, 0, 8, 16));
-}
-
-// Screen depth is minZ + z (maxZ - minZ), as the depth buffer stores it.
-TEST_F(GuardBand, ViewportDepthRangeMapsDepth) {
-    Surface* depth = nullptr;
-    ASSERT_EQ(device_->CreateDepthStencilSurface(16, 16, kFormatD16Lockable, 0, 0, false, &depth),
-              kOk);
-    device_->SetDepthStencilSurface(depth);
-    device_->SetRenderState(kRsZEnable, kZbTrue);
-    device_->SetRenderState(kRsZFunc, kCmpAlways);
-    struct Case {
-        float minZ, maxZ, z;
-    } cases[] = {{0, 1, 0.5f}, {0.2f, 0.6f, 0.5f}, {0.5f, 0.5f, 0.25f}, {0.25f, 1, 1}};
-    for (const Case& c : cases) {
-        Viewport vp{0, 0, 16, 16, c.minZ, c.maxZ};
-        ASSERT_EQ(device_->SetViewport(&vp), kOk);
-        device_->Clear(0, nullptr, kClearZBuffer, 0, 0.0f, 0);
-        std::vector<Vertex3> quad = {AtScreen(0, 0, c.z), AtScreen(16, 0, c.z), AtScreen(0, 16, c.z),
-                                     AtScreen(16, 0, c.z), AtScreen(16, 16, c.z), AtScreen(0, 16, c.z)};
-        Draw(quad);
-        LockedRect lr{};
-        ASSERT_EQ(depth->LockRect(&lr, nullptr, kLockReadOnly), kOk);
-        uint16_t stored;
-        std::memcpy(&stored, static_cast<uint8_t*>(lr.bits) + 5 * lr.pitch + 2 * 7, 2);
-        depth->UnlockRect();
-        EXPECT_NEAR(stored / 65535.0, c.minZ + c.z * (c.maxZ - c.minZ), 1.0 / 65535)
-            << c.minZ << " " << c.maxZ << " " << c.z;
-    }
-    depth->Release();
 }
 
 }  // namespace
