@@ -51,7 +51,8 @@ TEST_F(Target, DrawnTextureIsSampledByALaterDraw) {
                       kOk);
             Surface *level = nullptr, *depth = nullptr, *screenDepth = nullptr;
             ASSERT_EQ(texture->GetSurfaceLevel(0, &level), kOk);
-            ASSERT_EQ(device_->CreateDepthStencilSurface(4, 4, kFormatD16, 0, 0, true, &depth), kOk);
+            // A depth surface larger than the target serves it (as one shared by several targets).
+            ASSERT_EQ(device_->CreateDepthStencilSurface(6, 5, kFormatD16, 0, 0, true, &depth), kOk);
             ASSERT_EQ(device_->GetDepthStencilSurface(&screenDepth), kOk);
 
             for (int round = 0; round < 2; ++round) {
