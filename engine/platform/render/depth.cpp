@@ -39,37 +39,36 @@ float DepthBiasOf(const DrawState& s, const TriangleRecord& t) {
     return bias;
 }
 
-void DepthStencilTest(const DrawState& s, const TriangleRecord& t, int x, int y, int n,
-                      const float* z, uint8_t* pass) {
-    Layout layout = LayoutOf(s.depthFormat);
-    size_t bytes = layout == Layout::k16 ? 2 : 4;
-    uint8_t* row = s.depthBits + size_t(y) * s.depthPitch + size_t(x) * bytes;
-    float bias = DepthBiasOf(s, t);
-    int face = t.frontFacing ? 0 : 1;
+namespace {
+
+// One row's pixels for a layout, with or without stencil (which only 24-bit depth has).
+template <Layout L, bool kStencil>
+void TestPixels(const DrawState& s, int face, uint8_t* row, int n, const float* z, float bias,
+                uint8_t* pass) {
+    constexpr size_t kBytes = L == Layout::k16 ? 2 : 4;
+    uint32_t depthOutcomes = s.depthTest ? Outcomes(s.depthFunc) : 7;
+    uint32_t stencilOutcomes = Outcomes(s.stencilFunc[face]);
+    uint32_t readMask = s.stencilMask & 255, ref = s.stencilRef & readMask;
     for (int i = 0; i < n; ++i) {
         if (!pass[i]) continue;
-        uint8_t* p = row + size_t(i) * bytes;
+        uint8_t* p = row + size_t(i) * kBytes;
         uint32_t word = 0;
-        if (layout == Layout::k16) word = uint32_t(p[0] | p[1] << 8);
+        if constexpr (L == Layout::k16) word = uint32_t(p[0] | p[1] << 8);
         else std::memcpy(&word, p, 4);
-        uint32_t stored = layout == Layout::k24 ? word >> 8 : word;
-        uint32_t value = DepthValue(layout, std::clamp(z ? z[i] + bias : 0.0f, 0.0f, 1.0f));
-        bool depthOk = !s.depthTest || Compare(s.depthFunc, value, stored);
+        uint32_t stored = L == Layout::k24 ? word >> 8 : word;
+        uint32_t value = DepthValue(L, std::clamp(z ? z[i] + bias : 0.0f, 0.0f, 1.0f));
+        bool ok = Passes(depthOutcomes, value, stored);
         uint32_t out = word;
-        bool stencilOk = true;
-        if (s.stencil) {
+        if constexpr (kStencil) {
             uint32_t stencil = word & 255;
-            stencilOk = StencilPasses(s, face, stencil);
-            uint32_t op = !stencilOk ? s.stencilFail[face]
-                          : !depthOk ? s.stencilZFail[face]
-                                     : s.stencilPass[face];
-            out = (out & ~255u) | StencilUpdate(s, op, stencil);
+            bool stencilOk = Passes(stencilOutcomes, ref, stencil & readMask);
+            uint32_t op = !stencilOk ? s.stencilFail[face] : !ok ? s.stencilZFail[face] : s.stencilPass[face];
+            if (op != kStencilKeep) out = (out & ~255u) | StencilUpdate(s, op, stencil);
+            ok = ok && stencilOk;
         }
-        bool ok = stencilOk && depthOk;
-        if (ok && s.depthWrite)
-            out = layout == Layout::k24 ? (value << 8) | (out & 255) : value;
+        if (ok && s.depthWrite) out = L == Layout::k24 ? (value << 8) | (out & 255) : value;
         if (out != word) {
-            if (layout == Layout::k16) {
+            if constexpr (L == Layout::k16) {
                 p[0] = uint8_t(out);
                 p[1] = uint8_t(out >> 8);
             } else {
@@ -77,6 +76,25 @@ void DepthStencilTest(const DrawState& s, const TriangleRecord& t, int x, int y,
             }
         }
         if (!ok) pass[i] = 0;
+    }
+}
+
+}  // namespace
+
+void DepthStencilTest(const DrawState& s, const TriangleRecord& t, int x, int y, int n,
+                      const float* z, uint8_t* pass) {
+    Layout layout = LayoutOf(s.depthFormat);
+    size_t bytes = layout == Layout::k16 ? 2 : 4;
+    uint8_t* row = s.depthBits + size_t(y) * s.depthPitch + size_t(x) * bytes;
+    float bias = DepthBiasOf(s, t);
+    int face = t.frontFacing ? 0 : 1;
+    switch (layout) {
+        case Layout::k16: TestPixels<Layout::k16, false>(s, face, row, n, z, bias, pass); break;
+        case Layout::k32: TestPixels<Layout::k32, false>(s, face, row, n, z, bias, pass); break;
+        default:
+            if (s.stencil) TestPixels<Layout::k24, true>(s, face, row, n, z, bias, pass);
+            else TestPixels<Layout::k24, false>(s, face, row, n, z, bias, pass);
+            break;
     }
 }
 

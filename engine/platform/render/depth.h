@@ -7,18 +7,17 @@
 
 namespace nk::render::raster {
 
+// The comparison functions are the eight sets of outcomes (bit 0 less, bit 1 equal,
+// bit 2 greater) in order, so a test is one shift; unknown functions pass.
+inline uint32_t Outcomes(uint32_t func) {
+    return func >= kCmpNever && func <= kCmpAlways ? func - kCmpNever : 7;
+}
+inline bool Passes(uint32_t outcomes, uint32_t value, uint32_t ref) {
+    return (outcomes >> (uint32_t(value >= ref) + uint32_t(value > ref))) & 1;
+}
 // Comparison of a new value against a reference (alpha, depth and stencil tests).
 inline bool Compare(uint32_t func, uint32_t value, uint32_t ref) {
-    switch (func) {
-        case kCmpNever: return false;
-        case kCmpLess: return value < ref;
-        case kCmpEqual: return value == ref;
-        case kCmpLessEqual: return value <= ref;
-        case kCmpGreater: return value > ref;
-        case kCmpNotEqual: return value != ref;
-        case kCmpGreaterEqual: return value >= ref;
-        default: return true;
-    }
+    return Passes(Outcomes(func), value, ref);
 }
 
 // The stencil value an operation leaves (8-bit stencil).
