@@ -1,7 +1,7 @@
 // Triangles reaching far beyond the viewport are cut at a guard band around it (and at
 // the far plane) so their visible part is drawn exactly.
 #include "tests/render/fixture.h"
-#include "tests/render/mask.h"
+#include "tests/render/masks.h"
 
 namespace nk::render::test {
 namespace {
@@ -36,7 +36,7 @@ protected:
             images[threads - 1] = Pixels();
         }
         EXPECT_EQ(images[0], images[1]);
-        return Mask(images[0], 16, kInk);
+        return Mask(images[0], 16, {{0xFFFFFF, '#'}, {0x000000, '.'}});
     }
 };
 

@@ -19,4 +19,14 @@ inline std::string Mask(const std::vector<uint32_t>& pixels, int width,
     return out;
 }
 
+// A width x height mask of '#' where x0 <= x < x1 and y0 <= y < y1, '.' elsewhere.
+inline std::string BlockMask(int width, int height, int x0, int y0, int x1, int y1) {
+    std::string mask;
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) mask += (x >= x0 && x < x1 && y >= y0 && y < y1) ? '#' : '.';
+        mask += '\n';
+    }
+    return mask;
+}
+
 }  // namespace nk::render::test

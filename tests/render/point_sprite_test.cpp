@@ -5,12 +5,13 @@
 
 #include "engine/platform/math/matrix.h"
 #include "tests/render/fixture.h"
-#include "tests/render/mask.h"
+#include "tests/render/masks.h"
 
 namespace nk::render::test {
 namespace {
 
 constexpr uint32_t kInk = 0xFFFFFFFF, kBackground = 0xFF000000;
+const std::map<uint32_t, char> kLegend = {{0xFFFFFF, '#'}, {0x000000, '.'}};
 
 struct ScreenPoint {
     float x, y, z, rhw, size;
@@ -95,7 +96,7 @@ TEST_F(PointSprites, SizeFromStatesScaleAndLimits) {
         SCOPED_TRACE(c.name);
         States(c.size, c.min, c.max, c.scale, c.a, c.b, c.c);
         std::vector<WorldPoint> p = {{0, 0, c.d, kInk, 0, 0}};
-        EXPECT_EQ(Mask(Draw(kFvfXyz | kFvfDiffuse | kFvfTex1, p), 16, kInk), Square(c.want));
+        EXPECT_EQ(Mask(Draw(kFvfXyz | kFvfDiffuse | kFvfTex1, p), 16, kLegend), Square(c.want));
     }
 }
 
@@ -103,14 +104,14 @@ TEST_F(PointSprites, SizeFromStatesScaleAndLimits) {
 TEST_F(PointSprites, VertexSizeReplacesTheState) {
     States(2, 1, 64, true, 0, 0, 1);
     std::vector<ScreenPoint> p = {{8, 8, 0.5f, 1, 6, kInk, 0, 0}};
-    EXPECT_EQ(Mask(Draw(kFvfXyzRhw | kFvfPointSize | kFvfDiffuse | kFvfTex1, p), 16, kInk),
+    EXPECT_EQ(Mask(Draw(kFvfXyzRhw | kFvfPointSize | kFvfDiffuse | kFvfTex1, p), 16, kLegend),
               Square(6));
     struct Sized {
         float x, y, z, size;
         uint32_t color;
     };
     std::vector<Sized> q = {{0, 0, 2, 1, kInk}};  // scaled: 16 * 1 / 2
-    EXPECT_EQ(Mask(Draw(kFvfXyz | kFvfPointSize | kFvfDiffuse, q), 16, kInk), Square(8));
+    EXPECT_EQ(Mask(Draw(kFvfXyz | kFvfPointSize | kFvfDiffuse, q), 16, kLegend), Square(8));
 }
 
 // A 4 x 4 texture over a sprite of 8 pixels: each texel covers 2 x 2 pixels, (0, 0) at the

@@ -1,12 +1,11 @@
 // Vertex declarations: every element type read as a colour, elements spread over two
 // streams with offsets and strides matching the one-stream format, streams that are
 // missing or too narrow refused; and vertex blending over world matrices, plain and
-// indexed, for positions and normals.
+// indexed, for positions and normals, and tweening between two poses.
 #include <cmath>
 
 #include "engine/platform/math/matrix.h"
 #include "tests/render/fixture.h"
-#include "tests/render/mask.h"
 
 namespace nk::render::test {
 namespace {
@@ -295,6 +294,26 @@ TEST_F(Blending, WeightsMovePointsBetweenWorldMatrices) {
     device_->SetRenderState(kRsVertexBlend, kVertexBlend1Weight);
     EXPECT_EQ(Where(Image([&] { EXPECT_EQ(device_->DrawPrimitive(kPointList, 0, 1), kOk); })),
               std::make_pair(8, 4));
+}
+
+// Tweening mixes the vertex's two positions by the tween factor, then applies world 0.
+TEST_F(Blending, TweeningMixesTwoPoses) {
+    device_->SetVertexDeclaration(Declaration({{0, 0, kDeclFloat3, 0, kUsagePosition, 0},
+                                               {0, 12, kDeclFloat3, 0, kUsagePosition, 1},
+                                               {0, 24, kDeclColor, 0, kUsageColor, 0}}));
+    device_->SetRenderState(kRsVertexBlend, kVertexBlendTweening);
+    struct Vertex {
+        float x0, y0, z0, x1, y1, z1;
+        uint32_t color;
+    } v{-0.5f, 0.5f, 0.5f, 0.5f, -0.5f, 0.5f, 0xFFFFFFFF};  // screen (4, 4) and (12, 12)
+    for (auto [factor, at] : {std::pair{0.0f, 4}, {0.25f, 6}, {1.0f, 12}}) {
+        uint32_t bits;
+        std::memcpy(&bits, &factor, 4);
+        device_->SetRenderState(kRsTweenFactor, bits);
+        EXPECT_EQ(Where(Image([&] { EXPECT_EQ(device_->DrawPrimitiveUP(kPointList, 1, &v, sizeof v), kOk); })),
+                  std::make_pair(at, at))
+            << factor;
+    }
 }
 
 // Indexed blending: the vertex's indices (bytes of its last blend value) pick the matrices.

@@ -192,8 +192,8 @@ void ReadVertex(const VertexStage& stage, const uint8_t* const* streams, Vertex&
     clip[0] = clip[1] = clip[2] = 0.0f;
     clip[3] = 1.0f;
     bool hasDiffuse = false, hasSpecular = false, hasPosition = false;
-    float position[4] = {0, 0, 0, 1}, weights[4] = {}, indices[4] = {};
-    math::Vec3 normal{};
+    float position[4] = {0, 0, 0, 1};
+    BlendInput blend{};
     float e[4];
     for (const VertexLayout::Element& el : layout.elements) {
         ReadElement(streams[el.stream] + el.offset, el.type, e);
@@ -205,8 +205,10 @@ void ReadVertex(const VertexStage& stage, const uint8_t* const* streams, Vertex&
                 v.v[kRhw] = e[3];
                 break;
             case kUsagePosition:
+                if (el.index == 1) blend.position1 = {e[0], e[1], e[2]};
                 if (el.index != 0) break;
                 std::memcpy(position, e, sizeof position);
+                blend.position = {e[0], e[1], e[2]};
                 hasPosition = true;
                 break;
             case kUsageColor:
@@ -221,16 +223,18 @@ void ReadVertex(const VertexStage& stage, const uint8_t* const* streams, Vertex&
                     for (int c = 0; c < 4; ++c) v.v[kTex + 4 * el.index + c] = e[c];
                 break;
             case kUsageNormal:
-                if (el.index == 0) normal = {e[0], e[1], e[2]};
+                if (el.index == 0) blend.normal = {e[0], e[1], e[2]};
+                if (el.index == 1) blend.normal1 = {e[0], e[1], e[2]};
                 break;
             case kUsagePSize: v.v[kPointSize] = e[0]; break;
             case kUsageBlendWeight:
-                if (el.index == 0) std::memcpy(weights, e, sizeof weights);
+                if (el.index == 0) std::memcpy(blend.weights, e, sizeof blend.weights);
                 break;
             case kUsageBlendIndices:
                 // Indices packed in a colour word are its bytes.
                 if (el.index == 0)
-                    for (int c = 0; c < 4; ++c) indices[c] = el.type == kDeclColor ? std::round(e[c] * 255.0f) : e[c];
+                    for (int c = 0; c < 4; ++c)
+                        blend.indices[c] = el.type == kDeclColor ? std::round(e[c] * 255.0f) : e[c];
                 break;
             default: break;
         }
@@ -242,10 +246,11 @@ void ReadVertex(const VertexStage& stage, const uint8_t* const* streams, Vertex&
         if (stage.texCoords) stage.texCoords->Apply({}, {}, v);
         return;
     }
-    math::Vec3 object{position[0], position[1], position[2]};
+    const math::Vec3& object = blend.position;
+    const math::Vec3& normal = blend.normal;
     if (stage.blend) {
         math::Vec3 eye, eyeNormal;
-        stage.blend->Apply(object, normal, weights, indices, eye, eyeNormal);
+        stage.blend->Apply(blend, eye, eyeNormal);
         for (int j = 0; j < 4; ++j)
             clip[j] = eye.x * xf.projection[0][j] + eye.y * xf.projection[1][j] +
                       eye.z * xf.projection[2][j] + xf.projection[3][j];
