@@ -26,21 +26,6 @@ uint32_t DepthValue(Layout l, float z) {
     }
 }
 
-}  // namespace
-
-float DepthBiasOf(const DrawState& s, const TriangleRecord& t) {
-    float bias = s.depthBias;
-    if (s.slopeBias != 0.0f && s.zVar >= 0) {
-        // Depth is linear in screen space (never divided by w), so its plane's slopes
-        // are the depth slopes everywhere on the primitive.
-        const Plane& zp = t.Planes()[(t.perspective ? 1 : 0) + s.zVar];
-        bias += s.slopeBias * std::max(std::fabs(zp.dx), std::fabs(zp.dy));
-    }
-    return bias;
-}
-
-namespace {
-
 // One row's pixels for a layout, with or without stencil (which only 24-bit depth has).
 template <Layout L, bool kStencil>
 void TestPixels(const DrawState& s, int face, uint8_t* row, int n, const float* z, float bias,
@@ -80,6 +65,17 @@ void TestPixels(const DrawState& s, int face, uint8_t* row, int n, const float* 
 }
 
 }  // namespace
+
+float DepthBiasOf(const DrawState& s, const TriangleRecord& t) {
+    float bias = s.depthBias;
+    if (s.slopeBias != 0.0f && s.zVar >= 0) {
+        // Depth is linear in screen space (never divided by w), so its plane's slopes
+        // are the depth slopes everywhere on the primitive.
+        const Plane& zp = t.Planes()[(t.perspective ? 1 : 0) + s.zVar];
+        bias += s.slopeBias * std::max(std::fabs(zp.dx), std::fabs(zp.dy));
+    }
+    return bias;
+}
 
 void DepthStencilTest(const DrawState& s, const TriangleRecord& t, int x, int y, int n,
                       const float* z, uint8_t* pass) {

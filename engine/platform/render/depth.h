@@ -22,8 +22,6 @@ inline bool Compare(uint32_t func, uint32_t value, uint32_t ref) {
 
 // The stencil value an operation leaves (8-bit stencil).
 uint32_t StencilOp(uint32_t op, uint32_t value, uint32_t ref);
-// Whether the stencil test of the face (0 front, 1 back) passes for a stored value.
-bool StencilPasses(const DrawState& s, int face, uint32_t stored);
 // The stored value after the test: `op` applied through the write mask.
 uint32_t StencilUpdate(const DrawState& s, uint32_t op, uint32_t stored);
 

@@ -1,5 +1,4 @@
-// The stencil test and operations: reference and stored value compared through the
-// read mask, the face's operation written through the write mask.
+// The stencil operations, written through the write mask.
 #include "engine/platform/render/depth.h"
 
 namespace nk::render::raster {
@@ -15,11 +14,6 @@ uint32_t StencilOp(uint32_t op, uint32_t value, uint32_t ref) {
         case kStencilDecr: return (value - 1) & 255;
         default: return value;
     }
-}
-
-bool StencilPasses(const DrawState& s, int face, uint32_t stored) {
-    return Compare(s.stencilFunc[face], s.stencilRef & s.stencilMask & 255,
-                   stored & s.stencilMask & 255);
 }
 
 uint32_t StencilUpdate(const DrawState& s, uint32_t op, uint32_t stored) {
