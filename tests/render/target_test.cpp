@@ -108,6 +108,28 @@ TEST_F(Target, DrawnTextureIsSampledByALaterDraw) {
     }
 }
 
+// Only render-target surfaces are targets and only depth-stencil surfaces depth buffers;
+// a refused call changes neither.
+TEST_F(Target, SurfacesOfOtherUsagesAreRefused) {
+    Texture* plain = nullptr;
+    ASSERT_EQ(device_->CreateTexture(4, 4, 1, 0, kFormatX8R8G8B8, kPoolManaged, &plain), kOk);
+    Surface* level = nullptr;
+    ASSERT_EQ(plain->GetSurfaceLevel(0, &level), kOk);
+    EXPECT_EQ(device_->SetRenderTarget(0, level), kErrInvalidCall);
+    EXPECT_EQ(device_->SetDepthStencilSurface(level), kErrInvalidCall);
+    EXPECT_EQ(device_->SetDepthStencilSurface(back_), kErrInvalidCall);
+    EXPECT_EQ(device_->SetRenderTarget(0, nullptr), kErrInvalidCall);
+    Surface *target = nullptr, *depth = nullptr;
+    ASSERT_EQ(device_->GetRenderTarget(0, &target), kOk);
+    EXPECT_EQ(target, back_);
+    ASSERT_EQ(device_->GetDepthStencilSurface(&depth), kOk);
+    EXPECT_EQ(depth->GetUsage() & kUsageDepthStencil, kUsageDepthStencil);
+    depth->Release();
+    target->Release();
+    level->Release();
+    plain->Release();
+}
+
 // A render-target texture with automatic mipmaps: its smaller levels follow what was
 // drawn once the texture stops being the target.
 TEST_F(Target, AutomaticMipmapsFollowTheDrawing) {
