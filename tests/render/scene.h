@@ -32,7 +32,7 @@ inline void EyeAtOrigin(Device* device) {
 // A quad as two triangles (a, b, c), (a, c, d) in the order given.
 inline void AddQuad(std::vector<ColorVertex>& out, const ColorVertex& a, const ColorVertex& b,
                     const ColorVertex& c, const ColorVertex& d) {
-    out.insert(out.end(), {a, b, c, a, c, d});
+    for (const ColorVertex* v : {&a, &b, &c, &a, &c, &d}) out.push_back(*v);
 }
 
 // The triangles of the box [x0, x1] x [y0, y1] x [z0, z1], each face clockwise seen
