@@ -1,4 +1,5 @@
-// 2D sprites: our device against SDL2's software renderer, in one program, on one
+// 2D sprites: our device against SDL2's software renderer (and Irrlicht's, when it is
+// installed and a display is there), in one program, on one
 // workload: a 640 x 480 frame cleared to 0x204060, then N soft-edged 32 x 32 sprites
 // at fixed pseudo-random positions, alpha blended, then presented. One iteration is
 // one frame. Each run first checks its frame against a plain reference blend.
@@ -11,6 +12,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -19,6 +21,10 @@
 #include "engine/nerik.h"
 #include "engine/platform/os/window.h"
 #include "engine/platform/render/render.h"
+
+#if NERIK_IRRLICHT
+#include "bench/peers/irrlicht_sprites.h"
+#endif
 
 namespace {
 
@@ -228,6 +234,38 @@ void Sdl2Software(benchmark::State& state) {
     SDL_DestroyRenderer(ren);
     SDL_DestroyWindow(win);
 }
+
+// ---- Irrlicht's software renderer (Burning's Video) ---------------------------------------
+
+#if NERIK_IRRLICHT
+// Irrlicht opens an X11 window of its own: it runs only under a display (Xvfb will do).
+void IrrlichtBurnings(benchmark::State& state) {
+    if (!std::getenv("DISPLAY")) {
+        state.SkipWithError("Irrlicht needs an X display (run the benchmark under Xvfb)");
+        return;
+    }
+    const int n = int(state.range(0));
+    std::vector<uint32_t> texels = SpriteTexels();
+    bench::irrlicht::Peer* peer = bench::irrlicht::Open(kW, kH, texels.data(), kS);
+    if (!peer) {
+        state.SkipWithError("no Irrlicht device");
+        return;
+    }
+    std::vector<int> xy;
+    for (const Pos& q : Positions(n)) xy.insert(xy.end(), {q.x, q.y});
+    bench::irrlicht::Draw(peer, xy.data(), n, kBackground);
+    std::vector<uint32_t> got(kW * kH);
+    int diff = bench::irrlicht::Read(peer, got.data()) ? MaxDifference(got, n) : 255;
+    bench::irrlicht::Present(peer);
+    for (auto _ : state) {
+        bench::irrlicht::Draw(peer, xy.data(), n, kBackground);
+        bench::irrlicht::Present(peer);
+    }
+    state.counters["max_diff"] = diff;
+    bench::irrlicht::Close(peer);
+}
+BENCHMARK(IrrlichtBurnings)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+#endif
 
 // ---- The engine: sprites through the sprite module, one Sync a frame -----------------------
 
