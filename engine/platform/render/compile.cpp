@@ -223,6 +223,7 @@ bool Compile(Device* device, DrawState& s, bool fastPaths) {
 
     s.span = fastPaths ? ChooseFastSpan(s) : nullptr;
     if (!s.span && fastPaths) s.span = ChooseDepthOnlySpan(s);
+    if (!s.span && fastPaths) s.span = ChooseLitSpan(s);
     if (!s.span) s.span = GeneralSpan;
     s.rows = fastPaths ? ChooseFastRows(s) : nullptr;
     s.blit = fastPaths ? ChooseFastBlit(s) : nullptr;

@@ -210,6 +210,8 @@ BlitFn ChooseFastBlit(const DrawState& s);
 // A rectangle record (kind kRect) of a state with a blit form as a blit record, when
 // its pixels read texels one to one inside the level; false otherwise.
 bool MakeBlit(const DrawState& s, const TriangleRecord& rect, BlitRecord& out);
+// The lit, textured, depth-tested span for the state, or null.
+SpanFn ChooseLitSpan(const DrawState& s);
 
 // Integer helpers shared by every pixel stage so they give the same numbers.
 inline uint32_t Div255(uint32_t x) { return (x + 127) / 255; }
