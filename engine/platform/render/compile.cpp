@@ -226,6 +226,7 @@ bool Compile(Device* device, DrawState& s, bool fastPaths) {
     if (!s.span && fastPaths) s.span = ChooseLitSpan(s);
     if (!s.span) s.span = GeneralSpan;
     s.rows = fastPaths ? ChooseFastRows(s) : nullptr;
+    if (!s.rows && fastPaths) s.rows = ChooseLitRows(s);
     s.blit = fastPaths ? ChooseFastBlit(s) : nullptr;
     return true;
 }

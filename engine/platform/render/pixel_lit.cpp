@@ -15,8 +15,6 @@ namespace nk::render::raster {
 
 namespace {
 
-constexpr int kChunk = 64;
-
 // (x + 127) / 255 for x <= 255 * 255, by multiplication.
 inline int32_t Div255Small(int32_t x) { return int32_t((uint32_t(x + 127) * 0x8081u) >> 23); }
 
@@ -54,133 +52,157 @@ inline int32_t AddressOf(int32_t i, int32_t size, bool clamp) {
     return ((i % size) + size) % size;
 }
 
-// Value of a plane at the chunk's columns: the general stage's expression, with the
-// row's term computed once (the same product).
-inline void Evaluate(const Plane& q, const float* fx, float row, const float* w, int n, float* out) {
-    float term = q.dy * row;
-    if (w) {
-        for (int i = 0; i < n; ++i) out[i] = (q.a + q.dx * fx[i] + term) * w[i];
-    } else {
-        for (int i = 0; i < n; ++i) out[i] = q.a + q.dx * fx[i] + term;
+// The state's choices, made once per record and band.
+struct Setup {
+    const TextureLevel* level;
+    const uint32_t* texels;
+    int32_t width, height, pitch;
+    float W, H;
+    bool linear, clampU, clampV, specular, fog, lessEqual, depthWrite;
+    Mix colorMix, alphaMix;
+    uint32_t forceAlpha;
+    int32_t fogR, fogG, fogB;
+    float bias;
+    const Plane* vars;
+
+    Setup(const DrawState& s, const TriangleRecord& t) {
+        const Stage& g = s.stages[0];
+        const Sampler& sm = s.samplers[0];
+        level = &sm.levels[sm.maxLevel];
+        texels = level->texels;
+        width = level->width;
+        height = level->height;
+        pitch = int32_t(level->pitch);
+        W = float(width);
+        H = float(height);
+        linear = sm.mag == kFilterLinear || sm.mag == kFilterAnisotropic;
+        clampU = sm.addressU == kAddressClamp;
+        clampV = sm.addressV == kAddressClamp;
+        colorMix = MixOf(g.colorOp, g.colorArg, false);
+        alphaMix = MixOf(g.alphaOp, g.alphaArg, true);
+        specular = s.specularAdd && s.specularVar >= 0;
+        fog = s.fog;
+        lessEqual = s.depthFunc == kCmpLessEqual;
+        depthWrite = s.depthWrite;
+        forceAlpha = s.format == kFormatX8R8G8B8 ? 0xFF000000u : 0;
+        fogR = int32_t(s.fogColor >> 16 & 255);
+        fogG = int32_t(s.fogColor >> 8 & 255);
+        fogB = int32_t(s.fogColor & 255);
+        vars = t.Planes() + (t.perspective ? 1 : 0);
+        bias = s.depthBias;
+        if (s.slopeBias != 0.0f) {
+            const Plane& zp = vars[s.zVar];
+            bias += s.slopeBias * std::max(std::fabs(zp.dx), std::fabs(zp.dy));
+        }
+    }
+
+    uint32_t Sample(float u, float v) const {
+        float fu = u * W, fv = v * H;
+        if (!linear) {
+            int32_t iu = AddressOf(FloorToInt(fu), width, clampU);
+            int32_t iv = AddressOf(FloorToInt(fv), height, clampV);
+            return texels[size_t(iv) * pitch + iu];
+        }
+        fu -= 0.5f;
+        fv -= 0.5f;
+        int32_t iu = FloorToInt(fu), iv = FloorToInt(fv);
+        int32_t wx = int32_t((fu - float(iu)) * 256.0f);
+        int32_t wy = int32_t((fv - float(iv)) * 256.0f);
+        int32_t u0 = AddressOf(iu, width, clampU), u1 = AddressOf(iu + 1, width, clampU);
+        const uint32_t* r0 = texels + size_t(AddressOf(iv, height, clampV)) * pitch;
+        const uint32_t* r1 = texels + size_t(AddressOf(iv + 1, height, clampV)) * pitch;
+        uint32_t p00 = r0[u0], p10 = r0[u1], p01 = r1[u0], p11 = r1[u1];
+        uint32_t texel = 0;
+        for (int sh = 0; sh < 32; sh += 8) {
+            int32_t a = int32_t(p00 >> sh & 255) * (256 - wx) + int32_t(p10 >> sh & 255) * wx;
+            int32_t b = int32_t(p01 >> sh & 255) * (256 - wx) + int32_t(p11 >> sh & 255) * wx;
+            texel |= uint32_t((a * (256 - wy) + b * wy + 32768) >> 16) << sh;
+        }
+        return texel;
+    }
+};
+
+// A plane on one row: the general stage's expression a + dx * fx + dy * fy, with the
+// row's product dy * fy computed once (the same number).
+struct RowPlane {
+    float a, dx, term;
+    float At(float fx) const { return a + dx * fx + term; }
+};
+
+// The varyings past depth, in this order: u, v, diffuse r g b a, specular r g b, fog.
+enum { kU, kV, kR, kG, kB, kA, kSr, kSg, kSb, kFogVar, kVars };
+
+void LitRow(const DrawState& s, const TriangleRecord& t, const Setup& k, int y, int x0, int x1) {
+    const float fy = float(y) - t.oy;
+    auto row = [&](const Plane& q) { return RowPlane{q.a, q.dx, q.dy * fy}; };
+    const RowPlane z = row(k.vars[s.zVar]);
+    const Plane* p = t.Planes();
+    const RowPlane rhw = row(p[0]);
+    const int coord = s.stages[0].coordVar;
+    RowPlane var[kVars] = {};
+    var[kU] = row(k.vars[coord]);
+    var[kV] = row(k.vars[coord + 1]);
+    for (int c = 0; c < 4; ++c) var[kR + c] = row(k.vars[s.diffuseVar + c]);
+    if (k.specular)
+        for (int c = 0; c < 3; ++c) var[kSr + c] = row(k.vars[s.specularVar + c]);
+    if (k.fog) var[kFogVar] = row(k.vars[s.fogVar]);
+
+    uint8_t* depthRow = s.depthBits + size_t(y) * s.depthPitch;
+    uint32_t* out = reinterpret_cast<uint32_t*>(s.bits + size_t(y) * s.pitch);
+    for (int x = x0; x < x1; ++x) {
+        const float fx = float(x) - t.ox;
+        // Depth first.
+        uint8_t* at = depthRow + size_t(x) * 4;
+        uint32_t word;
+        std::memcpy(&word, at, 4);
+        float zc = std::clamp(z.At(fx) + k.bias, 0.0f, 1.0f);
+        uint32_t value = uint32_t(double(zc) * 16777215.0 + 0.5);
+        uint32_t stored = word >> 8;
+        if (k.lessEqual ? value > stored : value >= stored) continue;
+        if (k.depthWrite) {
+            uint32_t w = (value << 8) | (word & 255);
+            std::memcpy(at, &w, 4);
+        }
+        // The varyings, perspective-corrected as the general stage does.
+        float w = 1.0f;
+        bool persp = t.perspective;
+        if (persp) {
+            float r = rhw.At(fx);
+            w = r != 0.0f ? 1.0f / r : 0.0f;
+        }
+        auto varying = [&](int i) {
+            float f = var[i].At(fx);
+            return persp ? f * w : f;
+        };
+        uint32_t texel = k.Sample(varying(kU), varying(kV));
+        int32_t r = Combine(k.colorMix, int32_t(texel >> 16 & 255), Round255(varying(kR)));
+        int32_t g = Combine(k.colorMix, int32_t(texel >> 8 & 255), Round255(varying(kG)));
+        int32_t b = Combine(k.colorMix, int32_t(texel & 255), Round255(varying(kB)));
+        int32_t a = Combine(k.alphaMix, int32_t(texel >> 24), Round255(varying(kA)));
+        if (k.specular) {
+            r = std::min(255, r + Round255(varying(kSr)));
+            g = std::min(255, g + Round255(varying(kSg)));
+            b = std::min(255, b + Round255(varying(kSb)));
+        }
+        if (k.fog) {
+            int32_t f = Round255(varying(kFogVar) * 255.0f);
+            r = Div255Small(r * f + k.fogR * (255 - f));
+            g = Div255Small(g * f + k.fogG * (255 - f));
+            b = Div255Small(b * f + k.fogB * (255 - f));
+        }
+        out[x] = (uint32_t(a) << 24 | uint32_t(r) << 16 | uint32_t(g) << 8 | uint32_t(b)) | k.forceAlpha;
     }
 }
 
 void LitSpan(const DrawState& s, const TriangleRecord& t, int y, int x0, int x1) {
-    const Stage& g = s.stages[0];
-    const Sampler& sm = s.samplers[0];
-    const TextureLevel& level = sm.levels[sm.maxLevel];
-    const bool linear = sm.mag == kFilterLinear || sm.mag == kFilterAnisotropic;
-    const bool clampU = sm.addressU == kAddressClamp, clampV = sm.addressV == kAddressClamp;
-    const float W = float(level.width), H = float(level.height);
-    const Mix colorMix = MixOf(g.colorOp, g.colorArg, false);
-    const Mix alphaMix = MixOf(g.alphaOp, g.alphaArg, true);
-    const bool specular = s.specularAdd && s.specularVar >= 0;
-    const bool lessEqual = s.depthFunc == kCmpLessEqual;
-    const uint32_t forceAlpha = s.format == kFormatX8R8G8B8 ? 0xFF000000u : 0;
-    const int32_t fogR = int32_t(s.fogColor >> 16 & 255), fogG = int32_t(s.fogColor >> 8 & 255),
-                  fogB = int32_t(s.fogColor & 255);
+    LitRow(s, t, Setup(s, t), y, x0, x1);
+}
 
-    const Plane* p = t.Planes();
-    const Plane* vars = p + (t.perspective ? 1 : 0);
-    float bias = s.depthBias;
-    if (s.slopeBias != 0.0f) {
-        const Plane& zp = vars[s.zVar];
-        bias += s.slopeBias * std::max(std::fabs(zp.dx), std::fabs(zp.dy));
-    }
-    const float fy = float(y) - t.oy;
-    uint8_t* depthRow = s.depthBits + size_t(y) * s.depthPitch;
-    uint8_t* colorRow = s.bits + size_t(y) * s.pitch;
-
-    float fx[kChunk], w[kChunk], z[kChunk];
-    float u[kChunk], v[kChunk], d[4][kChunk], sp[3][kChunk], fog[kChunk];
-    uint8_t pass[kChunk];
-    for (int x = x0; x < x1; x += kChunk) {
-        const int n = std::min(kChunk, x1 - x);
-        for (int i = 0; i < n; ++i) fx[i] = float(x + i) - t.ox;
-
-        // Depth first.
-        Evaluate(vars[s.zVar], fx, fy, nullptr, n, z);
-        int passed = 0;
-        for (int i = 0; i < n; ++i) {
-            uint8_t* at = depthRow + size_t(x + i) * 4;
-            uint32_t word;
-            std::memcpy(&word, at, 4);
-            float zc = std::clamp(z[i] + bias, 0.0f, 1.0f);
-            uint32_t value = uint32_t(double(zc) * 16777215.0 + 0.5);
-            uint32_t stored = word >> 8;
-            bool ok = lessEqual ? value <= stored : value < stored;
-            pass[i] = ok;
-            passed += ok;
-            if (ok && s.depthWrite) {
-                uint32_t out = (value << 8) | (word & 255);
-                std::memcpy(at, &out, 4);
-            }
-        }
-        if (passed == 0) continue;
-
-        // The varyings, perspective-corrected as the general stage does.
-        const float* wp = nullptr;
-        if (t.perspective) {
-            float term = p[0].dy * fy;
-            for (int i = 0; i < n; ++i) {
-                float rhw = p[0].a + p[0].dx * fx[i] + term;
-                w[i] = rhw != 0.0f ? 1.0f / rhw : 0.0f;
-            }
-            wp = w;
-        }
-        Evaluate(vars[g.coordVar], fx, fy, wp, n, u);
-        Evaluate(vars[g.coordVar + 1], fx, fy, wp, n, v);
-        for (int c = 0; c < 4; ++c) Evaluate(vars[s.diffuseVar + c], fx, fy, wp, n, d[c]);
-        if (specular)
-            for (int c = 0; c < 3; ++c) Evaluate(vars[s.specularVar + c], fx, fy, wp, n, sp[c]);
-        if (s.fog) Evaluate(vars[s.fogVar], fx, fy, wp, n, fog);
-
-        uint32_t* out = reinterpret_cast<uint32_t*>(colorRow) + x;
-        for (int i = 0; i < n; ++i) {
-            if (!pass[i]) continue;
-            // The texel.
-            float fu = u[i] * W, fv = v[i] * H;
-            uint32_t texel;
-            if (linear) {
-                fu -= 0.5f;
-                fv -= 0.5f;
-                int32_t iu = FloorToInt(fu), iv = FloorToInt(fv);
-                int32_t wx = int32_t((fu - float(iu)) * 256.0f);
-                int32_t wy = int32_t((fv - float(iv)) * 256.0f);
-                int32_t u0 = AddressOf(iu, level.width, clampU), u1 = AddressOf(iu + 1, level.width, clampU);
-                int32_t v0 = AddressOf(iv, level.height, clampV), v1 = AddressOf(iv + 1, level.height, clampV);
-                const uint32_t* r0 = level.texels + size_t(v0) * level.pitch;
-                const uint32_t* r1 = level.texels + size_t(v1) * level.pitch;
-                uint32_t p00 = r0[u0], p10 = r0[u1], p01 = r1[u0], p11 = r1[u1];
-                texel = 0;
-                for (int sh = 0; sh < 32; sh += 8) {
-                    int32_t a = int32_t(p00 >> sh & 255) * (256 - wx) + int32_t(p10 >> sh & 255) * wx;
-                    int32_t b = int32_t(p01 >> sh & 255) * (256 - wx) + int32_t(p11 >> sh & 255) * wx;
-                    texel |= uint32_t((a * (256 - wy) + b * wy + 32768) >> 16) << sh;
-                }
-            } else {
-                int32_t iu = AddressOf(FloorToInt(fu), level.width, clampU);
-                int32_t iv = AddressOf(FloorToInt(fv), level.height, clampV);
-                texel = level.texels[size_t(iv) * level.pitch + iu];
-            }
-            int32_t r = Combine(colorMix, int32_t(texel >> 16 & 255), Round255(d[0][i]));
-            int32_t gr = Combine(colorMix, int32_t(texel >> 8 & 255), Round255(d[1][i]));
-            int32_t b = Combine(colorMix, int32_t(texel & 255), Round255(d[2][i]));
-            int32_t a = Combine(alphaMix, int32_t(texel >> 24), Round255(d[3][i]));
-            if (specular) {
-                r = std::min(255, r + Round255(sp[0][i]));
-                gr = std::min(255, gr + Round255(sp[1][i]));
-                b = std::min(255, b + Round255(sp[2][i]));
-            }
-            if (s.fog) {
-                int32_t k = Round255(fog[i] * 255.0f);
-                r = Div255Small(r * k + fogR * (255 - k));
-                gr = Div255Small(gr * k + fogG * (255 - k));
-                b = Div255Small(b * k + fogB * (255 - k));
-            }
-            out[i] = (uint32_t(a) << 24 | uint32_t(r) << 16 | uint32_t(gr) << 8 | uint32_t(b)) | forceAlpha;
-        }
-    }
+void LitRows(const DrawState& s, const TriangleRecord& t, int y0, int rows, const int* x0,
+             const int* x1) {
+    const Setup k(s, t);
+    for (int i = 0; i < rows; ++i)
+        if (x0[i] < x1[i]) LitRow(s, t, k, y0 + i, x0[i], x1[i]);
 }
 
 }  // namespace
@@ -208,5 +230,7 @@ SpanFn ChooseLitSpan(const DrawState& s) {
     if (s.format != kFormatA8R8G8B8 && s.format != kFormatX8R8G8B8) return nullptr;
     return LitSpan;
 }
+
+RowsFn ChooseLitRows(const DrawState& s) { return s.span == LitSpan ? LitRows : nullptr; }
 
 }  // namespace nk::render::raster

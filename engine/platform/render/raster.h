@@ -212,6 +212,7 @@ BlitFn ChooseFastBlit(const DrawState& s);
 bool MakeBlit(const DrawState& s, const TriangleRecord& rect, BlitRecord& out);
 // The lit, textured, depth-tested span for the state, or null.
 SpanFn ChooseLitSpan(const DrawState& s);
+RowsFn ChooseLitRows(const DrawState& s);
 
 // Integer helpers shared by every pixel stage so they give the same numbers.
 inline uint32_t Div255(uint32_t x) { return (x + 127) / 255; }
