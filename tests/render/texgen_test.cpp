@@ -2,6 +2,7 @@
 // third row, projected), coordinates generated from camera-space normals (sphere mapping)
 // and reflection vectors (cube mapping), and the cube faces' orientation.
 #include <cmath>
+#include <set>
 
 #include "engine/platform/math/matrix.h"
 #include "tests/render/fixture.h"
@@ -281,6 +282,111 @@ TEST_F(TexGen, CubeLevelFollowsTheRateAcrossTheFace) {
         for (uint32_t p : px) ASSERT_EQ(p, TexelColor(0, c.level, 0));
     }
     t->Release();
+}
+
+// A scene across several bands of rows: a grid whose normals bulge like a ball, with a
+// sphere map, a mipmapped cube reflection, a volume addressed by camera-space position
+// and a dot product into the temp register, lerped back in. The image is the same with
+// 1 and 2 threads.
+class TextureScene : public DeviceTest {
+protected:
+    void SetUp() override { Open(64, 48); }
+};
+
+TEST_F(TextureScene, SameImageWithOneOrTwoThreads) {
+    Device* d = device_;
+    d->SetRenderState(kRsLighting, 0);
+    d->SetRenderState(kRsCullMode, kCullNone);
+    Texture* grid = nullptr;
+    ASSERT_EQ(d->CreateTexture(4, 4, 1, 0, kFormatA8R8G8B8, kPoolManaged, &grid), kOk);
+    LockedRect lr{};
+    ASSERT_EQ(grid->LockRect(0, &lr, nullptr, 0), kOk);
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 4; ++x)
+            reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(lr.bits) + y * lr.pitch)[x] = TexelColor(3, x, y);
+    grid->UnlockRect(0);
+    CubeTexture* cube = nullptr;
+    ASSERT_EQ(d->CreateCubeTexture(8, 0, 0, kFormatA8R8G8B8, kPoolManaged, &cube), kOk);
+    for (uint32_t f = 0; f < 6; ++f)
+        for (uint32_t l = 0; l < cube->GetLevelCount(); ++l) {
+            ASSERT_EQ(cube->LockRect(CubeFace(f), l, &lr, nullptr, 0), kOk);
+            for (uint32_t y = 0; y < (8u >> l); ++y)
+                for (uint32_t x = 0; x < (8u >> l); ++x)
+                    reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(lr.bits) + y * lr.pitch)[x] =
+                        TexelColor(int(f), int(x + l) & 3, int(y) & 3);
+            cube->UnlockRect(CubeFace(f), l);
+        }
+    VolumeTexture* volume = nullptr;
+    ASSERT_EQ(d->CreateVolumeTexture(4, 4, 4, 1, 0, kFormatA8R8G8B8, kPoolManaged, &volume), kOk);
+    LockedBox box{};
+    ASSERT_EQ(volume->LockBox(0, &box, nullptr, 0), kOk);
+    for (int z = 0; z < 4; ++z)
+        for (int y = 0; y < 4; ++y)
+            for (int x = 0; x < 4; ++x)
+                reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(box.bits) + z * box.slicePitch + y * box.rowPitch)[x] =
+                    0x80000000u | uint32_t(x * 80) << 16 | uint32_t(y * 80) << 8 | uint32_t(z * 80);
+    volume->UnlockBox(0);
+    BaseTexture* textures[3] = {grid, cube, volume};
+    for (int i = 0; i < 3; ++i) {
+        d->SetTexture(i, textures[i]);
+        for (uint32_t k : {kSampMagFilter, kSampMinFilter, kSampMipFilter}) d->SetSamplerState(i, k, kFilterLinear);
+    }
+    Matrix sphere = {{{0.5f, 0, 0, 0}, {0, -0.5f, 0, 0}, {0, 0, 1, 0}, {0.5f, 0.5f, 0, 1}}};
+    Matrix identity = {{{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}}};
+    Matrix spread = {{{0.7f, 0, 0, 0}, {0, 0.7f, 0, 0}, {0, 0, 1.3f, 0}, {0.5f, 0.5f, -0.3f, 1}}};
+    d->SetTransform(kTransformTexture0, &sphere);
+    d->SetTransform(kTransformTexture0 + 1, &identity);
+    d->SetTransform(kTransformTexture0 + 2, &spread);
+    uint32_t ops[4][3] = {{kTopModulate, kTaTexture, kTaCurrent},
+                          {kTopBlendCurrentAlpha, kTaTexture, kTaCurrent},
+                          {kTopAddSigned, kTaTexture, kTaCurrent},
+                          {kTopDotProduct3, kTaTFactor, kTaCurrent}};
+    uint32_t coords[4] = {kTciCameraSpaceNormal, kTciCameraSpaceReflectionVector | 1,
+                          kTciCameraSpacePosition | 2, 3};
+    uint32_t flags[4] = {kTtfCount2, kTtfCount3, kTtfCount3, kTtfDisable};
+    for (int i = 0; i < 4; ++i) {
+        d->SetTextureStageState(i, kTssColorOp, ops[i][0]);
+        d->SetTextureStageState(i, kTssColorArg1, ops[i][1]);
+        d->SetTextureStageState(i, kTssColorArg2, ops[i][2]);
+        d->SetTextureStageState(i, kTssAlphaOp, kTopSelectArg2);
+        d->SetTextureStageState(i, kTssAlphaArg2, kTaCurrent);
+        d->SetTextureStageState(i, kTssTexCoordIndex, coords[i]);
+        d->SetTextureStageState(i, kTssTextureTransformFlags, flags[i]);
+    }
+    d->SetTextureStageState(3, kTssResultArg, kTaTemp);
+    d->SetTextureStageState(4, kTssColorOp, kTopLerp);
+    d->SetTextureStageState(4, kTssColorArg0, kTaTFactor | kTaAlphaReplicate | kTaComplement);
+    d->SetTextureStageState(4, kTssColorArg1, kTaTemp);
+    d->SetTextureStageState(4, kTssColorArg2, kTaCurrent);
+    d->SetTextureStageState(4, kTssAlphaOp, kTopSelectArg1);
+    d->SetTextureStageState(4, kTssAlphaArg1, kTaCurrent);
+    d->SetRenderState(kRsTextureFactor, 0xC080C0FF);
+    math::Matrix proj = math::PerspectiveFovLH(1.2f, 64.0f / 48.0f, 0.5f, 10.0f);
+    Matrix p = ToDevice(proj);
+    d->SetTransform(kTransformProjection, &p);
+    // A 12 x 9 grid at depth 2 reaching beyond the screen's edges.
+    std::vector<NormalVertex> v;
+    auto at = [](int i, int j) {
+        float x = -2.0f + 4.0f * float(i) / 12, y = -1.5f + 3.0f * float(j) / 9;
+        float len = std::sqrt(x * x + y * y + 1.0f);
+        return NormalVertex{x, y, 2.0f + 0.1f * x * y, x / len, y / len, -1.0f / len};
+    };
+    for (int j = 0; j < 9; ++j)
+        for (int i = 0; i < 12; ++i)
+            for (auto [a, b] : {std::pair{0, 0}, {1, 0}, {0, 1}, {1, 0}, {1, 1}, {0, 1}})
+                v.push_back(at(i + a, j + b));
+    d->SetFVF(kFvfXyz | kFvfNormal);
+    std::vector<uint32_t> images[2];
+    for (int threads : {1, 2}) {
+        d->SetWorkerThreads(threads);
+        d->Clear(0, nullptr, kClearTarget, 0xFF102030, 1.0f, 0);
+        ASSERT_EQ(d->DrawPrimitiveUP(kTriangleList, uint32_t(v.size() / 3), v.data(), sizeof(NormalVertex)), kOk);
+        images[threads - 1] = Pixels();
+    }
+    EXPECT_EQ(images[0], images[1]);
+    std::set<uint32_t> colours(images[0].begin(), images[0].end());
+    EXPECT_GT(colours.size(), 200u);
+    for (BaseTexture* x : textures) x->Release();
 }
 
 }  // namespace
