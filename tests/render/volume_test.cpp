@@ -112,6 +112,20 @@ TEST_F(Volumes, ALevelKeepsItsTextureAliveAndDefaultPoolIsLostOnReset) {
     EXPECT_EQ(level->Release(), 0u);
 }
 
+TEST_F(Volumes, UpdateTextureCopiesASystemMemoryVolumeToTheDefaultPool) {
+    VolumeTexture* source = Make(kPoolSystemMem);
+    VolumeTexture* dest = nullptr;
+    ASSERT_EQ(device_->CreateVolumeTexture(4, 4, 4, 1, 0, kFormatA8R8G8B8, kPoolDefault, &dest), kOk);
+    ASSERT_EQ(device_->UpdateTexture(source, dest), kOk);
+    LockedBox b{};
+    Box last{3, 3, 4, 4, 3, 4};
+    ASSERT_EQ(dest->LockBox(0, &b, &last, kLockReadOnly), kOk);
+    EXPECT_EQ(*static_cast<uint32_t*>(b.bits), TexelColor(3, 3, 3));
+    dest->UnlockBox(0);
+    source->Release();
+    dest->Release();
+}
+
 struct VolumeVertex {
     float x, y, z, u, v, w;
 };
@@ -187,6 +201,31 @@ TEST_F(VolumeSampling, LinearFilteringBlendsNeighbouringSlices) {
             ASSERT_EQ(half[y * 4 + x] & 0xFFFFFF, (TexelColor(x, y, 0) & 0xFFFF00) | 90);
             ASSERT_EQ(quarter[y * 4 + x] & 0xFFFFFF, (TexelColor(x, y, 0) & 0xFFFF00) | 135);
         }
+}
+
+// Block-compressed slices: each slice one solid DXT1 block, locked slice by slice.
+TEST_F(VolumeSampling, CompressedSlicesSampleDecoded) {
+    VolumeTexture* dxt = nullptr;
+    ASSERT_EQ(device_->CreateVolumeTexture(4, 4, 2, 1, 0, kFormatDxt1, kPoolManaged, &dxt), kOk);
+    const uint16_t colours[2] = {0xF800, 0x001F};  // red, blue as 5:6:5
+    for (uint32_t z = 0; z < 2; ++z) {
+        Box slice{0, 0, 4, 4, z, z + 1};
+        LockedBox b{};
+        ASSERT_EQ(dxt->LockBox(0, &b, &slice, 0), kOk);
+        EXPECT_EQ(b.slicePitch, b.rowPitch);  // one row of blocks a slice
+        uint8_t block[8] = {uint8_t(colours[z]), uint8_t(colours[z] >> 8), uint8_t(colours[z]),
+                            uint8_t(colours[z] >> 8), 0, 0, 0, 0};
+        std::memcpy(b.bits, block, 8);
+        ASSERT_EQ(dxt->UnlockBox(0), kOk);
+    }
+    Box misaligned{0, 1, 4, 4, 0, 1};
+    LockedBox b{};
+    EXPECT_EQ(dxt->LockBox(0, &b, &misaligned, 0), kErrInvalidCall);
+    device_->SetTexture(0, dxt);
+    for (uint32_t k : {kSampMagFilter, kSampMinFilter}) device_->SetSamplerState(0, k, kFilterPoint);
+    for (uint32_t p : Draw(0.25f)) EXPECT_EQ(p & 0xFFFFFF, 0xFF0000u);
+    for (uint32_t p : Draw(0.75f)) EXPECT_EQ(p & 0xFFFFFF, 0x0000FFu);
+    dxt->Release();
 }
 
 }  // namespace
