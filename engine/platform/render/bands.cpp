@@ -7,6 +7,7 @@
 #include <thread>
 #include <vector>
 
+#include "engine/platform/render/depth.h"
 #include "engine/platform/render/pixels.h"
 
 namespace nk::render::raster {
@@ -139,10 +140,7 @@ void ClearRows(const ClearRecord& c, int y0, int y1, std::vector<uint8_t>& scrat
         Format f = c.depth->GetFormat();
         bool d16 = f == kFormatD16 || f == kFormatD16Lockable;
         bool d24 = !d16 && f != kFormatD32 && f != kFormatD32FLockable;
-        float z = std::clamp(c.z, 0.0f, 1.0f);
-        uint32_t zv = d16 ? uint32_t(double(z) * 65535.0 + 0.5)
-                      : d24 ? uint32_t(double(z) * 16777215.0 + 0.5)
-                            : uint32_t(double(z) * 4294967295.0 + 0.5);
+        uint32_t zv = StoredDepth(f, std::clamp(c.z, 0.0f, 1.0f));
         for (int y = y0; y <= y1; ++y) {
             uint8_t* row = Access::Bits(c.depth) + size_t(y) * Access::Pitch(c.depth);
             for (int x = r.left; x < r.right; ++x) {

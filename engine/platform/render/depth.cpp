@@ -66,6 +66,8 @@ void TestPixels(const DrawState& s, int face, uint8_t* row, int n, const float* 
 
 }  // namespace
 
+uint32_t StoredDepth(Format format, float z) { return DepthValue(LayoutOf(format), z); }
+
 float DepthBiasOf(const DrawState& s, const TriangleRecord& t) {
     float bias = s.depthBias;
     if (s.slopeBias != 0.0f && s.zVar >= 0) {

@@ -20,6 +20,9 @@ inline bool Compare(uint32_t func, uint32_t value, uint32_t ref) {
     return Passes(Outcomes(func), value, ref);
 }
 
+// The stored depth of z (0..1) in a depth format: unsigned fixed point of 16, 24 or 32 bits.
+uint32_t StoredDepth(Format format, float z);
+
 // The stencil value an operation leaves (8-bit stencil).
 uint32_t StencilOp(uint32_t op, uint32_t value, uint32_t ref);
 // The stored value after the test: `op` applied through the write mask.
