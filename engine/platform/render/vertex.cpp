@@ -97,6 +97,16 @@ void ReadElement(const uint8_t* p, uint8_t type, float out[4]) {
     }
 }
 
+// What a vertex holds where its format gives nothing: white, no fog, size 1. Made out
+// of line, so that copying it is plain moves rather than a fill.
+__attribute__((noinline)) Vertex BlankVertex() {
+    Vertex b{};
+    for (int c = 0; c < 4; ++c) b.v[kDiffuse + c] = 255.0f;
+    b.v[kFog] = 1.0f;
+    b.v[kPointSize] = 1.0f;
+    return b;
+}
+
 }  // namespace
 
 namespace {
@@ -185,10 +195,8 @@ void MakeTransform(const detail::StateSnapshot& s, Transform& out) {
 void ReadVertex(const VertexStage& stage, const uint8_t* const* streams, Vertex& v, float clip[4]) {
     const VertexLayout& layout = *stage.layout;
     const Transform& xf = stage.xf;
-    std::memset(&v, 0, sizeof v);
-    for (int c = 0; c < 4; ++c) v.v[kDiffuse + c] = 255.0f;
-    v.v[kFog] = 1.0f;
-    v.v[kPointSize] = 1.0f;
+    static const Vertex kBlank = BlankVertex();
+    v = kBlank;
     clip[0] = clip[1] = clip[2] = 0.0f;
     clip[3] = 1.0f;
     bool hasDiffuse = false, hasSpecular = false, hasPosition = false;
@@ -196,7 +204,8 @@ void ReadVertex(const VertexStage& stage, const uint8_t* const* streams, Vertex&
     BlendInput blend{};
     float e[4];
     for (const VertexLayout::Element& el : layout.elements) {
-        ReadElement(streams[el.stream] + el.offset, el.type, e);
+        bool colorWord = el.usage == kUsageColor && el.type == kDeclColor;
+        if (!colorWord) ReadElement(streams[el.stream] + el.offset, el.type, e);
         switch (el.usage) {
             case kUsagePositionT:
                 v.v[kX] = e[0];
@@ -212,9 +221,16 @@ void ReadVertex(const VertexStage& stage, const uint8_t* const* streams, Vertex&
                 hasPosition = true;
                 break;
             case kUsageColor:
-                // Colours of every type are 0..1; the vertex holds them as 0..255.
+                // Colours of every type are 0..1; the vertex holds them as 0..255 (for a
+                // colour word, its bytes: the same values without the round trip).
                 if (el.index > 1) break;
-                for (int c = 0; c < 4; ++c) v.v[(el.index ? kSpecular : kDiffuse) + c] = e[c] * 255.0f;
+                if (colorWord) {
+                    const uint8_t* p = streams[el.stream] + el.offset;
+                    const uint8_t bytes[4] = {p[2], p[1], p[0], p[3]};
+                    for (int c = 0; c < 4; ++c) v.v[(el.index ? kSpecular : kDiffuse) + c] = float(bytes[c]);
+                } else {
+                    for (int c = 0; c < 4; ++c) v.v[(el.index ? kSpecular : kDiffuse) + c] = e[c] * 255.0f;
+                }
                 if (el.index == 1) hasSpecular = true;
                 else hasDiffuse = true;
                 break;
