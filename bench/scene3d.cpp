@@ -4,8 +4,10 @@
 // object) with LP_NUM_THREADS 1 and 2. One iteration is one frame: clear, 20 draws,
 // finish. Each row reports the share of pixels the spheres cover; the llvmpipe rows
 // also the mean channel difference from our frame and the share of pixels where both
-// agree on coverage. Built without EGL and OpenGL, the llvmpipe rows are skipped.
+// agree on coverage. cpu_ms_all_threads is the processor time of all threads per frame. Built without EGL and OpenGL, the llvmpipe rows are skipped.
 #include <benchmark/benchmark.h>
+
+#include <sys/resource.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -25,6 +27,15 @@
 namespace {
 
 using namespace scene3d;
+
+// CPU time of the whole process (every thread), in milliseconds: on a shared machine
+// the work per frame, where wall time also counts waiting for the processor.
+double ProcessCpuMs() {
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return (double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) * 1e3 +
+            double(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e3);
+}
 
 bool Covered(uint32_t argb) { return (argb & 0xFFFFFF) != (kFogColor & 0xFFFFFF); }
 
@@ -79,10 +90,12 @@ void NerikDevice(benchmark::State& state) {
             OurFrame() = frame;
             Dump("nerik", frame);
         }
+        double cpu = ProcessCpuMs();
         for (auto _ : state) {
             scene.Draw();
             device->Flush();
         }
+        state.counters["cpu_ms_all_threads"] = (ProcessCpuMs() - cpu) / double(state.iterations());
         state.counters["coverage"] = Coverage(frame);
         state.counters["triangles"] = scene.triangles * kColumns * kRows;
         state.counters["same_as_1_thread"] = frame == OurFrame();
@@ -285,7 +298,9 @@ void MesaLlvmpipe(benchmark::State& state) {
     gl.Draw();
     std::vector<uint32_t> frame = gl.Read();
     Dump("llvmpipe", frame);
+    double cpu = ProcessCpuMs();
     for (auto _ : state) gl.Draw();
+    state.counters["cpu_ms_all_threads"] = (ProcessCpuMs() - cpu) / double(state.iterations());
     state.counters["coverage"] = Coverage(frame);
     const std::vector<uint32_t>& ours = OurFrame();
     if (ours.size() == frame.size()) {
