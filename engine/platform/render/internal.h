@@ -141,7 +141,11 @@ struct Access {
     static int32_t Pitch(const Surface* s) { return s->pitch_; }
     static bool Lockable(const Surface* s) { return s->lockable_; }
     static bool Locked(const Surface* s) { return s->locked_; }
-    static void Touch(Surface* s) { ++s->version_; }
+    // Marks new texels: sampling copies and compiled states that read them are stale.
+    static void Touch(Surface* s) {
+        ++s->version_;
+        if (s->device_) ++s->device_->Core().stateVersion;
+    }
     static uint64_t Version(const Surface* s) { return s->version_; }
     static void SetLost(Resource* r) { r->lost_ = true; }
     static void Orphan(Resource* r) { r->device_ = nullptr; }

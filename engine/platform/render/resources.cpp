@@ -96,7 +96,7 @@ Result Surface::LockRect(LockedRect* locked, const Rect* rect, uint32_t flags) {
 Result Surface::UnlockRect() {
     if (!locked_) return kErrInvalidCall;
     locked_ = false;
-    if (lockedForWrite_) ++version_;
+    if (lockedForWrite_) Access::Touch(this);
     return kOk;
 }
 
@@ -174,7 +174,7 @@ void BaseTexture::GenerateMipSubLevels() {
                 }
                 WriteRowArgb(format_, dst.data(), b->bits_.get() + size_t(y) * b->pitch_, b->width_);
             }
-            ++b->version_;
+            Access::Touch(b);
         }
     }
 }
