@@ -1,10 +1,13 @@
 // A lit, textured, fogged 3D scene (bench/scene3d.h: 20 spheres, 20,000 triangles,
 // 640 x 480) through our device with 1 and 2 worker threads, and the same scene through
 // Mesa's llvmpipe with OpenGL's fixed function (headless EGL context, framebuffer
-// object) with LP_NUM_THREADS 1 and 2. One iteration is one frame: clear, 20 draws,
-// finish. Each row reports the share of pixels the spheres cover; the llvmpipe rows
-// also the mean channel difference from our frame and the share of pixels where both
-// agree on coverage. cpu_ms_all_threads is the processor time of all threads per frame. Built without EGL and OpenGL, the llvmpipe rows are skipped.
+// object) with LP_NUM_THREADS 0, 1 and 2 (0: everything on the calling thread, as ours
+// with 1; n: n rasterizer threads beside the calling thread, which does the vertex work).
+// One iteration is one frame: clear, 20 draws, finish. Each row reports the share of
+// pixels the spheres cover and cpu_ms_all_threads, the processor time of all threads per
+// frame; the llvmpipe rows also the mean channel difference from our frame and the share
+// of pixels where both agree on coverage. Built without EGL and OpenGL, the llvmpipe rows
+// are skipped.
 #include <benchmark/benchmark.h>
 
 #include <sys/resource.h>
@@ -325,6 +328,6 @@ void MesaLlvmpipe(benchmark::State& state) {
 #endif
 
 BENCHMARK(NerikDevice)->Arg(1)->Arg(2)->ArgName("threads")->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
-BENCHMARK(MesaLlvmpipe)->Arg(1)->Arg(2)->ArgName("threads")->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
+BENCHMARK(MesaLlvmpipe)->Arg(0)->Arg(1)->Arg(2)->ArgName("threads")->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
 
 }  // namespace
