@@ -228,5 +228,42 @@ TEST_F(VolumeSampling, CompressedSlicesSampleDecoded) {
     dxt->Release();
 }
 
+// A mipmapped volume picks its level from the fastest of u, v and w across the screen.
+TEST_F(VolumeSampling, LevelFollowsTheFastestCoordinate) {
+    VolumeTexture* mips = nullptr;
+    ASSERT_EQ(device_->CreateVolumeTexture(8, 8, 8, 0, 0, kFormatA8R8G8B8, kPoolManaged, &mips), kOk);
+    ASSERT_EQ(mips->GetLevelCount(), 4u);
+    for (uint32_t l = 0; l < 4; ++l) {
+        LockedBox b{};
+        ASSERT_EQ(mips->LockBox(l, &b, nullptr, 0), kOk);
+        uint32_t edge = 8u >> l;
+        for (uint32_t z = 0; z < edge; ++z)
+            for (uint32_t y = 0; y < edge; ++y)
+                for (uint32_t x = 0; x < edge; ++x)
+                    reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(b.bits) + z * b.slicePitch +
+                                                y * b.rowPitch)[x] = TexelColor(l, 0, 0);
+        mips->UnlockBox(l);
+    }
+    device_->SetTexture(0, mips);
+    for (uint32_t k : {kSampMagFilter, kSampMinFilter, kSampMipFilter}) device_->SetSamplerState(0, k, kFilterPoint);
+    struct Case {
+        const char* name;
+        float uv, w0, w1;  // u and v run 0..uv over the 4 pixels; w runs w0..w1 along x
+        uint32_t level;
+    } cases[] = {
+        {"half a texel a pixel", 0.25f, 0.5f, 0.5f, 0},
+        {"u and v two texels a pixel", 1.0f, 0.5f, 0.5f, 1},
+        {"w four texels a pixel", 0.25f, 0.0f, 2.0f, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        VolumeVertex v[4] = {{-1.25f, 1.25f, 0.5f, 0, 0, c.w0}, {0.75f, 1.25f, 0.5f, c.uv, 0, c.w1},
+                             {-1.25f, -0.75f, 0.5f, 0, c.uv, c.w0}, {0.75f, -0.75f, 0.5f, c.uv, c.uv, c.w1}};
+        ASSERT_EQ(device_->DrawPrimitiveUP(kTriangleStrip, 2, v, sizeof(VolumeVertex)), kOk);
+        for (uint32_t p : Pixels()) ASSERT_EQ(p, TexelColor(c.level, 0, 0));
+    }
+    mips->Release();
+}
+
 }  // namespace
 }  // namespace nk::render::test
