@@ -312,7 +312,25 @@ void EngineSpriteSync(benchmark::State& state) {
     for (int i = 0; i < n; ++i) DeleteSprite(i + 1);
 }
 
+// A program moving every sprite each frame: one Sprite command a sprite, no drawing.
+void EngineSpriteMoveAll(benchmark::State& state) {
+    static int errorCell = 0;
+    SetErrorCell(&errorCell);
+    const int n = int(state.range(0));
+    std::vector<uint32_t> texels = SpriteTexels();
+    image::MemoryToImage(1, kS, kS, 32, reinterpret_cast<const uint8_t*>(texels.data()));
+    std::vector<Pos> pos = Positions(n);
+    for (int i = 0; i < n; ++i) Sprite(i + 1, pos[size_t(i)].x, pos[size_t(i)].y, 1);
+    int frame = 0;
+    for (auto _ : state) {
+        ++frame;
+        for (int i = 0; i < n; ++i) Sprite(i + 1, pos[size_t(i)].x + (frame & 7), pos[size_t(i)].y, 1);
+    }
+    for (int i = 0; i < n; ++i) DeleteSprite(i + 1);
+}
+
 BENCHMARK(EngineSpriteSync)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(EngineSpriteMoveAll)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 BENCHMARK(Sdl2Software)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(NerikDevice)
     ->Args({1000, 1})

@@ -1,11 +1,13 @@
 // The numbered bank: an unsorted list of (number, record) pairs kept in creation
-// order, looked up linearly. Images, sprites, sounds, music, bitmaps, terrain
-// matrices and particle systems all keep their records in one of these.
+// order, with an index by number so that looking a record up does not walk the list.
+// Images, sprites, sounds, music, bitmaps, terrain matrices and particle systems all
+// keep their records in one of these.
 //
 // A successful Find leaves the record as the bank's current record, which the
 // command that looked it up then works on.
 #pragma once
 #include <memory>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -16,18 +18,14 @@ class NumberedBank {
 public:
     // The record with this number, or null. Sets the current record on success.
     Record* Find(int number) {
-        for (auto& [n, rec] : items_) {
-            if (n == number) {
-                current_ = rec.get();
-                return current_;
-            }
-        }
-        return nullptr;
+        auto it = index_.find(number);
+        if (it == index_.end()) return nullptr;
+        current_ = it->second;
+        return current_;
     }
     const Record* Find(int number) const {
-        for (auto& [n, rec] : items_)
-            if (n == number) return rec.get();
-        return nullptr;
+        auto it = index_.find(number);
+        return it == index_.end() ? nullptr : it->second;
     }
     bool Exists(int number) const { return Find(number) != nullptr; }
 
@@ -36,6 +34,8 @@ public:
     Record& Add(int number, std::unique_ptr<Record> rec) {
         items_.emplace_back(number, std::move(rec));
         current_ = items_.back().second.get();
+        // A number given twice finds the first.
+        if (!index_.emplace(number, current_).second) duplicated_ = true;
         return *current_;
     }
     template <typename... Args>
@@ -45,17 +45,29 @@ public:
 
     // Removes the record with this number; false when there is none.
     bool Remove(int number) {
+        auto found = index_.find(number);
+        if (found == index_.end()) return false;
+        Record* rec = found->second;
+        index_.erase(found);
         for (auto it = items_.begin(); it != items_.end(); ++it) {
-            if (it->first == number) {
-                if (current_ == it->second.get()) current_ = nullptr;
+            if (it->second.get() == rec) {
+                if (current_ == rec) current_ = nullptr;
                 items_.erase(it);
-                return true;
+                break;
             }
         }
-        return false;
+        if (duplicated_)
+            for (auto& [n, other] : items_)
+                if (n == number) {
+                    index_.emplace(number, other.get());
+                    break;
+                }
+        return true;
     }
     void Clear() {
         items_.clear();
+        index_.clear();
+        duplicated_ = false;
         current_ = nullptr;
     }
 
@@ -63,7 +75,7 @@ public:
     size_t Size() const { return items_.size(); }
     bool Empty() const { return items_.empty(); }
 
-    // Creation-order walk: for (auto& [number, record] : bank) ...
+    // Creation-order walk: for (auto& [number, record] : bank) ... (numbers read only)
     auto begin() { return items_.begin(); }
     auto end() { return items_.end(); }
     auto begin() const { return items_.begin(); }
@@ -71,6 +83,8 @@ public:
 
 private:
     std::vector<std::pair<int, std::unique_ptr<Record>>> items_;
+    std::unordered_map<int, Record*> index_;
+    bool duplicated_ = false;  // some number was added twice
     Record* current_ = nullptr;
 };
 

@@ -1,0 +1,61 @@
+// The numbered bank: lookups by number, creation order kept through removals, the
+// current record, and a number given twice.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/core/bank.h"
+
+namespace nk {
+namespace {
+
+struct Rec {
+    std::string name;
+};
+
+std::vector<int> Order(const NumberedBank<Rec>& bank) {
+    std::vector<int> out;
+    for (auto& [number, rec] : bank) out.push_back(number);
+    return out;
+}
+
+TEST(NumberedBank, FindsByNumberAndKeepsCreationOrderThroughRemovals) {
+    NumberedBank<Rec> bank;
+    for (int n : {5, 1, 9, 3}) bank.Emplace(n, Rec{"r" + std::to_string(n)});
+    EXPECT_EQ(Order(bank), (std::vector<int>{5, 1, 9, 3}));
+    ASSERT_NE(bank.Find(9), nullptr);
+    EXPECT_EQ(bank.Find(9)->name, "r9");
+    EXPECT_EQ(bank.Current(), bank.Find(9));
+    EXPECT_EQ(bank.Find(2), nullptr);
+    EXPECT_EQ(bank.Current()->name, "r9");  // a failed lookup leaves the current record
+
+    EXPECT_TRUE(bank.Remove(9));
+    EXPECT_EQ(bank.Current(), nullptr);  // it was current
+    EXPECT_FALSE(bank.Remove(9));
+    EXPECT_EQ(bank.Find(9), nullptr);
+    EXPECT_EQ(Order(bank), (std::vector<int>{5, 1, 3}));
+    bank.Emplace(9, Rec{"again"});
+    EXPECT_EQ(Order(bank), (std::vector<int>{5, 1, 3, 9}));
+    EXPECT_EQ(bank.Find(9)->name, "again");
+
+    bank.Clear();
+    EXPECT_TRUE(bank.Empty());
+    EXPECT_EQ(bank.Find(5), nullptr);
+}
+
+TEST(NumberedBank, ANumberGivenTwiceFindsTheFirstUntilItGoes) {
+    NumberedBank<Rec> bank;
+    bank.Emplace(7, Rec{"first"});
+    bank.Emplace(8, Rec{"other"});
+    bank.Emplace(7, Rec{"second"});
+    EXPECT_EQ(bank.Find(7)->name, "first");
+    EXPECT_TRUE(bank.Remove(7));
+    EXPECT_EQ(bank.Find(7)->name, "second");
+    EXPECT_TRUE(bank.Remove(7));
+    EXPECT_EQ(bank.Find(7), nullptr);
+    EXPECT_EQ(Order(bank), (std::vector<int>{8}));
+}
+
+}  // namespace
+}  // namespace nk
