@@ -174,8 +174,8 @@ void LitRow(const DrawState& s, const TriangleRecord& t, const Setup& k, int y, 
         uint32_t stored = word >> 8;
         if (k.lessEqual ? value > stored : value >= stored) continue;
         if (k.depthWrite) {
-            uint32_t w = (value << 8) | (word & 255);
-            std::memcpy(at, &w, 4);
+            uint32_t updated = (value << 8) | (word & 255);
+            std::memcpy(at, &updated, 4);
         }
         // The varyings, perspective-corrected as the general stage does.
         float w = 1.0f;
@@ -457,7 +457,7 @@ SpanFn ChooseLitSpan(const DrawState& s) {
     if (s.stageCount != 1) return nullptr;
     const Stage& g = s.stages[0];
     const Sampler& sm = s.samplers[0];
-    if (!g.sample || sm.cube || g.projected || g.resultArg != kTaCurrent) return nullptr;
+    if (!g.sample || sm.cube || sm.volume || g.projected || g.resultArg != kTaCurrent) return nullptr;
     if (MixOf(g.colorOp, g.colorArg, false) == kMixNone || MixOf(g.alphaOp, g.alphaArg, true) == kMixNone)
         return nullptr;
     // One level at the magnification filter: what the general stage samples when no
