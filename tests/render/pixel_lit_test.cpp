@@ -28,6 +28,7 @@ struct Variant {
     bool zWrite;
     uint32_t alphaOp, alphaArg1;
     bool fast;  // the lit stage takes this state
+    bool volume = false;  // a 4 x 4 x 4 volume texture instead
 };
 
 const Variant kVariants[] = {
@@ -38,6 +39,7 @@ const Variant kVariants[] = {
     {"linear wrap of odd sizes", kFormatX8R8G8B8, kFilterLinear, kAddressWrap, 12, 10, true, true, kCmpLessEqual, true, kTopSelectArg1, kTaTexture, true},
     {"no specular, no fog", kFormatX8R8G8B8, kFilterLinear, kAddressWrap, 16, 16, false, false, kCmpLessEqual, true, kTopSelectArg1, kTaTexture, true},
     {"less, no depth writes", kFormatX8R8G8B8, kFilterLinear, kAddressWrap, 16, 16, true, true, kCmpLess, false, kTopSelectArg1, kTaTexture, true},
+    {"volume (general stage)", kFormatX8R8G8B8, kFilterLinear, kAddressWrap, 4, 4, true, true, kCmpLessEqual, true, kTopSelectArg1, kTaTexture, false, true},
     {"always (general stage)", kFormatX8R8G8B8, kFilterLinear, kAddressWrap, 16, 16, true, true, kCmpAlways, true, kTopSelectArg1, kTaTexture, false},
     {"mirror (general stage)", kFormatX8R8G8B8, kFilterLinear, kAddressMirror, 16, 16, true, true, kCmpLessEqual, true, kTopSelectArg1, kTaTexture, false},
 };
@@ -49,15 +51,31 @@ protected:
     std::vector<uint32_t> Draw(const Variant& v, int threads, bool fast) {
         device_->SetWorkerThreads(threads);
         device_->Core().pipeline->SetFastPaths(fast);
-        Texture* texture = nullptr;
-        EXPECT_EQ(device_->CreateTexture(v.texW, v.texH, 1, 0, kFormatA8R8G8B8, kPoolManaged, &texture), kOk);
-        LockedRect lr{};
-        texture->LockRect(0, &lr, nullptr, 0);
         std::mt19937 rng(5);
-        for (uint32_t y = 0; y < v.texH; ++y)
-            for (uint32_t x = 0; x < v.texW; ++x)
-                reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(lr.bits) + y * lr.pitch)[x] = rng();
-        texture->UnlockRect(0);
+        BaseTexture* texture = nullptr;
+        if (v.volume) {
+            VolumeTexture* volume = nullptr;
+            EXPECT_EQ(device_->CreateVolumeTexture(4, 4, 4, 1, 0, kFormatA8R8G8B8, kPoolManaged, &volume), kOk);
+            LockedBox box{};
+            volume->LockBox(0, &box, nullptr, 0);
+            for (int z = 0; z < 4; ++z)
+                for (int y = 0; y < 4; ++y)
+                    for (int x = 0; x < 4; ++x)
+                        reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(box.bits) + z * box.slicePitch +
+                                                    y * box.rowPitch)[x] = rng();
+            volume->UnlockBox(0);
+            texture = volume;
+        } else {
+            Texture* plain = nullptr;
+            EXPECT_EQ(device_->CreateTexture(v.texW, v.texH, 1, 0, kFormatA8R8G8B8, kPoolManaged, &plain), kOk);
+            LockedRect lr{};
+            plain->LockRect(0, &lr, nullptr, 0);
+            for (uint32_t y = 0; y < v.texH; ++y)
+                for (uint32_t x = 0; x < v.texW; ++x)
+                    reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(lr.bits) + y * lr.pitch)[x] = rng();
+            plain->UnlockRect(0);
+            texture = plain;
+        }
 
         Device* d = device_;
         d->SetFVF(kFvfXyz | kFvfNormal | kFvfTex1);
