@@ -2,24 +2,34 @@
 // inside the arrays.
 #include <unistd.h>
 
-#include <cstddef>
-#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 
 #include "engine/core/core.h"
 #include "engine/core/runtime.h"
+#include "fuzz/harness/targets.h"
 
 namespace {
+
+// The one file the inputs are written to, removed when the program ends. In memory where
+// the system offers a folder for it: rewriting a file on disk takes milliseconds.
+struct Scratch {
+    std::string path = std::string(access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp") +
+                       "/nerik_fuzz_array_" + std::to_string(getpid());
+    ~Scratch() { std::remove(path.c_str()); }
+};
+
 void TextService(char** text, uint32_t size) {
     if (size) *text = static_cast<char*>(std::calloc(size, 1));
     else std::free(*text);
 }
+
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static const std::string path = "/tmp/nerik_fuzz_array_" + std::to_string(getpid());
+NK_FUZZ_TARGET(array_file, ".txt .dat") {
+    static const Scratch scratch;
+    const std::string& path = scratch.path;
     static int cell = 0;
     if (!nk::GetCoreData()->CreateDeleteString) {
         nk::WireModules();
@@ -27,13 +37,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (!nk::GetCoreData()->CreateDeleteString) nk::GetCoreData()->CreateDeleteString = TextService;
     }
     std::FILE* file = std::fopen(path.c_str(), "wb");
-    if (!file) return 0;
-    std::fwrite(data, 1, size, file);
+    if (!file) return;
+    std::fwrite(data.data(), 1, data.size(), file);
     std::fclose(file);
     for (int code : {41, 42, 11, 81}) {
         nk::ArrayBlock a = nk::DimArray(nullptr, code, 3);
         nk::LoadArray(path.c_str(), a);
         nk::UndimArray(a);
     }
-    return 0;
 }

@@ -1,0 +1,67 @@
+#!/usr/bin/env python3
+"""Writes the seed inputs the suite's AddressSanitizer run starts from (fuzz/asan_suite.cmake):
+small valid files of each format, which it cuts and mutates. Run from this folder."""
+import os
+import struct
+
+
+def write(path, data):
+    os.makedirs(os.path.dirname(path), exist_ok=True)
+    with open(path, "wb") as f:
+        f.write(data)
+
+
+def cursor(entries, kind=2):
+    """A .cur/.ico file of (width, height, bits, hot x, hot y, palette, rows) entries."""
+    head = struct.pack("<HHH", 0, kind, len(entries))
+    images, offset = [], 6 + 16 * len(entries)
+    for w, h, bits, hx, hy, palette, pixel in entries:
+        row = ((w * bits + 31) // 32) * 4
+        mask_row = ((w + 31) // 32) * 4
+        image = struct.pack("<IiiHHIIiiII", 40, w, h * 2, 1, bits, 0, 0, 0, 0, len(palette), 0)
+        image += b"".join(struct.pack("<I", c) for c in palette)
+        for y in range(h):
+            image += bytes(pixel(x, y) & 0xFF for x in range(row))
+        for y in range(h):
+            image += bytes(0xF0 if y < 2 else 0 for _ in range(mask_row))
+        head += struct.pack("<BBBBHHII", w & 0xFF, h & 0xFF, len(palette) & 0xFF, 0, hx, hy,
+                            len(image), offset)
+        images.append(image)
+        offset += len(image)
+    return head + b"".join(images)
+
+
+write("cursor/mono.cur", cursor([(16, 16, 1, 3, 4, [0, 0xFFFFFF], lambda x, y: 0x0F)]))
+write("cursor/palette4.cur", cursor([(8, 8, 4, 0, 0, [i * 0x111111 for i in range(16)],
+                                     lambda x, y: (x * 16 + y) & 0xFF)]))
+write("cursor/two_sizes.ico", cursor([(4, 4, 24, 0, 0, [], lambda x, y: x * 40),
+                                      (8, 8, 32, 0, 0, [], lambda x, y: 0x80 if x % 4 == 3 else y)],
+                                     kind=1))
+write("cursor/palette8.cur", cursor([(8, 4, 8, 7, 3, [i * 0x010101 for i in range(256)],
+                                     lambda x, y: x * 30 + y)]))
+
+# Array files: lines of text, or (type, count, then index and element bytes up to -1).
+write("array/texts.txt", b"first\r\nsecond\nthird\0fourth\r\n\r\n")
+write("array/ints.dat", struct.pack("<ii", 1, 4) +
+      b"".join(struct.pack("<ii", i, i * 1000) for i in (0, 2, 3, 7)) + struct.pack("<i", -1))
+write("array/bytes.dat", struct.pack("<ii", 1, 4) +
+      b"".join(struct.pack("<iB", i, i + 1) for i in range(4)) + struct.pack("<i", -1))
+write("array/doubles.dat", struct.pack("<ii", 1, 4) +
+      b"".join(struct.pack("<id", i, i / 3) for i in (1, -2, 3)) + struct.pack("<i", -1))
+
+write("ftp/machine.txt", b"type=cdir;modify=20240101000000; .\r\n"
+      b"type=pdir; ..\r\ntype=dir;modify=20240101000000; sub\r\n"
+      b"type=file;size=1234;modify=20240101000000;perm=r; a file.txt\r\n"
+      b"Type=File;Size=7; last")
+write("ftp/unix.txt", b"total 3\r\n"
+      b"drwxr-xr-x   2 ftp ftp       4096 Jan 01 10:00 sub\r\n"
+      b"-rw-r--r--   1 ftp ftp      12345 Feb 29  2024 data.bin\r\n"
+      b"lrwxrwxrwx   1 ftp ftp         11 Mar 10 09:15 link -> data.bin\n")
+write("ftp/dos.txt", b"01-31-24  10:00AM       <DIR>          Folder\r\n"
+      b"12-01-23  11:59PM                 1024 save game.dat\r\n")
+
+write("registry/store.txt", b"nerik registry 1\n"
+      b"dword\tSoftware\\Game\tLevel\t42\n"
+      b"string\tSoftware\\Game\tPlayer\tA%09B%25%0D%0A\r\n"
+      b"dword\tSoftware\\Game\tMax\t4294967295\n"
+      b"string\tKey\t\t\n")
