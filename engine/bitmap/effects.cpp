@@ -115,11 +115,11 @@ void FadeBitmap(int number, int percent) {
     render::Surface* surface = bitmap::SurfaceOf(*record);
     if (percent < 0 || percent > 100 || !surface) return;
     const bitmap::Layout layout = bitmap::LayoutOf(surface->GetFormat());
-    const auto& [kept, red, green, blue] = layout.fields;
+    const bitmap::Field& kept = layout.fields[0];
     // trunc(value * f) for every value a colour field can hold, worked out once.
     const float f = percent / 100.0f;
     std::vector<uint32_t> scaled[3];
-    const bitmap::Field colours[3] = {red, green, blue};
+    const bitmap::Field colours[3] = {layout.fields[1], layout.fields[2], layout.fields[3]};
     for (int c = 0; c < 3; ++c) {
         scaled[c].resize(colours[c].mask + 1);
         for (uint32_t v = 0; v <= colours[c].mask; ++v)
