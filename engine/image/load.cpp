@@ -1,11 +1,11 @@
 // Loading pictures into images: LoadImage and the loading services.
-#include <cctype>
 #include <cstring>
 #include <memory>
 
 #include "engine/core/media.h"
 #include "engine/image/image.h"
 #include "engine/image/state.h"
+#include "engine/platform/os/names.h"
 #include "engine/platform/os/paths.h"
 #include "engine/platform/picture/surfaces.h"
 
@@ -17,17 +17,10 @@ namespace {
 using picture::Bitmap;
 using picture::Filter;
 
-bool EndsWith(const std::string& name, const char* ending) {
-    if (name.size() < 4) return false;
-    for (size_t i = 0; i < 4; ++i)
-        if (std::tolower(static_cast<unsigned char>(name[name.size() - 4 + i])) != ending[i])
-            return false;
-    return true;
-}
-
 // DDS, PNG and TGA pictures keep their own alpha and format; the others are keyed.
 bool KeepsOwnAlpha(const std::string& name) {
-    return EndsWith(name, ".dds") || EndsWith(name, ".png") || EndsWith(name, ".tga");
+    return os::HasExtension(name, ".dds") || os::HasExtension(name, ".png") ||
+           os::HasExtension(name, ".tga");
 }
 
 // Reads the file through the core's media services: the name is resolved against
@@ -46,15 +39,6 @@ bool DecodeLevels(const std::vector<uint8_t>& data, const picture::Info& info,
 }
 
 render::Format OwnFormat(const picture::Info& info) { return render::Format(info.pixelFormat); }
-
-bool SameNameIgnoringCase(const std::string& a, const char* b) {
-    size_t n = std::strlen(b);
-    if (a.size() != n) return false;
-    for (size_t i = 0; i < n; ++i)
-        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
-            return false;
-    return true;
-}
 
 }  // namespace
 
@@ -146,7 +130,7 @@ int LoadInternalImage(const char* fileName, int reduction) {
     if (!fileName) return 0;
     ImageState& s = State();
     for (auto& [number, r] : s.bank)
-        if (!r->fileName.empty() && r->Base() && SameNameIgnoringCase(r->fileName, fileName))
+        if (!r->fileName.empty() && r->Base() && os::EqualsIgnoringCase(r->fileName, fileName))
             return number;
     int number = -1;
     while (s.bank.Exists(number)) --number;

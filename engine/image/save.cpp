@@ -1,9 +1,7 @@
 // Saving an image's picture to a file (SaveImage).
-#include <cctype>
-#include <cstring>
-
 #include "engine/image/image.h"
 #include "engine/image/state.h"
+#include "engine/platform/os/names.h"
 #include "engine/platform/os/paths.h"
 #include "engine/platform/picture/surfaces.h"
 
@@ -12,14 +10,11 @@ namespace image {
 namespace {
 
 picture::FileFormat FormatOfName(const char* name) {
-    size_t n = std::strlen(name);
-    char tail[5] = {};
-    for (size_t i = 0; i < 4 && n >= 4; ++i)
-        tail[i] = char(std::tolower(static_cast<unsigned char>(name[n - 4 + i])));
-    if (!std::strcmp(tail, ".jpg")) return picture::FileFormat::kJpeg;
-    if (!std::strcmp(tail, ".png")) return picture::FileFormat::kPng;
-    if (!std::strcmp(tail, ".dds")) return picture::FileFormat::kDds;
-    if (!std::strcmp(tail, ".dib")) return picture::FileFormat::kDib;
+    using os::HasExtension;
+    if (HasExtension(name, ".jpg")) return picture::FileFormat::kJpeg;
+    if (HasExtension(name, ".png")) return picture::FileFormat::kPng;
+    if (HasExtension(name, ".dds")) return picture::FileFormat::kDds;
+    if (HasExtension(name, ".dib")) return picture::FileFormat::kDib;
     return picture::FileFormat::kBmp;  // ".bmp" and every other ending
 }
 

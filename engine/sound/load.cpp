@@ -1,9 +1,8 @@
 // Loading, cloning and deleting sounds.
-#include <cctype>
 #include <cstdio>
-#include <cstring>
 
 #include "engine/core/media.h"
+#include "engine/platform/os/names.h"
 #include "engine/platform/os/paths.h"
 #include "engine/sound/sound.h"
 #include "engine/sound/state.h"
@@ -13,15 +12,6 @@ namespace {
 
 void Progress(int code) {
     if (CoreData* core = State().link.core) core->progressCode = code;
-}
-
-bool EndsWithOgg(const char* name) {
-    size_t n = std::strlen(name);
-    if (n < 4) return false;
-    const char* tail = name + n - 4;
-    for (int i = 0; i < 4; ++i)
-        if (std::tolower(static_cast<unsigned char>(tail[i])) != ".ogg"[i]) return false;
-    return true;
 }
 
 // Reads the WAV file through the core's media services: the name is resolved
@@ -52,7 +42,7 @@ void Load(const char* fileName, int sound, bool is3D) {
     Progress(kProgressRecordMade);
     Progress(kProgressChecks);
     Progress(kProgressFormatChecks);
-    if (EndsWithOgg(fileName)) return Fail(sound);
+    if (os::HasExtension(fileName, ".ogg")) return Fail(sound);
     Progress(kProgressNotOgg);
 
     Progress(kProgressOpening);

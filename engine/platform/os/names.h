@@ -14,4 +14,10 @@ inline bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
     return true;
 }
 
+// True when name ends in extension (given with its dot, e.g. ".png"), whatever the case.
+inline bool HasExtension(std::string_view name, std::string_view extension) {
+    return name.size() >= extension.size() &&
+           EqualsIgnoringCase(name.substr(name.size() - extension.size()), extension);
+}
+
 }  // namespace nk::os
