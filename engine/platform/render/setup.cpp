@@ -15,14 +15,7 @@ bool Usable(const Vertex& v) {
            std::fabs(v.v[kY]) < kLimit;
 }
 
-// llround(v * 256) without the library call (positions are within +-2^20, so the
-// fraction is exact): halves away from zero.
-int64_t Snap(float v) {
-    double d = double(v) * 256.0;
-    int64_t i = int64_t(d);
-    double f = d - double(i);
-    return f >= 0.5 ? i + 1 : (f <= -0.5 ? i - 1 : i);
-}
+int64_t Snap(float v) { return std::llround(double(v) * 256.0); }
 int64_t CeilDiv256(int64_t v) { return -((-v) >> 8); }
 
 bool IsColorSlot(int slot) { return slot >= kDiffuse && slot < kFog; }
