@@ -107,8 +107,8 @@ struct Pipeline::Impl {
     }
 
     const DrawState* StateForDraw() {
-        // Every state change, target change and reset moves the device's state version;
-        // every texture change flushes.
+        // Every state change, target change, reset and write of texels moves the
+        // device's state version.
         uint64_t version = device->Core().stateVersion;
         if (lastStored && version == lastVersion) return lastStored;
         DrawState fresh;
