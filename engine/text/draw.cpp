@@ -1,28 +1,23 @@
-// Drawing text: quads from the font texture, fifty characters to a batch
-// through the one dynamic vertex buffer; measuring from the glyph table.
+// Drawing text on the screen: quads from the font texture, fifty characters to a
+// batch through the one dynamic vertex buffer; measuring from the glyph table.
 #include <cstring>
 
 #include "engine/platform/render/pixels.h"
 #include "engine/platform/render/render.h"
+#include "engine/text/quads.h"
 #include "engine/text/state.h"
 #include "engine/text/text.h"
 
 namespace nk {
 namespace text {
-namespace {
 
-struct TextVertex {
-    float x, y, z, rhw;
-    uint32_t colour;
-    float u, v;
-};
-static_assert(sizeof(TextVertex) == 28);
+uint32_t GlyphColour() {
+    const TextState& s = State();
+    return s.paper != 0 ? 0xFFFFFFFFu : (s.ink != 0 ? s.ink : 0xFF010101u);
+}
 
-constexpr uint32_t kTextFvf = render::kFvfXyzRhw | render::kFvfDiffuse | render::kFvfTex1;
-constexpr int kVerticesPerCharacter = 6;
-
-// Takes the core's colours; the texture carries them when paper is set, so a
-// new paper, or a new ink over paper, means building it again.
+// The texture carries the colours when paper is set, so a new paper, or a new ink
+// over paper, means building it again.
 void TakeColours() {
     TextState& s = State();
     CoreData* core = s.link.core;
@@ -33,71 +28,32 @@ void TakeColours() {
     if (s.drawMode == 0 && (paperChanged || (inkChanged && s.paper != 0))) RebuildFontTexture();
 }
 
-// The caller's texture, vertex format, stream and shaders, put back after drawing.
-struct SavedBindings {
-    render::BaseTexture* texture = nullptr;
-    uint32_t fvf = 0;
-    render::VertexBuffer* stream = nullptr;
-    uint32_t offset = 0, stride = 0;
-    render::VertexShader* vertexShader = nullptr;
-    render::PixelShader* pixelShader = nullptr;
+namespace {
 
-    explicit SavedBindings(render::Device* device) {
-        device->GetTexture(0, &texture);
-        device->GetFVF(&fvf);
-        device->GetStreamSource(0, &stream, &offset, &stride);
-        device->GetVertexShader(&vertexShader);
-        device->GetPixelShader(&pixelShader);
-    }
-    void Restore(render::Device* device) {
-        device->SetTexture(0, texture);
-        device->SetFVF(fvf);
-        device->SetStreamSource(0, stream, offset, stride);
-        device->SetVertexShader(vertexShader);
-        device->SetPixelShader(pixelShader);
-        if (texture) texture->Release();
-        if (stream) stream->Release();
-    }
+struct TextVertex {
+    float x, y, z, rhw;
+    uint32_t colour;
+    float u, v;
 };
+static_assert(sizeof(TextVertex) == 28);
+
+constexpr uint32_t kTextFvf = render::kFvfXyzRhw | render::kFvfDiffuse | render::kFvfTex1;
 
 void DrawWithTexture(int x, int y, const char* text) {
     TextState& s = State();
     render::Device* device = Device();
     if (!device || !s.texture || !s.vertices) return;
-    const FontAtlas& atlas = s.atlas;
-    const float extent = atlas.size / atlas.scale;
-    const uint32_t colour = s.paper != 0 ? 0xFFFFFFFFu : (s.ink != 0 ? s.ink : 0xFF010101u);
-
+    const uint32_t colour = GlyphColour();
     if (s.savedState) s.savedState->Capture();
     if (s.drawState) s.drawState->Apply();
     SavedBindings saved(device);
-    device->SetTexture(0, s.texture);
-    device->SetFVF(kTextFvf);
-    device->SetStreamSource(0, s.vertices, 0, sizeof(TextVertex));
-    device->SetVertexShader(nullptr);
-    device->SetPixelShader(nullptr);
-
-    TextVertex* v = nullptr;
-    int count = 0;
-    auto flush = [&] {
-        s.vertices->Unlock();
-        if (count > 0) device->DrawPrimitive(render::kTriangleList, 0, count / 3);
-        count = 0;
-    };
-    if (render::Succeeded(s.vertices->Lock(0, 0, reinterpret_cast<void**>(&v), render::kLockDiscard))) {
-        float penX = static_cast<float>(x), penY = static_cast<float>(y);
-        for (const char* p = text; *p; ++p) {
-            const auto code = static_cast<unsigned char>(*p);
-            if (code == '\n') {
-                penX = static_cast<float>(x);
-                penY += atlas.lineHeight;
-                continue;
-            }
-            if (code < 32) continue;
-            const Glyph& g = atlas.glyphs[code];
-            const float left = penX - 0.5f, top = penY - 0.5f;
-            const float right = left + (g.right - g.left) * extent;
-            const float bottom = top + (g.bottom - g.top) * extent;
+    // Pixel centres sit half a pixel into the quad, so each texel lands on one pixel.
+    DrawGlyphQuads<TextVertex>(
+        device, kTextFvf, static_cast<float>(x), static_cast<float>(y), text,
+        [colour](const GlyphQuad& q, TextVertex* out) {
+            const Glyph& g = *q.glyph;
+            const float left = q.x - 0.5f, top = q.y - 0.5f;
+            const float right = left + q.width, bottom = top + q.height;
             const TextVertex quad[kVerticesPerCharacter] = {
                 {left, bottom, 0.9f, 1.0f, colour, g.left, g.bottom},
                 {left, top, 0.9f, 1.0f, colour, g.left, g.top},
@@ -106,18 +62,8 @@ void DrawWithTexture(int x, int y, const char* text) {
                 {right, bottom, 0.9f, 1.0f, colour, g.right, g.bottom},
                 {left, top, 0.9f, 1.0f, colour, g.left, g.top},
             };
-            std::memcpy(v + count, quad, sizeof quad);
-            count += kVerticesPerCharacter;
-            penX += g.width;
-            if (count > kBatchVertices - kVerticesPerCharacter) {
-                flush();
-                if (render::Failed(s.vertices->Lock(0, 0, reinterpret_cast<void**>(&v),
-                                                    render::kLockDiscard)))
-                    break;
-            }
-        }
-        if (v) flush();
-    }
+            std::memcpy(out, quad, sizeof quad);
+        });
     saved.Restore(device);
     if (s.savedState) s.savedState->Apply();
 }
@@ -185,11 +131,6 @@ int TextHeight(const char* text) {
     for (const char* p = text; *p; ++p)
         height = std::max(height, text::State().atlas.glyphs[static_cast<unsigned char>(*p)].height);
     return height;
-}
-
-void Text3D(const char* text) {
-    // Placing text in the world needs the 3D stage of the device; until then it
-    // draws nothing.
 }
 
 }  // namespace nk

@@ -76,10 +76,25 @@ void RecordTextState(render::Device* device) {
     device->SetSamplerState(0, kSampAddressV, kAddressClamp);
 }
 
-render::StateBlock* RecordStateBlock(render::Device* device) {
+// Text in the world: the same, with the glyphs filtered as they stretch and turn,
+// tinted through the texture factor (the vertices carry no colour), and placed by
+// world matrix 0. The values set here are placeholders: drawing sets them.
+void RecordText3DState(render::Device* device) {
+    using namespace render;
+    RecordTextState(device);
+    device->SetSamplerState(0, kSampMinFilter, kFilterLinear);
+    device->SetSamplerState(0, kSampMagFilter, kFilterLinear);
+    device->SetTextureStageState(0, kTssColorArg2, kTaTFactor);
+    device->SetTextureStageState(0, kTssAlphaArg2, kTaTFactor);
+    device->SetRenderState(kRsTextureFactor, 0xFFFFFFFF);
+    const Matrix identity{{{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}}};
+    device->SetTransform(kTransformWorld, &identity);
+}
+
+render::StateBlock* RecordStateBlock(render::Device* device, void (*record)(render::Device*)) {
     render::StateBlock* block = nullptr;
     if (render::Failed(device->BeginStateBlock())) return nullptr;
-    RecordTextState(device);
+    record(device);
     if (render::Failed(device->EndStateBlock(&block))) return nullptr;
     return block;
 }
@@ -126,14 +141,16 @@ void CreateDeviceObjects() {
     ReleaseDeviceObjects();  // a second hand-over of the record makes them again
     s.textureFormat = ChooseTextureFormat(device);
     if (render::Failed(device->CreateVertexBuffer(
-            kBatchVertices * 28, render::kUsageDynamic | render::kUsageWriteOnly,
+            kBatchVertices * kBatchVertexBytes, render::kUsageDynamic | render::kUsageWriteOnly,
             render::kFvfXyzRhw | render::kFvfDiffuse | render::kFvfTex1, render::kPoolDefault,
             &s.vertices))) {
         s.vertices = nullptr;
         ReportRuntimeMessage("Unable to create vertex buffer for text library");
     }
-    s.savedState = RecordStateBlock(device);
-    s.drawState = RecordStateBlock(device);
+    s.savedState = RecordStateBlock(device, RecordTextState);
+    s.drawState = RecordStateBlock(device, RecordTextState);
+    s.savedState3D = RecordStateBlock(device, RecordText3DState);
+    s.drawState3D = RecordStateBlock(device, RecordText3DState);
     RebuildFontTexture();
 }
 
@@ -143,6 +160,8 @@ void ReleaseDeviceObjects() {
     ReleaseAndClear(s.vertices);
     ReleaseAndClear(s.drawState);
     ReleaseAndClear(s.savedState);
+    ReleaseAndClear(s.drawState3D);
+    ReleaseAndClear(s.savedState3D);
     s.atlas = FontAtlas{};
 }
 

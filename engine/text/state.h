@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/core/module.h"
+#include "engine/platform/math/types.h"
 #include "engine/platform/fonts/fonts.h"
 #include "engine/platform/render/codes.h"
 #include "engine/text/atlas.h"
@@ -23,12 +24,19 @@ inline constexpr int kErrorNoMemory = 101;
 
 inline constexpr int kMaxFontName = 80;
 inline constexpr int kMaxFontSize = 100;
-// The vertex buffer holds 50 characters of two triangles each.
+// The vertex buffer holds 50 characters of two triangles each, in the larger of
+// the two vertex layouts (screen text's 28 bytes, world text's 32).
 inline constexpr int kBatchVertices = 300;
+inline constexpr int kBatchVertexBytes = 32;
 
-// Where 3D text is placed (Text3D).
+// Where 3D text is placed (Text3D): position, rotation angles in degrees and
+// scale factors (1 = 100 percent), combined as the engine combines an object's:
+// scale, then rotation about x, y and z, then translation.
 struct PositionalRecord {
-    float world[4][4] = {{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}};
+    math::Vec3 position{0, 0, 0};
+    math::Vec3 angles{0, 0, 0};
+    math::Vec3 scale{1, 1, 1};
+    math::Matrix World() const;
 };
 
 // The surface the print layer draws on before the display starts.
@@ -62,6 +70,9 @@ struct TextState {
     render::VertexBuffer* vertices = nullptr;
     render::StateBlock* drawState = nullptr;
     render::StateBlock* savedState = nullptr;
+    // The same pair for text in the world.
+    render::StateBlock* drawState3D = nullptr;
+    render::StateBlock* savedState3D = nullptr;
     int textureBuilds = 0;  // how many times the texture was built (tests watch it)
 
     std::unique_ptr<PositionalRecord> positional;

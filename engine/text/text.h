@@ -29,7 +29,16 @@ double InputDouble();
 // Drawing text at pixel positions in the ink colour (Ink, or SetTextColor).
 void Text(int x, int y, const char* text);
 void CenterText(int x, int y, const char* text);
-void Text3D(const char* text);  // needs the 3D stage: draws nothing yet
+// Text in the world, through the current view and projection: laid in the x-y
+// plane of its placement, one unit a pixel, the first line's top-left corner at
+// the origin, lines going down -y, readable from -z; drawn without depth, as
+// screen text is, and tinted by the ink.
+void Text3D(const char* text);
+// Its placement, kept until changed: scale (percent, 100 at start), then rotation
+// about x, y and z (degrees), then the position.
+void PositionText3D(float x, float y, float z);
+void RotateText3D(float x, float y, float z);
+void ScaleText3D(float x, float y, float z);
 int TextWidth(const char* text);
 int TextHeight(const char* text);
 

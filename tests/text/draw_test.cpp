@@ -90,7 +90,7 @@ TEST_F(TextDrawing, LongTextDrawsEveryBatch) {
 TEST_F(TextDrawing, NullTextDrawsNothing) {
     Text(0, 0, nullptr);
     CenterText(0, 0, nullptr);
-    Text3D("not yet");
+    Text3D(nullptr);
     EXPECT_TRUE(Lit(ReadScreen()).Empty());
 }
 
