@@ -1,4 +1,6 @@
 // The sprite pass, the immediate draws and the backdrop hooks.
+#include <algorithm>
+
 #include "engine/image/services.h"
 #include "engine/platform/render/render.h"
 #include "engine/sprite/record.h"
@@ -71,9 +73,16 @@ void DrawQueue() {
 void SpritePass() {
     State& st = GetState();
     st.queue.clear();
-    for (int p = 0; p <= st.highestPriority; ++p)
-        for (auto& [number, s] : st.bank)
-            if (s->priority == p) st.queue.push_back(Queued(*s));
+    // Priorities 0 up to the highest, in creation order within a priority: the bank's
+    // order, sorted by priority without disturbing it (one walk, not one a priority).
+    std::vector<const SpriteRecord*>& order = st.passOrder;
+    order.clear();
+    for (auto& [number, s] : st.bank)
+        if (s->priority >= 0 && s->priority <= st.highestPriority) order.push_back(s.get());
+    auto byPriority = [](const SpriteRecord* a, const SpriteRecord* b) { return a->priority < b->priority; };
+    if (!std::is_sorted(order.begin(), order.end(), byPriority))
+        std::stable_sort(order.begin(), order.end(), byPriority);
+    for (const SpriteRecord* s : order) st.queue.push_back(Queued(*s));
     DrawQueue();
 }
 

@@ -86,6 +86,7 @@ struct State {
     render::Surface* backBuffer = nullptr;
     render::Surface* systemCopy = nullptr;
     std::vector<QueuedSprite> queue;  // the sprites to draw this pass
+    std::vector<const SpriteRecord*> passOrder;  // the pass's sprites by priority
 };
 
 State& GetState();

@@ -64,6 +64,24 @@ TEST_F(SpriteTest, PrioritiesThenCreationOrderDecideWhatIsOnTop) {
     EXPECT_EQ(SpriteVisible(5), 1);
 }
 
+TEST_F(SpriteTest, ManyPrioritiesKeepCreationOrderWithinEach) {
+    const uint32_t kYellow = 0xFFFFFF00u;
+    MakeImage(1, 8, 8, kRed);
+    MakeImage(2, 8, 8, kGreen);
+    MakeImage(3, 8, 8, kBlue);
+    MakeImage(4, 8, 8, kYellow);
+    for (int i = 1; i <= 4; ++i) Sprite(i, 0, 0, i);
+    // Priorities 2, 0, 2, 1: drawn 2, 4, 1, 3, so 3 ends on top.
+    SetSpritePriority(1, 2);
+    SetSpritePriority(3, 2);
+    SetSpritePriority(4, 1);
+    EXPECT_EQ(Frame().at(2, 2) | 0xFF000000u, kBlue);
+    SetSpritePriority(3, 0);  // drawn 2, 3, 4, 1
+    EXPECT_EQ(Frame().at(2, 2) | 0xFF000000u, kRed);
+    SetSpritePriority(1, 1);  // drawn 2, 3, 1, 4: same priority, earlier creation first
+    EXPECT_EQ(Frame().at(2, 2) | 0xFF000000u, kYellow);
+}
+
 TEST_F(SpriteTest, MirroredAndFlippedPicturesAreDrawnReversed) {
     picture::Bitmap b(2, 2);
     b.at(0, 0) = kRed, b.at(1, 0) = kGreen, b.at(0, 1) = kBlue, b.at(1, 1) = 0xFF808080;
