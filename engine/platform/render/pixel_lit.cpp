@@ -217,11 +217,6 @@ namespace wide {
 using F = __m256;
 using I = __m256i;
 
-NK_AVX2 inline F At(const RowPlane& q, F fx) {
-    return _mm256_add_ps(_mm256_add_ps(_mm256_set1_ps(q.a), _mm256_mul_ps(_mm256_set1_ps(q.dx), fx)),
-                         _mm256_set1_ps(q.term));
-}
-
 // Round255: int32_t(v + 0.5f) clamped to 0..255 (out of range and NaN give INT_MIN, so 0).
 NK_AVX2 inline I Round(F v) {
     I i = _mm256_cvttps_epi32(_mm256_add_ps(v, _mm256_set1_ps(0.5f)));
@@ -295,55 +290,12 @@ NK_AVX2 I Sample(const Setup& k, F u, F v) {
     return texel;
 }
 
-// Pixels that passed depth, waiting to be coloured a full vector at a time.
+// Covered pixels of a record, waiting to be tested and coloured a full vector at a time.
 struct Queue {
     static constexpr int kSize = 64;
     alignas(32) int32_t x[kSize + 8], y[kSize + 8];
     int n = 0;
 };
-
-NK_AVX2 void Shade(const DrawState& s, const TriangleRecord& t, const Setup& k, Queue& q);
-
-// Depth-tests one row, eight pixels at a time; the pixels that pass join the queue.
-NK_AVX2 void DepthRow(const DrawState& s, const TriangleRecord& t, const Setup& k, int y, int x0, int x1,
-                      Queue& q) {
-    const float fy = float(y) - t.oy;
-    const RowPlane z{k.vars[s.zVar].a, k.vars[s.zVar].dx, k.vars[s.zVar].dy * fy};
-    int* depthRow = reinterpret_cast<int*>(s.depthBits + size_t(y) * s.depthPitch);
-    const I iota = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
-    const F ox = _mm256_set1_ps(t.ox), zero = _mm256_setzero_ps(), one = _mm256_set1_ps(1.0f);
-    const __m256d scale = _mm256_set1_pd(16777215.0), half = _mm256_set1_pd(0.5);
-    for (int x = x0; x < x1; x += 8) {
-        I lanes = _mm256_add_epi32(_mm256_set1_epi32(x), iota);
-        I inside = _mm256_cmpgt_epi32(_mm256_set1_epi32(x1), lanes);
-        F fx = _mm256_sub_ps(_mm256_cvtepi32_ps(lanes), ox);
-        // Clamped as std::clamp does; NaN stays NaN and gives value 0.
-        F zc = _mm256_add_ps(At(z, fx), _mm256_set1_ps(k.bias));
-        F nan = _mm256_cmp_ps(zc, zc, _CMP_UNORD_Q);
-        zc = _mm256_blendv_ps(zc, zero, _mm256_cmp_ps(zc, zero, _CMP_LT_OQ));
-        zc = _mm256_blendv_ps(zc, one, _mm256_cmp_ps(one, zc, _CMP_LT_OQ));
-        __m128i lo = _mm256_cvttpd_epi32(_mm256_add_pd(_mm256_mul_pd(_mm256_cvtps_pd(_mm256_castps256_ps128(zc)), scale), half));
-        __m128i hi = _mm256_cvttpd_epi32(_mm256_add_pd(_mm256_mul_pd(_mm256_cvtps_pd(_mm256_extractf128_ps(zc, 1)), scale), half));
-        I value = _mm256_andnot_si256(_mm256_castps_si256(nan), _mm256_set_m128i(hi, lo));
-        I word = _mm256_maskload_epi32(depthRow + x, inside);
-        I stored = _mm256_srli_epi32(word, 8);
-        I pass = k.lessEqual ? _mm256_xor_si256(_mm256_cmpgt_epi32(value, stored), _mm256_set1_epi32(-1))
-                             : _mm256_cmpgt_epi32(stored, value);
-        pass = _mm256_and_si256(pass, inside);
-        uint32_t bits = uint32_t(_mm256_movemask_ps(_mm256_castsi256_ps(pass)));
-        if (!bits) continue;
-        if (k.depthWrite)
-            _mm256_maskstore_epi32(depthRow + x, pass,
-                                   _mm256_or_si256(_mm256_slli_epi32(value, 8),
-                                                   _mm256_and_si256(word, _mm256_set1_epi32(255))));
-        for (; bits; bits &= bits - 1) {
-            q.x[q.n] = x + __builtin_ctz(bits);
-            q.y[q.n] = y;
-            ++q.n;
-        }
-        if (q.n >= Queue::kSize) Shade(s, t, k, q);
-    }
-}
 
 // Value of a plane at pixels of any rows: a + dx * fx + dy * fy, as the general stage.
 NK_AVX2 inline F At(const Plane& q, F fx, F fy) {
@@ -356,7 +308,7 @@ NK_AVX2 inline F Varying(const Plane& q, F fx, F fy, F w, bool perspective) {
     return perspective ? _mm256_mul_ps(f, w) : f;
 }
 
-// Colours the queued pixels, eight at a time, and empties the queue.
+// Tests and colours the queued pixels, eight at a time, and empties the queue.
 NK_AVX2 void Shade(const DrawState& s, const TriangleRecord& t, const Setup& k, Queue& q) {
     const int n = q.n;
     const int32_t *qx = q.x, *qy = q.y;
@@ -366,11 +318,40 @@ NK_AVX2 void Shade(const DrawState& s, const TriangleRecord& t, const Setup& k, 
     const bool persp = t.perspective;
     const F zero = _mm256_setzero_ps(), one = _mm256_set1_ps(1.0f);
     const I k255 = _mm256_set1_epi32(255);
+    const __m256d scale = _mm256_set1_pd(16777215.0), half = _mm256_set1_pd(0.5);
+    const I iota = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
     for (int j = 0; j < n; j += 8) {
-        F fx = _mm256_sub_ps(_mm256_cvtepi32_ps(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(qx + j))),
-                             _mm256_set1_ps(t.ox));
-        F fy = _mm256_sub_ps(_mm256_cvtepi32_ps(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(qy + j))),
-                             _mm256_set1_ps(t.oy));
+        I xs = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(qx + j));
+        I ys = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(qy + j));
+        F fx = _mm256_sub_ps(_mm256_cvtepi32_ps(xs), _mm256_set1_ps(t.ox));
+        F fy = _mm256_sub_ps(_mm256_cvtepi32_ps(ys), _mm256_set1_ps(t.oy));
+
+        // Depth first, clamped as std::clamp does (NaN stays NaN and gives value 0).
+        F zc = _mm256_add_ps(At(var[s.zVar], fx, fy), _mm256_set1_ps(k.bias));
+        F nan = _mm256_cmp_ps(zc, zc, _CMP_UNORD_Q);
+        zc = _mm256_blendv_ps(zc, zero, _mm256_cmp_ps(zc, zero, _CMP_LT_OQ));
+        zc = _mm256_blendv_ps(zc, one, _mm256_cmp_ps(one, zc, _CMP_LT_OQ));
+        __m128i lo = _mm256_cvttpd_epi32(_mm256_add_pd(_mm256_mul_pd(_mm256_cvtps_pd(_mm256_castps256_ps128(zc)), scale), half));
+        __m128i hi = _mm256_cvttpd_epi32(_mm256_add_pd(_mm256_mul_pd(_mm256_cvtps_pd(_mm256_extractf128_ps(zc, 1)), scale), half));
+        I value = _mm256_andnot_si256(_mm256_castps_si256(nan), _mm256_set_m128i(hi, lo));
+        I offset = _mm256_add_epi32(_mm256_mullo_epi32(ys, _mm256_set1_epi32(s.depthPitch)), _mm256_slli_epi32(xs, 2));
+        I word = _mm256_i32gather_epi32(reinterpret_cast<const int*>(s.depthBits), offset, 1);
+        I stored = _mm256_srli_epi32(word, 8);
+        I pass = k.lessEqual ? _mm256_xor_si256(_mm256_cmpgt_epi32(value, stored), _mm256_set1_epi32(-1))
+                             : _mm256_cmpgt_epi32(stored, value);
+        pass = _mm256_and_si256(pass, _mm256_cmpgt_epi32(_mm256_set1_epi32(n - j), iota));
+        uint32_t bits = uint32_t(_mm256_movemask_ps(_mm256_castsi256_ps(pass)));
+        if (!bits) continue;
+        if (k.depthWrite) {
+            alignas(32) uint32_t updated[8];
+            _mm256_store_si256(reinterpret_cast<__m256i*>(updated),
+                               _mm256_or_si256(_mm256_slli_epi32(value, 8), _mm256_and_si256(word, k255)));
+            for (uint32_t b = bits; b; b &= b - 1) {
+                int l = __builtin_ctz(b);
+                std::memcpy(s.depthBits + size_t(qy[j + l]) * s.depthPitch + size_t(qx[j + l]) * 4, &updated[l], 4);
+            }
+        }
+
         F w = one;
         if (persp) {
             F r = At(t.Planes()[0], fx, fy);
@@ -399,19 +380,28 @@ NK_AVX2 void Shade(const DrawState& s, const TriangleRecord& t, const Setup& k, 
                                   _mm256_or_si256(_mm256_slli_epi32(g, 8), b));
         alignas(32) uint32_t c[8];
         _mm256_store_si256(reinterpret_cast<__m256i*>(c), _mm256_or_si256(color, _mm256_set1_epi32(int(k.forceAlpha))));
-        for (int l = 0; l < 8 && j + l < n; ++l)
+        for (; bits; bits &= bits - 1) {
+            int l = __builtin_ctz(bits);
             reinterpret_cast<uint32_t*>(s.bits + size_t(qy[j + l]) * s.pitch)[qx[j + l]] = c[l];
+        }
     }
     q.n = 0;
 }
 
-// The rows of a record: depth tests fill a queue of pixels, coloured a full vector at
-// a time whatever the rows' lengths (a triangle's pixels do not overlap, so testing
-// before colouring changes nothing).
+// The rows of a record: their pixels fill a queue, tested and coloured a full vector at
+// a time whatever the rows' lengths (a record's pixels do not overlap, so their order
+// changes nothing).
 NK_AVX2 void Rows(const DrawState& s, const TriangleRecord& t, const Setup& k, int y0, int rows,
                   const int* x0, const int* x1) {
     Queue q;
-    for (int i = 0; i < rows; ++i) DepthRow(s, t, k, y0 + i, x0[i], x1[i], q);
+    const I iota = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+    for (int i = 0; i < rows; ++i)
+        for (int x = x0[i]; x < x1[i]; x += 8) {
+            if (q.n > Queue::kSize - 8) Shade(s, t, k, q);
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(q.x + q.n), _mm256_add_epi32(_mm256_set1_epi32(x), iota));
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(q.y + q.n), _mm256_set1_epi32(y0 + i));
+            q.n += std::min(8, x1[i] - x);
+        }
     if (q.n > 0) Shade(s, t, k, q);
 }
 
