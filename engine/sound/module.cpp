@@ -24,6 +24,11 @@ SoundRecord* Find(int sound) {
     return r;
 }
 
+SoundRecord* Target(int sound) {
+    if (!State().initialised || !InRange(sound)) return nullptr;
+    return Find(sound);
+}
+
 namespace {
 
 // Deferred 3D settings are committed on every second update.

@@ -8,12 +8,6 @@ using namespace sound;
 
 namespace {
 
-// The record of a command that acts on an existing sound, or null (reported).
-SoundRecord* Target(int sound) {
-    if (!State().initialised || !InRange(sound)) return nullptr;
-    return Find(sound);
-}
-
 void Play(SoundRecord& r, uint32_t position) {
     r.playing = true, r.looping = false, r.paused = false;
     r.buffer->Stop();

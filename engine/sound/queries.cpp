@@ -9,12 +9,6 @@ using namespace sound;
 
 namespace {
 
-// The record a query reads, or null (reported) when there is none.
-const SoundRecord* Target(int sound) {
-    if (!State().initialised || !InRange(sound)) return nullptr;
-    return Find(sound);
-}
-
 // The stored position in mixer units; a missing sound shows the message
 // named after the query.
 float StoredPosition(int sound, const char* message, float SoundRecord::*axis) {

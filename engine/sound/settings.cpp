@@ -6,15 +6,6 @@ namespace nk {
 
 using namespace sound;
 
-namespace {
-
-SoundRecord* Target(int sound) {
-    if (!State().initialised || !InRange(sound)) return nullptr;
-    return Find(sound);
-}
-
-}  // namespace
-
 void SetSoundPan(int sound, int pan) {
     SoundRecord* r = Target(sound);
     if (!r) return;

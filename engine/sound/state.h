@@ -106,6 +106,8 @@ SoundState& State();
 // false) when the number is out of range or has no sound.
 bool InRange(int sound);
 SoundRecord* Find(int sound);
+// The record a command acts on: null (reported as above) also before the module starts.
+SoundRecord* Target(int sound);
 
 // Loads a WAV file into a record under a free number; reports 3002 on failure.
 void Load(const char* fileName, int sound, bool is3D);
