@@ -5,6 +5,7 @@
 #include <cstring>
 #include <new>
 
+#include "engine/platform/audio/riff.h"
 #include "engine/platform/audio/wave.h"
 
 namespace nk::audio {
@@ -52,34 +53,11 @@ sf_count_t Read(void* ptr, sf_count_t count, void* user) {
 sf_count_t Write(const void*, sf_count_t, void*) { return 0; }
 sf_count_t Tell(void* user) { return static_cast<MemoryFile*>(user)->at; }
 
-void Put16(std::vector<uint8_t>& v, uint32_t x) { v.insert(v.end(), {uint8_t(x), uint8_t(x >> 8)}); }
-void Put32(std::vector<uint8_t>& v, uint32_t x) {
-    v.insert(v.end(), {uint8_t(x), uint8_t(x >> 8), uint8_t(x >> 16), uint8_t(x >> 24)});
-}
-void PutTag(std::vector<uint8_t>& v, const char* tag) { v.insert(v.end(), tag, tag + 4); }
-
 // The WAV image of a compressed format: the format chunk keeps its codec bytes.
 std::vector<uint8_t> CompressedImage(const WaveFormat& f, const uint8_t* data, size_t bytes) {
-    const size_t extra = f.extra.size();
-    const size_t fmtSize = 18 + extra + (extra & 1);  // word aligned
     std::vector<uint8_t> v;
-    v.reserve(12 + 8 + fmtSize + 8 + bytes);
-    PutTag(v, "RIFF");
-    Put32(v, uint32_t(4 + 8 + fmtSize + 8 + bytes));
-    PutTag(v, "WAVE");
-    PutTag(v, "fmt ");
-    Put32(v, uint32_t(fmtSize));
-    Put16(v, f.tag);
-    Put16(v, f.channels);
-    Put32(v, f.samplesPerSecond);
-    Put32(v, f.averageBytesPerSecond);
-    Put16(v, f.blockAlign);
-    Put16(v, f.bitsPerSample);
-    Put16(v, uint32_t(extra));
-    v.insert(v.end(), f.extra.begin(), f.extra.end());
-    if (extra & 1) v.push_back(0);
-    PutTag(v, "data");
-    Put32(v, uint32_t(bytes));
+    v.reserve(12 + 8 + 18 + f.extra.size() + 1 + 8 + bytes);
+    detail::PutWaveHeaders(v, f, true, bytes);
     v.insert(v.end(), data, data + bytes);
     return v;
 }

@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "engine/platform/audio/riff.h"
+
 namespace nk::audio {
 namespace {
 
@@ -102,22 +104,34 @@ WaveError ReadWaveFile(const std::string& path, WaveData& out) {
     return ParseWave(bytes.data(), bytes.size(), out);
 }
 
-std::vector<uint8_t> WaveImage(const WaveFormat& format, const uint8_t* data, size_t bytes) {
-    std::vector<uint8_t> v;
-    v.reserve(44 + bytes);
+void detail::PutWaveHeaders(std::vector<uint8_t>& v, const WaveFormat& format, bool codecBytes,
+                            size_t dataBytes) {
+    const size_t extra = codecBytes ? format.extra.size() : 0;
+    const size_t fmtSize = codecBytes ? 18 + extra + (extra & 1) : 16;  // word aligned
     PutTag(v, "RIFF");
-    Put32(v, uint32_t(bytes + 36));
+    Put32(v, uint32_t(4 + 8 + fmtSize + 8 + dataBytes));
     PutTag(v, "WAVE");
     PutTag(v, "fmt ");
-    Put32(v, 16);
+    Put32(v, uint32_t(fmtSize));
     Put16(v, format.tag);
     Put16(v, format.channels);
     Put32(v, format.samplesPerSecond);
     Put32(v, format.averageBytesPerSecond);
     Put16(v, format.blockAlign);
     Put16(v, format.bitsPerSample);
+    if (codecBytes) {
+        Put16(v, uint16_t(extra));
+        v.insert(v.end(), format.extra.begin(), format.extra.end());
+        if (extra & 1) v.push_back(0);
+    }
     PutTag(v, "data");
-    Put32(v, uint32_t(bytes));
+    Put32(v, uint32_t(dataBytes));
+}
+
+std::vector<uint8_t> WaveImage(const WaveFormat& format, const uint8_t* data, size_t bytes) {
+    std::vector<uint8_t> v;
+    v.reserve(44 + bytes);
+    detail::PutWaveHeaders(v, format, false, bytes);
     if (bytes) v.insert(v.end(), data, data + bytes);
     return v;
 }
