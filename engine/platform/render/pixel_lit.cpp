@@ -3,8 +3,8 @@
 // a less or less-equal depth test on a 24-bit depth surface with or without depth
 // writes, no stencil, alpha test or blending, into a 32-bit target. It gives exactly
 // the numbers of the general stage: every varying by the same float expression, texels
-// and colours by the same integer formulas. Depth is tested first, so pixels hidden
-// behind others cost only their test.
+// and colours by the same integer formulas. Depth is tested before colour, so hidden
+// pixels cost little.
 #include <algorithm>
 #include <cmath>
 #include <cstring>
