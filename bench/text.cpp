@@ -2,6 +2,7 @@
 // font texture, on the headless software device.
 #include <benchmark/benchmark.h>
 
+#include <cstdint>
 #include <string>
 
 #include "engine/core/core.h"
@@ -24,13 +25,15 @@ bool StartOnce() {
     return started;
 }
 
-void DrawLines(benchmark::State& state, const char* font, int size) {
+// White ink leaves the glyph texels as they are; any other ink tints every pixel.
+void DrawLines(benchmark::State& state, const char* font, int size, uint32_t ink = 0xFFFFFFFF) {
     if (!StartOnce()) {
         state.SkipWithError("engine did not start");
         return;
     }
     nk::SetTextFont(font);
     nk::SetTextSize(size);
+    nk::SetTextColor(ink >> 24, ink >> 16 & 255, ink >> 8 & 255, ink & 255);
     const std::string line = "The quick brown fox jumps over the lazy dog. 01234";
     for (auto _ : state) {
         nk::ClearScreen();
@@ -42,8 +45,12 @@ void DrawLines(benchmark::State& state, const char* font, int size) {
 
 void BM_TenThousandCharactersFixedsys(benchmark::State& state) { DrawLines(state, "Fixedsys", 12); }
 void BM_TenThousandCharactersArial24(benchmark::State& state) { DrawLines(state, "Arial", 24); }
+void BM_TenThousandCharactersArial24Tinted(benchmark::State& state) {
+    DrawLines(state, "Arial", 24, 0xFFFFC040);
+}
 
 }  // namespace
 
 BENCHMARK(BM_TenThousandCharactersFixedsys)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TenThousandCharactersArial24)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TenThousandCharactersArial24Tinted)->Unit(benchmark::kMillisecond);

@@ -132,3 +132,56 @@ TEST_F(TextDrawing, DoubleByteTextIsDrawnWithTheFont) {
 
 }  // namespace
 }  // namespace nk
+
+#include "engine/display/services.h"
+#include "engine/platform/render/pipeline.h"
+
+namespace nk {
+namespace {
+
+// The device's fast pixel stages draw text exactly as its general stage does, over a
+// background that blending shows through, in every ink and paper.
+TEST_F(TextDrawing, SameImageWithTheFastPixelStagesOrWithout) {
+    render::Device* device = display::GetDevice();
+    ASSERT_NE(device, nullptr);
+    struct Look {
+        const char* font;
+        int size;
+        bool italic;
+        uint32_t ink, paper;
+        bool opaque;
+    };
+    const Look looks[] = {{"Fixedsys", 12, false, 0xFFFFFFFF, 0, false},
+                          {"Arial", 20, true, 0xC0FF8020, 0, false},
+                          {"Arial", 20, false, 0xFF000000, 0, false},
+                          {"Times New Roman", 32, false, 0xFF20C0FF, 0xFF402000, true},
+                          {"Courier New", 14, false, 0x80FFFF00, 0xFF000040, false}};
+    auto draw = [&](const Look& l, bool fast) {
+        device->Core().pipeline->SetFastPaths(fast);
+        for (int y = 0; y < 480; y += 8) {
+            render::Rect band{0, y, 640, y + 8};
+            device->ColorFill(GetCoreData()->backBuffer, &band, 0xFF000000u | uint32_t(y * 0x010203));
+        }
+        GetCoreData()->inkColour = l.ink;
+        GetCoreData()->paperColour = l.paper;
+        Text(-3, 5, "Clipped on the left, gjpqy \xC9t\xE9");
+        Text(400, 200, "and on the right edge of the screen");
+        Text(100, 470, "and at the bottom");
+        Text(37, 90, "Two lines\nof text");
+        return ReadScreen();
+    };
+    for (const Look& l : looks) {
+        SCOPED_TRACE(l.font);
+        SetTextFont(l.font);
+        SetTextSize(l.size);
+        if (l.italic) SetTextToItalic(); else SetTextToNormal();
+        if (l.opaque) SetTextOpaque(); else SetTextTransparent();
+        Screen general = draw(l, false);
+        Screen fast = draw(l, true);
+        EXPECT_TRUE(fast == general);
+    }
+    device->Core().pipeline->SetFastPaths(true);
+}
+
+}  // namespace
+}  // namespace nk

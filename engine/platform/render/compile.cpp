@@ -221,11 +221,13 @@ bool Compile(Device* device, DrawState& s, bool fastPaths) {
         for (int i = 0; i < 4; ++i) AddVar(s, kSpecular + i);
     }
 
-    s.span = fastPaths ? ChooseFastSpan(s) : nullptr;
+    s.span = fastPaths ? ChooseTextSpan(s) : nullptr;
+    if (!s.span && fastPaths) s.span = ChooseFastSpan(s);
     if (!s.span && fastPaths) s.span = ChooseDepthOnlySpan(s);
     if (!s.span && fastPaths) s.span = ChooseLitSpan(s);
     if (!s.span) s.span = GeneralSpan;
     s.rows = fastPaths ? ChooseFastRows(s) : nullptr;
+    if (!s.rows && fastPaths) s.rows = ChooseTextRows(s);
     if (!s.rows && fastPaths) s.rows = ChooseLitRows(s);
     s.blit = fastPaths ? ChooseFastBlit(s) : nullptr;
     return true;

@@ -210,6 +210,10 @@ BlitFn ChooseFastBlit(const DrawState& s);
 // A rectangle record (kind kRect) of a state with a blit form as a blit record, when
 // its pixels read texels one to one inside the level; false otherwise.
 bool MakeBlit(const DrawState& s, const TriangleRecord& rect, BlitRecord& out);
+// The glyph span (tinted, alpha-tested or not, blended text) for the state, or null;
+// its many-rows form.
+SpanFn ChooseTextSpan(const DrawState& s);
+RowsFn ChooseTextRows(const DrawState& s);
 // The lit, textured, depth-tested span for the state, or null.
 SpanFn ChooseLitSpan(const DrawState& s);
 RowsFn ChooseLitRows(const DrawState& s);
