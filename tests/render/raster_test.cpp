@@ -311,6 +311,43 @@ TEST_F(Raster, ATextureDrawnIntoIsSampledAfterThatDrawing) {
     }
 }
 
+// Quads listed as two triangles (as text draws them) give the pixels the two triangles
+// give drawn one by one, whichever diagonal they share, whichever way they wind, under
+// every cull mode.
+TEST_F(Raster, QuadsOfListedTrianglesMatchTheirTrianglesDrawnAlone) {
+    std::vector<uint32_t> tex = Ramp16();
+    Texture* t = MakeTexture(4, 4, tex);
+    SpriteStates(true);
+    device_->SetTexture(0, t);
+    auto corner = [](float x, float y, float u, float v) {
+        return SpriteVertex{x - 0.5f, y - 0.5f, 0.5f, 1.0f, 0xC0FFFFFF, u, v};
+    };
+    // Left-bottom, left-top, right-bottom, right-top of a quad, and the orders to list them.
+    const SpriteVertex q[4] = {corner(1, 6, 0, 1), corner(1, 1, 0, 0), corner(6, 6, 1, 1), corner(6, 1, 1, 0)};
+    const int orders[][6] = {
+        {0, 1, 2, 3, 2, 1},  // the text module's order
+        {1, 3, 0, 0, 3, 2},  // the other diagonal
+        {0, 2, 1, 3, 1, 2},  // wound the other way
+        {1, 0, 3, 2, 3, 0},  // the other diagonal, wound the other way
+        {0, 1, 2, 3, 1, 2},  // the second triangle wound against the first
+    };
+    for (uint32_t cull : {kCullNone, kCullClockwise, kCullCounterClockwise}) {
+        device_->SetRenderState(kRsCullMode, cull);
+        for (const auto& order : orders) {
+            SpriteVertex listed[6];
+            for (int k = 0; k < 6; ++k) listed[k] = q[order[k]];
+            device_->Clear(0, nullptr, kClearTarget, kBackground, 1.0f, 0);
+            ASSERT_EQ(device_->DrawPrimitiveUP(kTriangleList, 2, listed, sizeof(SpriteVertex)), kOk);
+            std::vector<uint32_t> together = Pixels();
+            device_->Clear(0, nullptr, kClearTarget, kBackground, 1.0f, 0);
+            ASSERT_EQ(device_->DrawPrimitiveUP(kTriangleList, 1, listed, sizeof(SpriteVertex)), kOk);
+            ASSERT_EQ(device_->DrawPrimitiveUP(kTriangleList, 1, listed + 3, sizeof(SpriteVertex)), kOk);
+            EXPECT_EQ(together, Pixels()) << "cull " << cull << " order " << order[0] << order[1] << order[2];
+        }
+    }
+    t->Release();
+}
+
 // A busy scene of sprites, opaque and blended, textured with every filter, and
 // untextured triangles, drawn into a 64 x 48 target; enough of them that the workers
 // start on the first while later ones are still being issued.

@@ -326,7 +326,22 @@ Result Pipeline::Draw(const DrawCall& call) {
             for (uint32_t i = 0; i < n; ++i) line(i, i + 1, s->lastPixel && i + 1 == n);
             break;
         case kTriangleList:
-            for (uint32_t i = 0; i < n; ++i) triangle(3 * i, 3 * i + 1, 3 * i + 2, 3 * i);
+            for (uint32_t i = 0; i < n; ++i) {
+                // Quads drawn as two listed triangles (text) go as one rectangle.
+                if (i + 1 < n) {
+                    bool all = true;
+                    const Vertex* p[6];
+                    for (uint32_t k = 0; k < 6 && all; ++k) {
+                        all = visible(3 * i + k);
+                        p[k] = &vtx(3 * i + k);
+                    }
+                    if (all && EmitRectanglePair(*s, p, records)) {
+                        ++i;
+                        continue;
+                    }
+                }
+                triangle(3 * i, 3 * i + 1, 3 * i + 2, 3 * i);
+            }
             break;
         case kTriangleStrip:
             if (n == 2 && visible(0) && visible(1) && visible(2) && visible(3) &&

@@ -194,6 +194,50 @@ bool EmitRectangle(const DrawState& s, const Vertex& a, const Vertex& b, const V
     return true;
 }
 
+bool EmitRectanglePair(const DrawState& s, const Vertex* const p[6], RecordBuffer& out) {
+    if (s.flat || s.fillMode != kFillSolid) return false;
+    auto same = [](const Vertex* a, const Vertex* b) { return std::memcmp(a, b, sizeof *a) == 0; };
+    // Which of the first triangle's corners the second repeats.
+    int shared[3] = {-1, -1, -1}, sharedCount = 0;
+    const Vertex* far = nullptr;  // the second triangle's own corner
+    for (int j = 3; j < 6; ++j) {
+        int match = -1;
+        for (int k = 0; k < 3; ++k)
+            if (shared[k] < 0 && same(p[j], p[k])) {
+                match = k;
+                break;
+            }
+        if (match < 0) {
+            if (far) return false;
+            far = p[j];
+        } else {
+            shared[match] = j;
+            ++sharedCount;
+        }
+    }
+    if (sharedCount != 2 || !far) return false;
+    int own = shared[0] < 0 ? 0 : shared[1] < 0 ? 1 : 2;  // the first triangle's own corner
+    const Vertex& x = *p[own];
+    const Vertex& s1 = *p[(own + 1) % 3];
+    const Vertex& s2 = *p[(own + 2) % 3];
+    auto area = [](const Vertex& a, const Vertex& b, const Vertex& c) {
+        int64_t ax = Snap(a.v[kX]), ay = Snap(a.v[kY]), bx = Snap(b.v[kX]), by = Snap(b.v[kY]);
+        int64_t cx = Snap(c.v[kX]), cy = Snap(c.v[kY]);
+        return (bx - ax) * (cy - ay) - (cx - ax) * (by - ay);
+    };
+    int64_t first = area(x, s1, s2), second = area(*p[3], *p[4], *p[5]);
+    if (first == 0 || (first > 0) != (second > 0)) return false;
+    // The shared corner level with the first's own one, and the one above or below it.
+    bool level1 = Snap(s1.v[kY]) == Snap(x.v[kY]);
+    const Vertex& across = level1 ? s1 : s2;
+    const Vertex& down = level1 ? s2 : s1;
+    // EmitRectangle winds its first triangle (a, b, c) with b across from a and c below
+    // or above it: start from the corner that gives the pair's winding.
+    int64_t fromOwn = (Snap(across.v[kX]) - Snap(x.v[kX])) * (Snap(down.v[kY]) - Snap(x.v[kY]));
+    if ((fromOwn > 0) == (first > 0)) return EmitRectangle(s, x, across, down, *far, out);
+    return EmitRectangle(s, across, x, *far, down, out);
+}
+
 void EmitLine(const DrawState& s, const Vertex& a, const Vertex& b, const Vertex& flat,
               bool lastPixel, RecordBuffer& out, bool front) {
     if (!Usable(a) || !Usable(b)) return;

@@ -42,6 +42,10 @@ void EmitTriangle(const DrawState& s, const Vertex& a, const Vertex& b, const Ve
 // text quad). Covers exactly the pixels of the two triangles. False: not such a quad.
 bool EmitRectangle(const DrawState& s, const Vertex& a, const Vertex& b, const Vertex& c,
                    const Vertex& d, RecordBuffer& out);
+// Two triangles of a list, (p[0], p[1], p[2]) and (p[3], p[4], p[5]), as one rectangle
+// when they are one: they share a diagonal (two identical vertices), wind alike, and
+// make a rectangle as EmitRectangle takes it (text quads). False: not such a pair.
+bool EmitRectanglePair(const DrawState& s, const Vertex* const p[6], RecordBuffer& out);
 // A one-pixel line from a to b (the last pixel only when the state says so).
 // `front`: the face a wireframe edge or a point-fill corner belongs to (lines and points
 // of their own count as front faces), for two-sided stencil.
