@@ -227,12 +227,10 @@ struct BandQueue::Impl {
     int bandLimit = 0;
     int outstanding = 0;
     int cursor = 0;
-    std::vector<std::vector<Batch*>> lists;         // per thread: the batches of its band
     std::vector<std::vector<uint8_t>> scratch;      // per thread
 
     void Start() {
         stopping = false;
-        lists.assign(size_t(threads), {});
         scratch.assign(size_t(threads), {});
         for (int i = 1; i < threads; ++i) workers.emplace_back([this, i] { WorkerLoop(i); });
     }
@@ -257,29 +255,38 @@ struct BandQueue::Impl {
         return -1;
     }
 
-    // Takes one band with work and runs it; false when none is free. Called and returns
-    // with the lock held.
+    // Takes the next batch of one band with work and runs it; false when none is free.
+    // A band is held for one batch at a time, so a thread the system puts aside keeps
+    // little work from the others. Called and returns with the lock held.
     bool RunOne(int thread, std::unique_lock<std::mutex>& lock) {
-        int b = FindBand();
-        if (b < 0) return false;
-        size_t band = size_t(b);
-        busy[band] = 1;
-        uint32_t from = done[band], to = need[band];
-        std::vector<Batch*>& list = lists[size_t(thread)];
-        list.clear();
-        for (uint32_t k = from; k < to; ++k) list.push_back(published[k].get());
-        lock.unlock();
-        for (Batch* batch : list) {
-            if (band >= batch->bins.size()) continue;
+        for (;;) {
+            int b = FindBand();
+            if (b < 0) return false;
+            size_t band = size_t(b);
+            uint32_t k = done[band];
+            while (k < need[band] && Empty(*published[k], band)) ++k;
+            if (k == need[band]) {  // nothing left but empty batches
+                done[band] = k;
+                --outstanding;
+                progress.notify_all();
+                continue;
+            }
+            busy[band] = 1;
+            Batch* batch = published[k].get();
+            lock.unlock();
             const uint8_t* base = batch->records.begin();
             for (uint32_t offset : batch->bins[band]) RunRecord(base + offset, b, scratch[size_t(thread)]);
+            lock.lock();
+            busy[band] = 0;
+            done[band] = k + 1;
+            if (done[band] == need[band]) --outstanding;
+            progress.notify_all();
+            return true;
         }
-        lock.lock();
-        busy[band] = 0;
-        done[band] = to;
-        if (done[band] == need[band]) --outstanding;
-        progress.notify_all();
-        return true;
+    }
+
+    static bool Empty(const Batch& batch, size_t band) {
+        return band >= batch.bins.size() || batch.bins[band].empty();
     }
 
     void WorkerLoop(int index) {

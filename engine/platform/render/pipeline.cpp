@@ -327,8 +327,8 @@ Result Pipeline::Draw(const DrawCall& call) {
             break;
         case kTriangleList:
             for (uint32_t i = 0; i < n; ++i) {
-                // Quads drawn as two listed triangles (text) go as one rectangle.
-                if (i + 1 < n) {
+                // Screen quads drawn as two listed triangles (text) go as one rectangle.
+                if (i + 1 < n && m.layout.pretransformed) {
                     bool all = true;
                     const Vertex* p[6];
                     for (uint32_t k = 0; k < 6 && all; ++k) {

@@ -189,7 +189,6 @@ struct DrawState {
     uint32_t fillMode;
     uint32_t cullMode;
     bool lastPixel;
-    bool pretransformed;
     bool pointSprite;  // points carry texture coordinates spanning them
 };
 

@@ -196,7 +196,9 @@ bool EmitRectangle(const DrawState& s, const Vertex& a, const Vertex& b, const V
 
 bool EmitRectanglePair(const DrawState& s, const Vertex* const p[6], RecordBuffer& out) {
     if (s.flat || s.fillMode != kFillSolid) return false;
-    auto same = [](const Vertex* a, const Vertex* b) { return std::memcmp(a, b, sizeof *a) == 0; };
+    auto same = [](const Vertex* a, const Vertex* b) {
+        return a->v[kX] == b->v[kX] && a->v[kY] == b->v[kY] && std::memcmp(a, b, sizeof *a) == 0;
+    };
     // Which of the first triangle's corners the second repeats.
     int shared[3] = {-1, -1, -1}, sharedCount = 0;
     const Vertex* far = nullptr;  // the second triangle's own corner
