@@ -116,15 +116,24 @@ int SetDisplayModeExEntry(int w, int h, int depth, int windowed, int vp, int loc
 
 }  // namespace
 
+std::string SettingsFilePath(const std::string& program) {
+    if (program.size() <= 4) return "";
+    // "game.exe" gives "game.ini"; a program without an extension, as programs here
+    // are, gets ".ini" added rather than losing the end of its name.
+    size_t dot = program.find_last_of('.'), slash = program.find_last_of("/\\");
+    if (dot != std::string::npos && (slash == std::string::npos || dot > slash))
+        return program.substr(0, dot) + ".ini";
+    return program + ".ini";
+}
+
 // The settings file beside the program: section "External", keys "Main Window" and
 // "Child Window".
 void ReadExternalWindowSettings() {
     DisplayState& d = State();
     const char* program = d.link.core ? d.link.core->programPath : nullptr;
     if (!program) return;
-    std::string path = program;
-    if (path.size() <= 4) return;
-    path = path.substr(0, path.size() - 4) + ".ini";
+    std::string path = SettingsFilePath(program);
+    if (path.empty()) return;
     std::ifstream in(os::ResolvePath(path.c_str()));
     if (!in) return;
     std::string line, section;

@@ -87,6 +87,8 @@ void Present();
 void ClearBackBuffer(int red, int green, int blue);
 void ApplyWindowLayout(bool styleChange);
 void ReadExternalWindowSettings();
+// The settings file of a program path ("" when the path is too short to have one).
+std::string SettingsFilePath(const std::string& program);
 double PreciseTimer(int operation);
 
 }  // namespace nk::display

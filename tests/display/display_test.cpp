@@ -274,5 +274,16 @@ TEST_F(Display, RetiredCommandsReport116) {
     EXPECT_EQ(errorCell, 116);
 }
 
+TEST(DisplaySettingsFile, IsTheProgramPathWithItsExtensionMadeIni) {
+    const std::pair<std::string, std::string> cases[] = {
+        {"C:\\Games\\game.exe", "C:\\Games\\game.ini"},
+        {"/usr/games/shooter", "/usr/games/shooter.ini"},  // no extension: added, not cut
+        {"/opt/my.game/shooter", "/opt/my.game/shooter.ini"},
+        {"./a.out", "./a.ini"},
+        {"game", ""},  // four characters or fewer: no file
+    };
+    for (const auto& [program, want] : cases) EXPECT_EQ(display::SettingsFilePath(program), want) << program;
+}
+
 }  // namespace
 }  // namespace nk::test
