@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include "engine/platform/render/raster.h"
+#include "engine/platform/render/sampling.h"
 
 #if defined(__x86_64__)
 #include <immintrin.h>
@@ -117,14 +118,7 @@ struct Setup {
         int32_t u0 = AddressOf(iu, width, clampU), u1 = AddressOf(iu + 1, width, clampU);
         const uint32_t* r0 = texels + size_t(AddressOf(iv, height, clampV)) * pitch;
         const uint32_t* r1 = texels + size_t(AddressOf(iv + 1, height, clampV)) * pitch;
-        uint32_t p00 = r0[u0], p10 = r0[u1], p01 = r1[u0], p11 = r1[u1];
-        uint32_t texel = 0;
-        for (int sh = 0; sh < 32; sh += 8) {
-            int32_t a = int32_t(p00 >> sh & 255) * (256 - wx) + int32_t(p10 >> sh & 255) * wx;
-            int32_t b = int32_t(p01 >> sh & 255) * (256 - wx) + int32_t(p11 >> sh & 255) * wx;
-            texel |= uint32_t((a * (256 - wy) + b * wy + 32768) >> 16) << sh;
-        }
-        return texel;
+        return Bilinear(r0[u0], r0[u1], r1[u0], r1[u1], wx, wy);
     }
 };
 

@@ -33,16 +33,6 @@ void Address(int32_t* idx, int n, int32_t size, uint32_t mode) {
 }
 
 
-uint32_t Bilinear(uint32_t p00, uint32_t p10, uint32_t p01, uint32_t p11, int32_t wx, int32_t wy) {
-    uint32_t out = 0;
-    for (int sh = 0; sh < 32; sh += 8) {
-        int32_t a = int32_t(p00 >> sh & 255) * (256 - wx) + int32_t(p10 >> sh & 255) * wx;
-        int32_t b = int32_t(p01 >> sh & 255) * (256 - wx) + int32_t(p11 >> sh & 255) * wx;
-        out |= uint32_t((a * (256 - wy) + b * wy + 32768) >> 16) << sh;
-    }
-    return out;
-}
-
 uint32_t LerpArgb(uint32_t a, uint32_t b, int32_t frac) {
     uint32_t r = 0;
     for (int sh = 0; sh < 32; sh += 8)

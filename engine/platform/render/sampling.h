@@ -13,7 +13,16 @@ constexpr int kMaxSampleBatch = 64;
 // Texel indexes by address mode, over a whole array; -1 marks the border colour.
 void Address(int32_t* idx, int n, int32_t size, uint32_t mode);
 // Four texels weighted by 8-bit fractions (0..256) across and down.
-uint32_t Bilinear(uint32_t p00, uint32_t p10, uint32_t p01, uint32_t p11, int32_t wx, int32_t wy);
+inline uint32_t Bilinear(uint32_t p00, uint32_t p10, uint32_t p01, uint32_t p11, int32_t wx,
+                         int32_t wy) {
+    uint32_t out = 0;
+    for (int sh = 0; sh < 32; sh += 8) {
+        int32_t a = int32_t(p00 >> sh & 255) * (256 - wx) + int32_t(p10 >> sh & 255) * wx;
+        int32_t b = int32_t(p01 >> sh & 255) * (256 - wx) + int32_t(p11 >> sh & 255) * wx;
+        out |= uint32_t((a * (256 - wy) + b * wy + 32768) >> 16) << sh;
+    }
+    return out;
+}
 // a towards b by an 8-bit fraction (0..256), channel by channel.
 uint32_t LerpArgb(uint32_t a, uint32_t b, int32_t frac);
 // Picks the cube face of each direction (x, y, z) and its coordinates (u, v) on the face.
