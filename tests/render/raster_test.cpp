@@ -311,6 +311,46 @@ TEST_F(Raster, ATextureDrawnIntoIsSampledAfterThatDrawing) {
     }
 }
 
+// Sampling a texture, then drawing into it, with no flush between: the sampling draw
+// sees the texture as it was. Upside down, so that rows of one band read rows another
+// band writes.
+TEST_F(Raster, ATextureSampledThenDrawnIntoIsSampledAsItWas) {
+    TearDown();
+    back_ = nullptr, device_ = nullptr, system_ = nullptr;
+    Open(16, 16);
+    device_->SetFVF(kSpriteFvf);
+    device_->SetRenderState(kRsCullMode, kCullNone);
+    for (int threads : {1, 2}) {
+        device_->SetWorkerThreads(threads);
+        Texture* t = nullptr;
+        ASSERT_EQ(device_->CreateTexture(16, 16, 1, kUsageRenderTarget, kFormatA8R8G8B8, kPoolDefault, &t), kOk);
+        Surface* level = nullptr;
+        ASSERT_EQ(t->GetSurfaceLevel(0, &level), kOk);
+        device_->SetRenderTarget(0, level);
+        device_->Clear(0, nullptr, kClearTarget, 0xFFFF0000, 1.0f, 0);
+        device_->SetRenderTarget(0, back_);
+        device_->Clear(0, nullptr, kClearTarget, kBackground, 1.0f, 0);
+        SpriteStates(false);
+        device_->SetTexture(0, t);
+        SpriteVertex v[4] = {{-0.5f, -0.5f, 0.5f, 1.0f, 0xFFFFFFFF, 0, 1},
+                             {15.5f, -0.5f, 0.5f, 1.0f, 0xFFFFFFFF, 1, 1},
+                             {-0.5f, 15.5f, 0.5f, 1.0f, 0xFFFFFFFF, 0, 0},
+                             {15.5f, 15.5f, 0.5f, 1.0f, 0xFFFFFFFF, 1, 0}};
+        ASSERT_EQ(device_->DrawPrimitiveUP(kTriangleStrip, 2, v, sizeof(SpriteVertex)), kOk);
+        device_->SetTexture(0, nullptr);
+        device_->SetRenderTarget(0, level);
+        device_->Clear(0, nullptr, kClearTarget, 0xFF00FF00, 1.0f, 0);
+        device_->SetTextureStageState(0, kTssColorOp, kTopSelectArg1);
+        device_->SetTextureStageState(0, kTssColorArg1, kTaDiffuse);
+        Quad(0, 0, 16, 16, 0xFF0000FF);
+        device_->SetRenderTarget(0, back_);
+        std::vector<uint32_t> px = Pixels();
+        for (uint32_t p : px) ASSERT_EQ(p, 0xFFFF0000u) << threads << " threads";
+        level->Release();
+        t->Release();
+    }
+}
+
 // Quads listed as two triangles (as text draws them) give the pixels the two triangles
 // give drawn one by one, whichever diagonal they share, whichever way they wind, under
 // every cull mode.

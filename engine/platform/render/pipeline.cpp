@@ -41,6 +41,8 @@ struct Pipeline::Impl {
     uint64_t lastVersion = 0;  // the device's state version lastStored was compiled at
     // Surfaces the queued records draw into or clear.
     std::unordered_set<Surface*> targets;
+    // Texture levels the queued records sample.
+    std::unordered_set<const Surface*> sampled;
     std::vector<ClipVertex> vertices;
     VertexLayout layout;
     uint32_t layoutFvf = ~0u;
@@ -118,8 +120,10 @@ struct Pipeline::Impl {
         }
         lastVersion = version;
         if (lastStored && std::memcmp(&fresh, &lastCompiled, sizeof fresh) == 0) return lastStored;
-        // A texture that queued records draw into is sampled once they are done.
-        if (SamplesTarget(fresh)) {
+        // A texture that queued records draw into is sampled once they are done, and a
+        // surface that queued records sample is drawn into once they are done.
+        if (SamplesTarget(fresh) || sampled.count(fresh.target) ||
+            (fresh.depthSurface && sampled.count(fresh.depthSurface))) {
             Finish();
             if (!Compile(device, fresh, fastPaths)) return nullptr;
         }
@@ -129,6 +133,9 @@ struct Pipeline::Impl {
         lastStored = &states.back();
         targets.insert(fresh.target);
         if (fresh.depthSurface) targets.insert(fresh.depthSurface);
+        for (int i = 0; i < fresh.stageCount; ++i)
+            if (fresh.stages[i].sample)
+                for (Surface* level : Access::Levels(fresh.samplers[i].texture)) sampled.insert(level);
         return lastStored;
     }
 
@@ -148,6 +155,7 @@ struct Pipeline::Impl {
         // The targets' contents changed: sampling copies of them are stale.
         for (Surface* s : targets) Access::Touch(s);
         targets.clear();
+        sampled.clear();
         states.clear();
         levels.clear();
         lastStored = nullptr;
@@ -178,6 +186,11 @@ void Pipeline::Flush() { impl_->Finish(); }
 
 void Pipeline::Clear(const Rect& rect, uint32_t flags, uint32_t color, float z, uint32_t stencil) {
     detail::DeviceCore& c = impl_->device->Core();
+    // A surface that queued records sample is cleared once they are done.
+    const auto& sampled = impl_->sampled;
+    if (((flags & kClearTarget) && sampled.count(c.renderTargets[0])) ||
+        ((flags & (kClearZBuffer | kClearStencil)) && sampled.count(c.depthStencil)))
+        impl_->Finish();
     auto* r = static_cast<ClearRecord*>(impl_->queue.Records().Add(sizeof(ClearRecord)));
     r->h.size = uint32_t((sizeof(ClearRecord) + 7) & ~size_t(7));
     r->h.kind = RecordKind::kClear;
