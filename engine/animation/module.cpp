@@ -39,12 +39,9 @@ void Update() {}
 }  // namespace animation
 
 void WireAnimationModule(EntryTable& t) {
-    ModuleEntries& m = t.module[kModuleAnimation];
-    m.Constructor = animation::Constructor;
-    m.Destructor = animation::ClearSlots;
-    m.SetErrorHandler = animation::SetErrorHandler;
-    m.PassCoreData = animation::PassCoreData;
-    m.RefreshD3D = animation::RefreshD3D;
+    t.module[kModuleAnimation] = {animation::Constructor, animation::ClearSlots,
+                                  animation::SetErrorHandler, animation::PassCoreData,
+                                  animation::RefreshD3D};
     t.update.Animation = animation::Update;
 }
 

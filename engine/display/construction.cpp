@@ -165,12 +165,9 @@ void ReadExternalWindowSettings() {
 namespace nk {
 
 void WireDisplayModule(EntryTable& t) {
-    ModuleEntries& m = t.module[kModuleDisplay];
-    m.Constructor = display::Constructor;
-    m.Destructor = display::Destructor;
-    m.SetErrorHandler = display::SetErrorHandler;
-    m.PassCoreData = display::PassCoreData;
-    m.RefreshD3D = nullptr;  // the display is the one that broadcasts
+    // No RefreshD3D: the display is the one that broadcasts it.
+    t.module[kModuleDisplay] = {display::Constructor, display::Destructor, display::SetErrorHandler,
+                                display::PassCoreData, nullptr};
     t.display.PassCoreDataPhase = display::PassCoreDataPhase;
     t.display.OverrideHWND = display::OverrideHWND;
     t.display.BeginScene = display::BeginScene;

@@ -161,12 +161,8 @@ void SetTextureFreedHandler(TextureFreedHandler handler) { State().textureFreed 
 void RetiredImageCommand() { image::State().link.Error(image::kRetiredCommand); }
 
 void WireImageModule(EntryTable& t) {
-    ModuleEntries& m = t.module[kModuleImage];
-    m.Constructor = image::Constructor;
-    m.Destructor = image::Destructor;
-    m.SetErrorHandler = image::SetErrorHandler;
-    m.PassCoreData = image::PassCoreData;
-    m.RefreshD3D = image::RefreshD3D;
+    t.module[kModuleImage] = {image::Constructor, image::Destructor, image::SetErrorHandler,
+                              image::PassCoreData, image::RefreshD3D};
     t.image.SetColorKey = image::SetColorKeyEntry;
 }
 

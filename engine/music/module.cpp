@@ -92,11 +92,8 @@ void Update() {
 
 // The module holds no display-device objects, so it has no RefreshD3D.
 void WireMusicModule(EntryTable& t) {
-    ModuleEntries& m = t.module[kModuleMusic];
-    m.Constructor = music::Constructor;
-    m.Destructor = music::Destructor;
-    m.SetErrorHandler = music::SetErrorHandler;
-    m.PassCoreData = music::PassCoreData;
+    t.module[kModuleMusic] = {music::Constructor, music::Destructor, music::SetErrorHandler,
+                              music::PassCoreData, nullptr};
     t.update.Music = music::Update;
 }
 

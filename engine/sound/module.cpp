@@ -92,11 +92,8 @@ void RetiredSoundCommand() { sound::State().link.Error(sound::kRetiredCommand); 
 
 // The module holds no display-device objects, so it has no RefreshD3D.
 void WireSoundModule(EntryTable& t) {
-    ModuleEntries& m = t.module[kModuleSound];
-    m.Constructor = sound::Constructor;
-    m.Destructor = sound::Destructor;
-    m.SetErrorHandler = sound::SetErrorHandler;
-    m.PassCoreData = sound::PassCoreData;
+    t.module[kModuleSound] = {sound::Constructor, sound::Destructor, sound::SetErrorHandler,
+                              sound::PassCoreData, nullptr};
     t.update.Sound = sound::Update;
 }
 

@@ -94,12 +94,8 @@ void RefreshD3D(int mode) {
 namespace nk {
 
 void WireSpriteModule(EntryTable& t) {
-    auto& m = t.module[kModuleSprite];
-    m.Constructor = sprite::Constructor;
-    m.Destructor = sprite::Destructor;
-    m.SetErrorHandler = sprite::SetErrorHandler;
-    m.PassCoreData = sprite::PassCoreData;
-    m.RefreshD3D = sprite::RefreshD3D;
+    t.module[kModuleSprite] = {sprite::Constructor, sprite::Destructor, sprite::SetErrorHandler,
+                               sprite::PassCoreData, sprite::RefreshD3D};
     t.sprite.PreFrame = sprite::PreFrame;
     t.sprite.Pass = sprite::SpritePass;
     t.sprite.Backdrop = sprite::Backdrop;

@@ -49,11 +49,8 @@ void PassCoreData(CoreData* core) { State().link.core = core; }
 
 // The module holds no device objects, so it has no RefreshD3D.
 void WireSystemModule(EntryTable& t) {
-    ModuleEntries& m = t.module[kModuleSystem];
-    m.Constructor = system::Constructor;
-    m.Destructor = system::CloseAllLibraries;
-    m.SetErrorHandler = system::SetErrorHandler;
-    m.PassCoreData = system::PassCoreData;
+    t.module[kModuleSystem] = {system::Constructor, system::CloseAllLibraries,
+                               system::SetErrorHandler, system::PassCoreData, nullptr};
 }
 
 }  // namespace nk
