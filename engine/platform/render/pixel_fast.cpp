@@ -260,37 +260,10 @@ void SpriteRows(const DrawState& s, const TriangleRecord& t, int y0, int rows, c
             if (x0[i] < x1[i]) GeneralSpan(s, t, y0 + i, x0[i], x1[i]);
         return;
     }
-    // The common sprite: texture rows read one texel per pixel, colours untouched. Each
-    // row still checks its own texel position, exactly as SpriteRow does.
-    const bool plain = kBlend && k.unitStep && !k.modColor && !k.modAlpha;
-    const TextureLevel& l = *k.level;
-    const Plane &pu = *k.pu, &pv = *k.pv;
-    for (int i = 0; i < rows; ++i) {
-        const int y = y0 + i, xa = x0[i], n = x1[i] - xa;
-        if (n <= 0) continue;
-        if (plain && n <= kChunk) {
-            float fy = float(y) - t.oy, fx = float(xa) - t.ox;
-            float fu0 = (pu.a + pu.dx * fx + pu.dy * fy) * float(l.width);
-            float fv0 = (pv.a + pv.dx * fx + pv.dy * fy) * float(l.height);
-            if (fu0 > -1e6f && fu0 < 1e6f && fv0 > -1e6f && fv0 < 1e6f) {
-                int32_t u0 = FloorToInt(fu0), v0 = FloorToInt(fv0);
-                float fracU = fu0 - float(u0), fracV = fv0 - float(v0);
-                if (fracU > 0.01f && fracU < 0.99f && fracV > 0.01f && fracV < 0.99f && u0 >= 0 &&
-                    u0 + n <= l.width && v0 >= 0 && v0 < l.height) {
-                    uint32_t* row = reinterpret_cast<uint32_t*>(s.bits + size_t(y) * s.pitch);
-#if NK_RENDER_X86
-                    if (y + 1 < s.clip.bottom) {
-                        const char* next = reinterpret_cast<const char*>(row + xa) + s.pitch;
-                        for (int b = 0; b < n * 4; b += 64) _mm_prefetch(next + b, _MM_HINT_T0);
-                    }
-#endif
-                    BlendRow(l.texels + size_t(v0) * l.pitch + u0, row + xa, n, k.opaqueTarget);
-                    continue;
-                }
-            }
-        }
-        SpriteRow<kBlend>(s, t, k, y, xa, x1[i]);
-    }
+    // Rectangles that read texels one to one became blits at setup; what comes here
+    // (partly outside the texture, stretched, turned) goes row by row.
+    for (int i = 0; i < rows; ++i)
+        if (x0[i] < x1[i]) SpriteRow<kBlend>(s, t, k, y0 + i, x0[i], x1[i]);
 }
 
 template <bool kBlend>
