@@ -29,20 +29,16 @@ protected:
     // Draws the triangle list with 1 and 2 worker threads and returns the image as rows of
     // '#' (ink) and '.' (background) after checking both are the same.
     std::string Draw(const std::vector<Vertex3>& v, PrimitiveType type = kTriangleList) {
-        std::vector<uint32_t> images[2];
-        for (int threads : {1, 2}) {
-            device_->SetWorkerThreads(threads);
+        std::vector<uint32_t> image = PixelsWithOneAndTwoThreads([&] {
             device_->Clear(0, nullptr, kClearTarget, kBackground, 1.0f, 0);
             uint32_t count = uint32_t(type == kLineList ? v.size() / 2 : v.size() / 3);
             EXPECT_EQ(device_->DrawPrimitiveUP(type, count, v.data(),
                                                sizeof(Vertex3)),
                       kOk);
-            images[threads - 1] = Pixels();
-        }
-        EXPECT_EQ(images[0], images[1]);
+        });
         std::string mask;
-        for (size_t i = 0; i < images[0].size(); ++i) {
-            uint32_t p = images[0][i] | 0xFF000000u;
+        for (size_t i = 0; i < image.size(); ++i) {
+            uint32_t p = image[i] | 0xFF000000u;
             EXPECT_TRUE(p == kInk || p == kBackground) << i;
             mask += p == kInk ? '#' : '.';
             if (i % 16 == 15) mask += '\n';

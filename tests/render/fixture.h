@@ -54,6 +54,19 @@ protected:
         return out;
     }
     uint32_t PixelAt(int x, int y) { return Pixels()[size_t(y) * back_->GetWidth() + x]; }
+    // Runs `draw` with 1 and then 2 worker threads, checks that both leave the same back
+    // buffer, and returns its pixels.
+    template <typename Draw>
+    std::vector<uint32_t> PixelsWithOneAndTwoThreads(Draw draw) {
+        std::vector<uint32_t> images[2];
+        for (int threads : {1, 2}) {
+            device_->SetWorkerThreads(threads);
+            draw();
+            images[threads - 1] = Pixels();
+        }
+        EXPECT_EQ(images[0], images[1]);
+        return images[0];
+    }
 
     System* system_ = nullptr;
     Device* device_ = nullptr;

@@ -36,15 +36,11 @@ protected:
     uint32_t Draw(float z) {
         FogVertex v[4] = {{-z, -z, z, 0xFFFFFFFF}, {-z, z, z, 0xFFFFFFFF},
                           {z, -z, z, 0xFFFFFFFF}, {z, z, z, 0xFFFFFFFF}};
-        std::vector<uint32_t> images[2];
-        for (int threads : {1, 2}) {
-            device_->SetWorkerThreads(threads);
+        std::vector<uint32_t> image = PixelsWithOneAndTwoThreads([&] {
             device_->Clear(0, nullptr, kClearTarget, 0xFF000000, 1.0f, 0);
             EXPECT_EQ(device_->DrawPrimitiveUP(kTriangleStrip, 2, v, sizeof(FogVertex)), kOk);
-            images[threads - 1] = Pixels();
-        }
-        EXPECT_EQ(images[0], images[1]);
-        return images[0][8 * 16 + 8] & 0xFFFFFF;
+        });
+        return image[8 * 16 + 8] & 0xFFFFFF;
     }
 };
 

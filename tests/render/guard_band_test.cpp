@@ -26,17 +26,13 @@ protected:
         return Vertex3{sx / 8 - 1, 1 - sy / 8, z, kInk};
     }
     std::string Draw(const std::vector<Vertex3>& v) {
-        std::vector<uint32_t> images[2];
-        for (int threads : {1, 2}) {
-            device_->SetWorkerThreads(threads);
+        std::vector<uint32_t> image = PixelsWithOneAndTwoThreads([&] {
             device_->Clear(0, nullptr, kClearTarget, 0xFF000000, 1.0f, 0);
             EXPECT_EQ(device_->DrawPrimitiveUP(kTriangleList, uint32_t(v.size() / 3), v.data(),
                                                sizeof(Vertex3)),
                       kOk);
-            images[threads - 1] = Pixels();
-        }
-        EXPECT_EQ(images[0], images[1]);
-        return Mask(images[0], 16, {{0xFFFFFF, '#'}, {0x000000, '.'}});
+        });
+        return Mask(image, 16, {{0xFFFFFF, '#'}, {0x000000, '.'}});
     }
 };
 

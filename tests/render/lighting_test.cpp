@@ -41,17 +41,12 @@ protected:
             for (int i = 0; i < 8; ++i)
                 for (auto [di, dj] : {std::pair{0, 0}, {0, 1}, {1, 1}, {0, 0}, {1, 1}, {1, 0}})
                     v.push_back(at(i + di, j + dj));
-        std::vector<uint32_t> images[2];
-        for (int threads : {1, 2}) {
-            device_->SetWorkerThreads(threads);
+        return PixelsWithOneAndTwoThreads([&] {
             device_->Clear(0, nullptr, kClearTarget, 0xFF000000, 1.0f, 0);
             EXPECT_EQ(device_->DrawPrimitiveUP(kTriangleList, uint32_t(v.size() / 3), v.data(),
                                                sizeof(LitVertex)),
                       kOk);
-            images[threads - 1] = Pixels();
-        }
-        EXPECT_EQ(images[0], images[1]);
-        return images[0];
+        });
     }
     static uint32_t At(const std::vector<uint32_t>& image, int x, int y) {
         return image[size_t(y) * 16 + x] & 0xFFFFFF;

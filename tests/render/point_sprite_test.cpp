@@ -45,17 +45,12 @@ protected:
     template <typename V>
     std::vector<uint32_t> Draw(uint32_t fvf, const std::vector<V>& points) {
         device_->SetFVF(fvf);
-        std::vector<uint32_t> images[2];
-        for (int threads : {1, 2}) {
-            device_->SetWorkerThreads(threads);
+        return PixelsWithOneAndTwoThreads([&] {
             device_->Clear(0, nullptr, kClearTarget, kBackground, 1.0f, 0);
             EXPECT_EQ(device_->DrawPrimitiveUP(kPointList, uint32_t(points.size()), points.data(),
                                                sizeof(V)),
                       kOk);
-            images[threads - 1] = Pixels();
-        }
-        EXPECT_EQ(images[0], images[1]);
-        return images[0];
+        });
     }
     void States(float size, float min, float max, bool scale, float a, float b, float c) {
         device_->SetRenderState(kRsPointSize, Bits(size));

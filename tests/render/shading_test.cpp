@@ -36,15 +36,10 @@ protected:
     }
     std::vector<uint32_t> Draw(PrimitiveType type, const std::vector<LitVertex>& v) {
         uint32_t count = type == kTriangleList ? uint32_t(v.size() / 3) : uint32_t(v.size() - 2);
-        std::vector<uint32_t> images[2];
-        for (int threads : {1, 2}) {
-            device_->SetWorkerThreads(threads);
+        return PixelsWithOneAndTwoThreads([&] {
             device_->Clear(0, nullptr, kClearTarget, 0xFF000000, 1.0f, 0);
             EXPECT_EQ(device_->DrawPrimitiveUP(type, count, v.data(), sizeof(LitVertex)), kOk);
-            images[threads - 1] = Pixels();
-        }
-        EXPECT_EQ(images[0], images[1]);
-        return images[0];
+        });
     }
 };
 
@@ -164,19 +159,15 @@ TEST_F(LitSphere, ThreeLightsGolden) {
         for (int i = 0; i < 16; ++i)
             for (auto [di, dj] : {std::pair{0, 0}, {1, 0}, {1, 1}, {0, 0}, {1, 1}, {0, 1}})
                 v.push_back(at(i + di, j + dj));
-    std::vector<uint32_t> images[2];
-    for (int threads : {1, 2}) {
-        device_->SetWorkerThreads(threads);
+    std::vector<uint32_t> image = PixelsWithOneAndTwoThreads([&] {
         device_->Clear(0, nullptr, kClearTarget | kClearZBuffer, 0xFF000000, 1.0f, 0);
         EXPECT_EQ(device_->DrawPrimitiveUP(kTriangleList, uint32_t(v.size() / 3), v.data(), sizeof(LitVertex)),
                   kOk);
-        images[threads - 1] = Pixels();
-    }
-    EXPECT_EQ(images[0], images[1]);
+    });
     uint32_t hash = 2166136261u;
-    for (uint32_t px : images[0]) hash = (hash ^ (px & 0xFFFFFF)) * 16777619u;
+    for (uint32_t px : image) hash = (hash ^ (px & 0xFFFFFF)) * 16777619u;
     EXPECT_EQ(hash, 3423362151u);
-    auto pixel = [&](int x, int y) { return images[0][size_t(y) * 24 + x] & 0xFFFFFF; };
+    auto pixel = [&](int x, int y) { return image[size_t(y) * 24 + x] & 0xFFFFFF; };
     EXPECT_EQ(pixel(0, 0), 0u);           // outside the sphere
     EXPECT_EQ(pixel(12, 12), 0xAF5151u);  // centre
     EXPECT_EQ(pixel(7, 7), 0xFF7373u);    // upper left: the directional light's red and highlight

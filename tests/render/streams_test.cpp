@@ -50,15 +50,10 @@ protected:
     // Clears, runs the draw with 1 and 2 threads (both must agree) and gives the image.
     template <typename F>
     std::vector<uint32_t> Image(F draw) {
-        std::vector<uint32_t> images[2];
-        for (int threads : {1, 2}) {
-            device_->SetWorkerThreads(threads);
+        return PixelsWithOneAndTwoThreads([&] {
             device_->Clear(0, nullptr, kClearTarget, kBackground, 1.0f, 0);
             draw();
-            images[threads - 1] = Pixels();
-        }
-        EXPECT_EQ(images[0], images[1]);
-        return images[0];
+        });
     }
     std::vector<VertexBuffer*> buffers_;
     std::vector<VertexDeclaration*> declarations_;

@@ -70,15 +70,10 @@ protected:
     template <typename V>
     std::vector<uint32_t> Draw(const V (&v)[4], uint32_t fvf) {
         device_->SetFVF(fvf);
-        std::vector<uint32_t> images[2];
-        for (int threads : {1, 2}) {
-            device_->SetWorkerThreads(threads);
+        return PixelsWithOneAndTwoThreads([&] {
             device_->Clear(0, nullptr, kClearTarget, 0xFF000000, 1.0f, 0);
             EXPECT_EQ(device_->DrawPrimitiveUP(kTriangleStrip, 2, v, sizeof(V)), kOk);
-            images[threads - 1] = Pixels();
-        }
-        EXPECT_EQ(images[0], images[1]);
-        return images[0];
+        });
     }
 };
 
@@ -376,15 +371,11 @@ TEST_F(TextureScene, SameImageWithOneOrTwoThreads) {
             for (auto [a, b] : {std::pair{0, 0}, {1, 0}, {0, 1}, {1, 0}, {1, 1}, {0, 1}})
                 v.push_back(at(i + a, j + b));
     d->SetFVF(kFvfXyz | kFvfNormal);
-    std::vector<uint32_t> images[2];
-    for (int threads : {1, 2}) {
-        d->SetWorkerThreads(threads);
+    std::vector<uint32_t> image = PixelsWithOneAndTwoThreads([&] {
         d->Clear(0, nullptr, kClearTarget, 0xFF102030, 1.0f, 0);
         ASSERT_EQ(d->DrawPrimitiveUP(kTriangleList, uint32_t(v.size() / 3), v.data(), sizeof(NormalVertex)), kOk);
-        images[threads - 1] = Pixels();
-    }
-    EXPECT_EQ(images[0], images[1]);
-    std::set<uint32_t> colours(images[0].begin(), images[0].end());
+    });
+    std::set<uint32_t> colours(image.begin(), image.end());
     EXPECT_GT(colours.size(), 200u);
     for (BaseTexture* x : textures) x->Release();
 }

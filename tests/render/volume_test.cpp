@@ -155,14 +155,9 @@ protected:
         // (a quarter in x and y here) before the first.
         VolumeVertex v[4] = {{-1.25f, 1.25f, 0.5f, 0, 0, w}, {0.75f, 1.25f, 0.5f, 1, 0, w},
                              {-1.25f, -0.75f, 0.5f, 0, 1, w}, {0.75f, -0.75f, 0.5f, 1, 1, w}};
-        std::vector<uint32_t> images[2];
-        for (int threads : {1, 2}) {
-            device_->SetWorkerThreads(threads);
+        return PixelsWithOneAndTwoThreads([&] {
             EXPECT_EQ(device_->DrawPrimitiveUP(kTriangleStrip, 2, v, sizeof(VolumeVertex)), kOk);
-            images[threads - 1] = Pixels();
-        }
-        EXPECT_EQ(images[0], images[1]);
-        return images[0];
+        });
     }
     VolumeTexture* texture_ = nullptr;
 };
