@@ -22,8 +22,8 @@ constexpr size_t kBlock = 1024;  // frames per device pull
 void ReportCoreShare(benchmark::State& state) {
     const double audioSeconds = double(kBlock) / kRate;
     state.counters["core_pct"] =
-        benchmark::Counter(double(state.iterations()) * audioSeconds / 100.0, benchmark::Counter::kIsRate |
-                                                                                  benchmark::Counter::kInvert);
+        benchmark::Counter(double(state.iterations()) * audioSeconds / 100.0,
+                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
 // Voices of mixed formats and rates, all looping, so every one is resampled.
@@ -33,7 +33,8 @@ void Mixer(benchmark::State& state) {
     std::vector<std::unique_ptr<audio::Buffer>> voices;
     for (int i = 0; i < state.range(0); ++i) {
         audio::BufferDesc d;
-        d.format = audio::PcmFormat(i % 2 ? 22050 : 44100, i % 4 == 3 ? 8 : 16, uint16_t(1 + i % 2));
+        d.format =
+            audio::PcmFormat(i % 2 ? 22050 : 44100, i % 4 == 3 ? 8 : 16, uint16_t(1 + i % 2));
         d.bytes = 44100 * d.format.blockAlign;
         std::unique_ptr<audio::Buffer> b;
         audio::Buffer::Create(d, b);

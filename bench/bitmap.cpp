@@ -34,7 +34,8 @@ void Start() {
     p.enableAutoDepthStencil = 1;
     p.autoDepthStencilFormat = render::kFormatD24S8;
     render::Device* device = nullptr;
-    system->CreateDevice(0, render::kDeviceHardware, reinterpret_cast<os::Window*>(uintptr_t(0x1000)),
+    system->CreateDevice(0, render::kDeviceHardware,
+                         reinterpret_cast<os::Window*>(uintptr_t(0x1000)),
                          render::kCreateHardwareVertexProcessing, &p, &device);
     display::State().system = system;
     display::State().device = device;

@@ -53,8 +53,10 @@ int main(int argc, char** argv) {
         for (bool running = true; running;) {
             nk::os::Message m;
             while (nk::os::PeekMessage(m)) {
-                if (m.message == nk::os::kWmQuit) running = false;
-                else nk::os::DispatchMessage(m);
+                if (m.message == nk::os::kWmQuit)
+                    running = false;
+                else
+                    nk::os::DispatchMessage(m);
             }
             if (!running) break;
             uint32_t now = nk::os::Milliseconds();
@@ -66,8 +68,8 @@ int main(int argc, char** argv) {
             }
             ++frames;
             if (now - shown >= 1000) {
-                std::string title = "Nerik 3D - " + std::to_string(frames * 1000 / int(now - shown)) +
-                                    " frames/s";
+                std::string title =
+                    "Nerik 3D - " + std::to_string(frames * 1000 / int(now - shown)) + " frames/s";
                 nk::os::SetWindowText(window, title.c_str());
                 std::printf("%s\n", title.c_str());
                 std::fflush(stdout);

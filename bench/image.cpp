@@ -4,10 +4,10 @@
 // mip chain and the copy into the device's texture.
 #include <benchmark/benchmark.h>
 
-#include <cstdio>
-#include <cstdlib>
 #include <jpeglib.h>
 #include <png.h>
+#include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 

@@ -55,8 +55,10 @@ void BM_Registry(benchmark::State& state) {
         nk::WriteToRegistry("Software\\Bench", ("Value" + std::to_string(i)).c_str(), i);
     bool write = state.range(0) == 1;
     for (auto _ : state) {
-        if (write) nk::WriteToRegistry("Software\\Bench", "Value25", 7);
-        else benchmark::DoNotOptimize(nk::GetRegistry("Software\\Bench", "Value25"));
+        if (write)
+            nk::WriteToRegistry("Software\\Bench", "Value25", 7);
+        else
+            benchmark::DoNotOptimize(nk::GetRegistry("Software\\Bench", "Value25"));
     }
     unsetenv("XDG_CONFIG_HOME");
     fs::remove_all(home);

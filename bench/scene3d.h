@@ -156,7 +156,8 @@ inline std::vector<uint32_t> ReadBack(nk::render::Device* device) {
     LockedRect lr{};
     if (back && back->LockRect(&lr, nullptr, kLockReadOnly) == kOk) {
         for (int y = 0; y < kH; ++y)
-            std::memcpy(&out[size_t(y) * kW], static_cast<uint8_t*>(lr.bits) + y * lr.pitch, kW * 4);
+            std::memcpy(&out[size_t(y) * kW], static_cast<uint8_t*>(lr.bits) + y * lr.pitch,
+                        kW * 4);
         back->UnlockRect();
     }
     if (back) back->Release();
@@ -194,8 +195,8 @@ struct DeviceScene {
         texture->LockRect(0, &lr, nullptr, 0);
         std::vector<uint32_t> texels = Texture();
         for (int y = 0; y < kTextureSize; ++y)
-            std::memcpy(static_cast<uint8_t*>(lr.bits) + y * lr.pitch, &texels[size_t(y) * kTextureSize],
-                        kTextureSize * 4);
+            std::memcpy(static_cast<uint8_t*>(lr.bits) + y * lr.pitch,
+                        &texels[size_t(y) * kTextureSize], kTextureSize * 4);
         texture->UnlockRect(0);
 
         d->SetFVF(fvf);

@@ -29,7 +29,8 @@ void AddBox(std::vector<V>& out, float x0, float y0, float z0, float x1, float y
     auto v = [&](int i) { return V{i & 1 ? x1 : x0, i & 2 ? y1 : y0, i & 4 ? z1 : z0, color}; };
     const int faces[6][4] = {{0, 2, 3, 1}, {5, 7, 6, 4}, {4, 6, 2, 0},
                              {1, 3, 7, 5}, {4, 0, 1, 5}, {2, 6, 7, 3}};
-    for (const auto& f : faces) out.insert(out.end(), {v(f[0]), v(f[1]), v(f[2]), v(f[0]), v(f[2]), v(f[3])});
+    for (const auto& f : faces)
+        out.insert(out.end(), {v(f[0]), v(f[1]), v(f[2]), v(f[0]), v(f[2]), v(f[3])});
 }
 
 void Set(Device* d, const nk::math::Matrix& m, uint32_t type) {
@@ -61,7 +62,8 @@ struct ShadowScene {
             quad[i] = S{i & 1 ? float(scene3d::kW) : 0.0f, i & 2 ? float(scene3d::kH) : 0.0f, 0, 1,
                         0x80000000};
         d->SetRenderState(kRsLighting, 0);
-        for (uint32_t op : {kTssColorOp, kTssAlphaOp}) d->SetTextureStageState(0, op, kTopSelectArg1);
+        for (uint32_t op : {kTssColorOp, kTssAlphaOp})
+            d->SetTextureStageState(0, op, kTopSelectArg1);
         d->SetTextureStageState(0, kTssColorArg1, kTaDiffuse);
         d->SetTextureStageState(0, kTssAlphaArg1, kTaDiffuse);
         Set(d, nk::math::LookAtLH({0, 7, -9}, {0, -1, 6}, {0, 1, 0}), kTransformView);

@@ -115,7 +115,8 @@ struct Ours {
         system->CreateDevice(0, render::kDeviceHardware, window,
                              render::kCreateHardwareVertexProcessing, &p, &device);
         device->SetWorkerThreads(threads);
-        device->CreateTexture(kS, kS, 1, 0, render::kFormatA8R8G8B8, render::kPoolManaged, &texture);
+        device->CreateTexture(kS, kS, 1, 0, render::kFormatA8R8G8B8, render::kPoolManaged,
+                              &texture);
         render::LockedRect lr{};
         texture->LockRect(0, &lr, nullptr, 0);
         std::vector<uint32_t> t = SpriteTexels();
@@ -170,7 +171,8 @@ struct Ours {
         back->LockRect(&lr, nullptr, render::kLockReadOnly);
         std::vector<uint32_t> out(kW * kH);
         for (int y = 0; y < kH; ++y)
-            std::memcpy(&out[size_t(y * kW)], static_cast<uint8_t*>(lr.bits) + y * lr.pitch, kW * 4);
+            std::memcpy(&out[size_t(y * kW)], static_cast<uint8_t*>(lr.bits) + y * lr.pitch,
+                        kW * 4);
         back->UnlockRect();
         back->Release();
         return out;
@@ -207,7 +209,8 @@ void Sdl2Software(benchmark::State& state) {
         return;
     }
     std::vector<uint32_t> texels = SpriteTexels();
-    SDL_Texture* tex = SDL_CreateTexture(ren, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, kS, kS);
+    SDL_Texture* tex =
+        SDL_CreateTexture(ren, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, kS, kS);
     SDL_UpdateTexture(tex, nullptr, texels.data(), kS * 4);
     SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
     std::vector<SDL_Rect> rects;
@@ -224,8 +227,7 @@ void Sdl2Software(benchmark::State& state) {
         diff = MaxDifference(got, n);
     for (auto _ : state) {
         SDL_Event ev;
-        while (SDL_PollEvent(&ev)) {
-        }
+        while (SDL_PollEvent(&ev)) {}
         draw();
         SDL_RenderPresent(ren);
     }
@@ -300,7 +302,8 @@ void EngineSpriteSync(benchmark::State& state) {
         if (back && back->LockRect(&lr, nullptr, render::kLockReadOnly) == render::kOk) {
             std::vector<uint32_t> got(kW * kH);
             for (int y = 0; y < kH; ++y)
-                std::memcpy(&got[size_t(y * kW)], static_cast<uint8_t*>(lr.bits) + y * lr.pitch, kW * 4);
+                std::memcpy(&got[size_t(y * kW)], static_cast<uint8_t*>(lr.bits) + y * lr.pitch,
+                            kW * 4);
             back->UnlockRect();
             diff = MaxDifference(got, n);
         }
@@ -324,7 +327,8 @@ void EngineSpriteMoveAll(benchmark::State& state) {
     int frame = 0;
     for (auto _ : state) {
         ++frame;
-        for (int i = 0; i < n; ++i) Sprite(i + 1, pos[size_t(i)].x + (frame & 7), pos[size_t(i)].y, 1);
+        for (int i = 0; i < n; ++i)
+            Sprite(i + 1, pos[size_t(i)].x + (frame & 7), pos[size_t(i)].y, 1);
     }
     for (int i = 0; i < n; ++i) DeleteSprite(i + 1);
 }

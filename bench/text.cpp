@@ -37,7 +37,8 @@ void DrawLines(benchmark::State& state, const char* font, int size, uint32_t ink
     const std::string line = "The quick brown fox jumps over the lazy dog. 01234";
     for (auto _ : state) {
         nk::ClearScreen();
-        for (int row = 0; row < 200; ++row) nk::Text((row % 4) * 10, (row * 12) % 470, line.c_str());
+        for (int row = 0; row < 200; ++row)
+            nk::Text((row % 4) * 10, (row * 12) % 470, line.c_str());
         nk::display::GetDevice()->Flush();
     }
     state.SetItemsProcessed(state.iterations() * 200 * static_cast<int64_t>(line.size()));

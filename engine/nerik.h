@@ -8,55 +8,42 @@
 // Core: entry point, frame loop, timer, random numbers, maths, runtime errors.
 #include "engine/core/core.h"
 
-
 // Display: modes, scene, gamma, frame rate.
 #include "engine/display/display.h"
-
 
 // Input: keyboard, mouse, game controller, force feedback, clipboard, registry.
 #include "engine/input/input.h"
 
-
 // Text: printing, fonts, string functions.
 #include "engine/text/text.h"
-
 
 // Images: picture files into numbered textures.
 #include "engine/image/image.h"
 
-
 // Sprites: numbered screen quads, animation, collision.
 #include "engine/sprite/sprite.h"
-
 
 // Sound: numbered sounds, 3D sound and the listener.
 #include "engine/sound/sound.h"
 
-
 // Music: numbered music tracks and CD audio.
 #include "engine/music/music.h"
-
 
 // Bitmaps and 2D drawing.
 #include "engine/bitmap/bitmap.h"
 #include "engine/drawing/drawing.h"
 
-
 // System: memory figures, Escape and system keys, checklist queries, user libraries.
 #include "engine/system/system.h"
-
 
 // Vectors and matrices.
 #include "engine/vectors/vectors.h"
 
-
 // Video animations.
 #include "engine/animation/animation.h"
 
-
 // FTP.
 #include "engine/ftp/ftp.h"
-
 
 // Runtime support: arrays, data statements, string helpers.
 #include "engine/core/runtime.h"

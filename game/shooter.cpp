@@ -11,7 +11,7 @@ namespace {
 constexpr int kTargetRow = 420;
 constexpr int kTargetTurnRight = 650;  // the target turns back on reaching these x values
 constexpr int kTargetTurnLeft = 0;
-constexpr int kShotReady = 50;         // projectile steps since the last shot; 50: none in flight
+constexpr int kShotReady = 50;  // projectile steps since the last shot; 50: none in flight
 
 void LoadMedia() {
     // The backdrop loads while the colour key is still black; every later picture keys out white.
@@ -36,8 +36,8 @@ void LoadMedia() {
 }
 
 bool ShotHitsTarget() {
-    return nk::SpriteY(4) >= 420 && nk::SpriteY(4) <= 460 && nk::SpriteX(4) <= nk::SpriteX(2) + 60 &&
-           nk::SpriteX(4) >= nk::SpriteX(2) - 35;
+    return nk::SpriteY(4) >= 420 && nk::SpriteY(4) <= 460 &&
+           nk::SpriteX(4) <= nk::SpriteX(2) + 60 && nk::SpriteX(4) >= nk::SpriteX(2) - 35;
 }
 
 }  // namespace

@@ -46,15 +46,17 @@ void Draw(Peer* p, const int* xy, int n, uint32_t background) {
     const irr::core::rect<irr::s32> source(0, 0, p->size, p->size);
     const irr::video::SColor white(0xFFFFFFFF);
     for (int i = 0; i < n; ++i)
-        p->driver->draw2DImage(p->texture, irr::core::position2d<irr::s32>(xy[2 * i], xy[2 * i + 1]),
-                               source, nullptr, white, true);
+        p->driver->draw2DImage(p->texture,
+                               irr::core::position2d<irr::s32>(xy[2 * i], xy[2 * i + 1]), source,
+                               nullptr, white, true);
 }
 
 bool Read(Peer* p, uint32_t* argb) {
     irr::video::IImage* shot = p->driver->createScreenShot();
     if (!shot) return false;
     for (int y = 0; y < p->h; ++y)
-        for (int x = 0; x < p->w; ++x) argb[y * p->w + x] = shot->getPixel(irr::u32(x), irr::u32(y)).color;
+        for (int x = 0; x < p->w; ++x)
+            argb[y * p->w + x] = shot->getPixel(irr::u32(x), irr::u32(y)).color;
     shot->drop();
     return true;
 }

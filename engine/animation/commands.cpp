@@ -146,14 +146,32 @@ int TotalDVDChapters(int animation, int title) {
 
 int AnimationExist(int animation) { return InRange(animation) && State().slots[animation].exists; }
 
-int AnimationPlaying(int n) { return Query(n, [](Slot& s) { return int(s.playing); }); }
-int AnimationPaused(int n) { return Query(n, [](Slot& s) { return int(s.paused); }); }
-int AnimationLooping(int n) { return Query(n, [](Slot& s) { return int(s.looping); }); }
-int AnimationPositionX(int n) { return Query(n, [](Slot& s) { return s.left; }); }
-int AnimationPositionY(int n) { return Query(n, [](Slot& s) { return s.top; }); }
-int AnimationWidth(int n) { return Query(n, [](Slot& s) { return s.right - s.left; }); }
-int AnimationHeight(int n) { return Query(n, [](Slot& s) { return s.bottom - s.top; }); }
-int AnimationVolume(int n) { return Query(n, [](Slot& s) { return s.volume; }); }
-int AnimationSpeed(int n) { return Query(n, [](Slot& s) { return s.speed; }); }
+int AnimationPlaying(int n) {
+    return Query(n, [](Slot& s) { return int(s.playing); });
+}
+int AnimationPaused(int n) {
+    return Query(n, [](Slot& s) { return int(s.paused); });
+}
+int AnimationLooping(int n) {
+    return Query(n, [](Slot& s) { return int(s.looping); });
+}
+int AnimationPositionX(int n) {
+    return Query(n, [](Slot& s) { return s.left; });
+}
+int AnimationPositionY(int n) {
+    return Query(n, [](Slot& s) { return s.top; });
+}
+int AnimationWidth(int n) {
+    return Query(n, [](Slot& s) { return s.right - s.left; });
+}
+int AnimationHeight(int n) {
+    return Query(n, [](Slot& s) { return s.bottom - s.top; });
+}
+int AnimationVolume(int n) {
+    return Query(n, [](Slot& s) { return s.volume; });
+}
+int AnimationSpeed(int n) {
+    return Query(n, [](Slot& s) { return s.speed; });
+}
 
 }  // namespace nk

@@ -3,9 +3,9 @@
 #include <cstring>
 #include <vector>
 
-#include "engine/core/media.h"
 #include "engine/bitmap/bitmap.h"
 #include "engine/bitmap/state.h"
+#include "engine/core/media.h"
 #include "engine/platform/os/paths.h"
 #include "engine/platform/picture/picture.h"
 #include "engine/platform/render/pixels.h"
@@ -43,9 +43,10 @@ render::Surface* LoadPicture(const char* fileName, render::Format format) {
         return nullptr;
     }
     for (int y = 0; y < pixels.height; ++y)
-        render::WriteRowArgb(format, pixels.pixels.data() + static_cast<size_t>(y) * pixels.width,
-                             static_cast<uint8_t*>(locked.bits) + static_cast<ptrdiff_t>(y) * locked.pitch,
-                             pixels.width);
+        render::WriteRowArgb(
+            format, pixels.pixels.data() + static_cast<size_t>(y) * pixels.width,
+            static_cast<uint8_t*>(locked.bits) + static_cast<ptrdiff_t>(y) * locked.pitch,
+            pixels.width);
     surface->UnlockRect();
     return surface;
 }
@@ -84,12 +85,14 @@ void LoadBitmap(const char* fileName, int number) {
     render::Device* device = bitmap::Device();
     bitmap::BitmapRecord* existing = s.bank.Find(number);
     render::Surface* target = existing ? bitmap::SurfaceOf(*existing) : nullptr;
-    render::Surface* loaded = bitmap::LoadPicture(fileName, target ? target->GetFormat() : s.format);
+    render::Surface* loaded =
+        bitmap::LoadPicture(fileName, target ? target->GetFormat() : s.format);
     if (!loaded) {
         s.link.Error(bitmap::kErrorLoad);
         return;
     }
-    const int width = static_cast<int>(loaded->GetWidth()), height = static_cast<int>(loaded->GetHeight());
+    const int width = static_cast<int>(loaded->GetWidth()),
+              height = static_cast<int>(loaded->GetHeight());
     if (target) {
         // An existing bitmap keeps its size and takes the picture's top-left part.
         render::Rect part{0, 0, std::min<int>(width, target->GetWidth()),
@@ -144,11 +147,21 @@ int BitmapExist(int number) {
     return bitmap::State().bank.Exists(number) ? 1 : 0;
 }
 
-int BitmapWidth(int n) { return bitmap::Query(n, [](auto& r) { return r.width; }); }
-int BitmapHeight(int n) { return bitmap::Query(n, [](auto& r) { return r.height; }); }
-int BitmapDepth(int n) { return bitmap::Query(n, [](auto& r) { return r.depth; }); }
-int BitmapMirrored(int n) { return bitmap::Query(n, [](auto& r) { return r.mirrored; }); }
-int BitmapFlipped(int n) { return bitmap::Query(n, [](auto& r) { return r.flipped; }); }
+int BitmapWidth(int n) {
+    return bitmap::Query(n, [](auto& r) { return r.width; });
+}
+int BitmapHeight(int n) {
+    return bitmap::Query(n, [](auto& r) { return r.height; });
+}
+int BitmapDepth(int n) {
+    return bitmap::Query(n, [](auto& r) { return r.depth; });
+}
+int BitmapMirrored(int n) {
+    return bitmap::Query(n, [](auto& r) { return r.mirrored; });
+}
+int BitmapFlipped(int n) {
+    return bitmap::Query(n, [](auto& r) { return r.flipped; });
+}
 int BitmapWidth() { return BitmapWidth(CurrentBitmap()); }
 int BitmapHeight() { return BitmapHeight(CurrentBitmap()); }
 int BitmapDepth() { return BitmapDepth(CurrentBitmap()); }

@@ -14,8 +14,8 @@ void CopyBitmap(int from, int to);
 // sampling when the widths differ.
 void CopyBitmap(int from, int left, int top, int right, int bottom, int to, int toLeft, int toTop,
                 int toRight, int toBottom);
-void MirrorBitmap(int bitmap);           // left to right
-void FlipBitmap(int bitmap);             // top to bottom
+void MirrorBitmap(int bitmap);             // left to right
+void FlipBitmap(int bitmap);               // top to bottom
 void FadeBitmap(int bitmap, int percent);  // 0..100 of each colour channel
 void BlurBitmap(int bitmap, int size);     // box blur, 0..9
 void SetCurrentBitmap(int bitmap);

@@ -32,7 +32,9 @@ struct Locked {
     ~Locked() {
         if (surface) surface->UnlockRect();
     }
-    uint8_t* At(int x, int y) const { return bits + static_cast<ptrdiff_t>(y) * pitch + static_cast<ptrdiff_t>(x) * bytes; }
+    uint8_t* At(int x, int y) const {
+        return bits + static_cast<ptrdiff_t>(y) * pitch + static_cast<ptrdiff_t>(x) * bytes;
+    }
 };
 
 // Each destination pixel takes the source pixel at the same fraction of its
@@ -40,15 +42,18 @@ struct Locked {
 // walked, so a huge rectangle costs no more than the surface.
 void ScaledCopy(render::Surface* from, const render::Rect& source, render::Surface* to,
                 const render::Rect& dest) {
-    const int64_t sw = int64_t{source.right} - source.left, sh = int64_t{source.bottom} - source.top;
+    const int64_t sw = int64_t{source.right} - source.left,
+                  sh = int64_t{source.bottom} - source.top;
     const int64_t dw = int64_t{dest.right} - dest.left, dh = int64_t{dest.bottom} - dest.top;
     if (sw <= 0 || sh <= 0 || dw <= 0 || dh <= 0) return;
     Locked src(from), dst(to);
     if (!src.bits || !dst.bits) return;
     if ((src.bytes != 2 && src.bytes != 4) || (dst.bytes != 2 && dst.bytes != 4)) return;
     const bool sameFormat = src.format == dst.format;
-    const int64_t top = std::max<int64_t>(dest.top, 0), bottom = std::min<int64_t>(dest.bottom, dst.height);
-    const int64_t left = std::max<int64_t>(dest.left, 0), right = std::min<int64_t>(dest.right, dst.width);
+    const int64_t top = std::max<int64_t>(dest.top, 0),
+                  bottom = std::min<int64_t>(dest.bottom, dst.height);
+    const int64_t left = std::max<int64_t>(dest.left, 0),
+                  right = std::min<int64_t>(dest.right, dst.width);
     for (int64_t ty = top; ty < bottom; ++ty) {
         const int64_t sy = source.top + (ty - dest.top) * sh / dh;
         if (sy < 0 || sy >= src.height) continue;

@@ -26,8 +26,9 @@ void WithPixels(const BitmapRecord& record, Work work) {
     if (bytes != 2 && bytes != 4) return;
     render::LockedRect locked{};
     if (render::Failed(surface->LockRect(&locked, nullptr, 0))) return;
-    work(Pixels{static_cast<uint8_t*>(locked.bits), locked.pitch, static_cast<int>(surface->GetWidth()),
-                static_cast<int>(surface->GetHeight()), bytes});
+    work(Pixels{static_cast<uint8_t*>(locked.bits), locked.pitch,
+                static_cast<int>(surface->GetWidth()), static_cast<int>(surface->GetHeight()),
+                bytes});
     surface->UnlockRect();
 }
 
@@ -131,7 +132,8 @@ void FadeBitmap(int number, int percent) {
             for (int x = 0; x < p.width; ++x) {
                 const uint32_t v = Get(p, row, x);
                 uint32_t out = (v >> kept.shift & kept.mask) << kept.shift;
-                for (int c = 0; c < 3; ++c) out |= scaled[c][v >> colours[c].shift & colours[c].mask];
+                for (int c = 0; c < 3; ++c)
+                    out |= scaled[c][v >> colours[c].shift & colours[c].mask];
                 Put(p, row, x, out);
             }
         }
@@ -161,12 +163,15 @@ void BlurBitmap(int number, int size) {
                 }
             }
             for (int y = 0; y < p.height; ++y) {
-                const size_t top = std::max(y + from, 0), bottom = std::min(y + to, p.height - 1) + 1;
+                const size_t top = std::max(y + from, 0),
+                             bottom = std::min(y + to, p.height - 1) + 1;
                 for (int x = 0; x < p.width; ++x) {
                     // The window's pixels that lie inside the bitmap.
-                    const size_t left = std::max(x + from, 0), right = std::min(x + to, p.width - 1) + 1;
-                    const uint32_t sum = sums[bottom * stride + right] - sums[top * stride + right] -
-                                         sums[bottom * stride + left] + sums[top * stride + left];
+                    const size_t left = std::max(x + from, 0),
+                                 right = std::min(x + to, p.width - 1) + 1;
+                    const uint32_t sum = sums[bottom * stride + right] -
+                                         sums[top * stride + right] - sums[bottom * stride + left] +
+                                         sums[top * stride + left];
                     const auto count = static_cast<uint32_t>((bottom - top) * (right - left));
                     result[y * width + x] |= sum / count << field.shift;
                 }

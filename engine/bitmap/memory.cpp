@@ -22,7 +22,7 @@ bool BitmapToMemory(int number, uint8_t** data, int* width, int* height, int* de
                     int mode) {
     if (!data) return false;
     if (mode != 1) {
-        delete[] *data;
+        delete[] * data;
         *data = nullptr;
         return true;
     }
@@ -33,10 +33,14 @@ bool BitmapToMemory(int number, uint8_t** data, int* width, int* height, int* de
     const int d = DepthOfFormat(surface->GetFormat());
     const size_t rowBytes = static_cast<size_t>(w) * d / 8;
     render::LockedRect locked{};
-    if (d == 0 || render::Failed(surface->LockRect(&locked, nullptr, render::kLockReadOnly))) return false;
+    if (d == 0 || render::Failed(surface->LockRect(&locked, nullptr, render::kLockReadOnly)))
+        return false;
     auto buffer = std::make_unique<uint8_t[]>(rowBytes * h);
     for (int y = 0; y < h; ++y)
-        std::memcpy(buffer.get() + rowBytes * y, static_cast<const uint8_t*>(locked.bits) + static_cast<ptrdiff_t>(y) * locked.pitch, rowBytes);
+        std::memcpy(
+            buffer.get() + rowBytes * y,
+            static_cast<const uint8_t*>(locked.bits) + static_cast<ptrdiff_t>(y) * locked.pitch,
+            rowBytes);
     surface->UnlockRect();
     *data = buffer.release();
     if (width) *width = w;
@@ -46,7 +50,8 @@ bool BitmapToMemory(int number, uint8_t** data, int* width, int* height, int* de
     return true;
 }
 
-void MemoryToBitmap(int depth, int number, int width, int height, const uint8_t* data, int64_t bytes) {
+void MemoryToBitmap(int depth, int number, int width, int height, const uint8_t* data,
+                    int64_t bytes) {
     BitmapState& s = State();
     if (number < 0 || number > kMaxBitmap) {
         s.link.Error(kErrorNumberRange);
@@ -54,7 +59,8 @@ void MemoryToBitmap(int depth, int number, int width, int height, const uint8_t*
     }
     if (!data || width <= 0 || height <= 0 || (depth != 16 && depth != 32)) return;
     BitmapRecord* record = s.bank.Find(number);
-    if (number > 0 && (!record || record->width != width || record->height != height || record->depth != depth)) {
+    if (number > 0 &&
+        (!record || record->width != width || record->height != height || record->depth != depth)) {
         CreateBitmap(number, width, height);
         record = s.bank.Find(number);
     }
@@ -63,13 +69,16 @@ void MemoryToBitmap(int depth, int number, int width, int height, const uint8_t*
     const render::Format packed = PackedFormat(depth);
     const size_t rowBytes = static_cast<size_t>(width) * depth / 8;
     const int columns = std::min<int>(width, surface->GetWidth());
-    const int rows = static_cast<int>(std::min<int64_t>({int64_t{height}, int64_t{surface->GetHeight()}, bytes / static_cast<int64_t>(rowBytes)}));
+    const int rows = static_cast<int>(std::min<int64_t>(
+        {int64_t{height}, int64_t{surface->GetHeight()}, bytes / static_cast<int64_t>(rowBytes)}));
     render::LockedRect locked{};
     if (render::Failed(surface->LockRect(&locked, nullptr, 0))) return;
     std::unique_ptr<uint32_t[]> argb(new uint32_t[columns]);
     for (int y = 0; y < rows; ++y) {
         render::ReadRowArgb(packed, data + rowBytes * y, argb.get(), columns);
-        render::WriteRowArgb(surface->GetFormat(), argb.get(), static_cast<uint8_t*>(locked.bits) + static_cast<ptrdiff_t>(y) * locked.pitch, columns);
+        render::WriteRowArgb(
+            surface->GetFormat(), argb.get(),
+            static_cast<uint8_t*>(locked.bits) + static_cast<ptrdiff_t>(y) * locked.pitch, columns);
     }
     surface->UnlockRect();
 }

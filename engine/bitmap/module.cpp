@@ -26,13 +26,23 @@ BitmapRecord::~BitmapRecord() {
 int DepthOfFormat(render::Format format) {
     switch (format) {
         case render::kFormatR8G8B8: return 24;
-        case render::kFormatA8R8G8B8: case render::kFormatX8R8G8B8:
-        case render::kFormatA2B10G10R10: case render::kFormatG16R16: return 32;
-        case render::kFormatR5G6B5: case render::kFormatX1R5G5B5: case render::kFormatA1R5G5B5:
-        case render::kFormatA4R4G4B4: case render::kFormatA8R3G3B2: case render::kFormatX4R4G4B4:
+        case render::kFormatA8R8G8B8:
+        case render::kFormatX8R8G8B8:
+        case render::kFormatA2B10G10R10:
+        case render::kFormatG16R16: return 32;
+        case render::kFormatR5G6B5:
+        case render::kFormatX1R5G5B5:
+        case render::kFormatA1R5G5B5:
+        case render::kFormatA4R4G4B4:
+        case render::kFormatA8R3G3B2:
+        case render::kFormatX4R4G4B4:
         case render::kFormatA8L8: return 16;
-        case render::kFormatR3G3B2: case render::kFormatA8: case render::kFormatA8P8:
-        case render::kFormatP8: case render::kFormatL8: case render::kFormatA4L4: return 8;
+        case render::kFormatR3G3B2:
+        case render::kFormatA8:
+        case render::kFormatA8P8:
+        case render::kFormatP8:
+        case render::kFormatL8:
+        case render::kFormatA4L4: return 8;
         default: return 0;
     }
 }
@@ -58,21 +68,21 @@ namespace {
 
 // The first depth format the device pairs with the screen and the bitmap format.
 render::Format DepthFormat(render::Device* device, render::Format target) {
-    constexpr render::Format kCandidates[] = {
-        render::kFormatD24S8, render::kFormatD16Lockable, render::kFormatD32, render::kFormatD15S1,
-        render::kFormatD16,   render::kFormatD24X8,       render::kFormatD24X4S4};
+    constexpr render::Format kCandidates[] = {render::kFormatD24S8,  render::kFormatD16Lockable,
+                                              render::kFormatD32,    render::kFormatD15S1,
+                                              render::kFormatD16,    render::kFormatD24X8,
+                                              render::kFormatD24X4S4};
     render::System* system = nullptr;
     if (render::Failed(device->GetSystem(&system))) return render::kFormatUnknown;
     render::DisplayMode mode{};
     device->GetDisplayMode(0, &mode);
     render::Format found = render::kFormatUnknown;
     for (render::Format f : kCandidates) {
-        if (render::Succeeded(system->CheckDeviceFormat(render::kDefaultAdapter, render::kDeviceHardware,
-                                                        mode.format, render::kUsageDepthStencil,
-                                                        render::kResourceSurface, f)) &&
-            render::Succeeded(system->CheckDepthStencilMatch(render::kDefaultAdapter,
-                                                             render::kDeviceHardware, mode.format,
-                                                             target, f))) {
+        if (render::Succeeded(system->CheckDeviceFormat(
+                render::kDefaultAdapter, render::kDeviceHardware, mode.format,
+                render::kUsageDepthStencil, render::kResourceSurface, f)) &&
+            render::Succeeded(system->CheckDepthStencilMatch(
+                render::kDefaultAdapter, render::kDeviceHardware, mode.format, target, f))) {
             found = f;
             break;
         }

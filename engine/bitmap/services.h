@@ -8,8 +8,8 @@ namespace nk::bitmap {
 // mode 1: a new buffer holding the bitmap's pixels in its surface format, with
 // its size; false (nothing given) for a missing bitmap or a failed lock. Any
 // other mode frees a buffer given earlier (data), and returns true.
-bool BitmapToMemory(int bitmap, uint8_t** data, int* width, int* height, int* depth,
-                    int* bytes, int mode);
+bool BitmapToMemory(int bitmap, uint8_t** data, int* width, int* height, int* depth, int* bytes,
+                    int mode);
 // Makes or remakes bitmap (above 0) at width x height when its size or depth
 // differ, then copies the packed rows of depth 16 (R5G6B5) or 32 (X8R8G8B8) in.
 // bytes is the size of data; rows it does not cover are left alone.

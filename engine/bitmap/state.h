@@ -6,7 +6,10 @@
 #include "engine/core/module.h"
 #include "engine/platform/render/codes.h"
 
-namespace nk::render { class Device; class Surface; }
+namespace nk::render {
+class Device;
+class Surface;
+}  // namespace nk::render
 
 namespace nk::bitmap {
 

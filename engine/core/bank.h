@@ -15,7 +15,7 @@ namespace nk {
 
 template <typename Record>
 class NumberedBank {
-public:
+  public:
     // The record with this number, or null. Sets the current record on success.
     Record* Find(int number) {
         auto it = index_.find(number);
@@ -81,7 +81,7 @@ public:
     auto begin() const { return items_.begin(); }
     auto end() const { return items_.end(); }
 
-private:
+  private:
     std::vector<std::pair<int, std::unique_ptr<Record>>> items_;
     std::unordered_map<int, Record*> index_;
     bool duplicated_ = false;  // some number was added twice

@@ -7,28 +7,29 @@
 namespace nk {
 
 // The frame loop. The program's loop asks LoopTest and ends each pass with Sync.
-bool LoopTest();             // false once the window was closed or Escape ended the program
-void Sync();                 // draw and present a frame, pump messages, per-frame updates
-void FastSync();             // draw and present a frame only
-void SyncOn();               // frames only when the program calls Sync
-void SyncOff();              // frames also drawn by waits and printing
-void SyncRate(int rate);     // frames per second (900 ms based); negative: drop frames closer than -rate ms
+bool LoopTest();  // false once the window was closed or Escape ended the program
+void Sync();      // draw and present a frame, pump messages, per-frame updates
+void FastSync();  // draw and present a frame only
+void SyncOn();    // frames only when the program calls Sync
+void SyncOff();   // frames also drawn by waits and printing
+void SyncRate(
+    int rate);  // frames per second (900 ms based); negative: drop frames closer than -rate ms
 void SyncMask(uint32_t mask);  // bit c enables camera c; bit 0 also the 2D steps
-void DrawSpritesFirst();     // sprites under the 3D scene
-void DrawSpritesLast();      // sprites over it (the default)
-void PresentFirstOn();       // present before the 3D render of a frame (the default)
+void DrawSpritesFirst();       // sprites under the 3D scene
+void DrawSpritesLast();        // sprites over it (the default)
+void PresentFirstOn();         // present before the 3D render of a frame (the default)
 void PresentFirstOff();
 
 // Time and random numbers.
-uint32_t Timer();            // milliseconds since system start
+uint32_t Timer();  // milliseconds since system start
 void Randomize(int seed);
-int Rnd(int n);              // 0..n, 0 when n <= 0
-int RandomDraw();            // one draw of the generator, 0..32767
+int Rnd(int n);    // 0..n, 0 when n <= 0
+int RandomDraw();  // one draw of the generator, 0..32767
 
 // Waits: they keep the window alive and end at once when the program is quitting.
 void Wait(int ms);
 void SleepFor(int ms);
-void WaitKey();              // a key held now must be released first
+void WaitKey();  // a key held now must be released first
 void SuspendForKey();
 void WaitMouse();
 void SuspendForMouse();
@@ -56,8 +57,8 @@ float HTan(float a);
 float Sqrt(float a);
 float Abs(float a);
 float Exp(float a);
-int Int(float a);            // truncated toward zero
-float WrapValue(float a);    // into 0 <= a < 360
+int Int(float a);          // truncated toward zero
+float WrapValue(float a);  // into 0 <= a < 360
 float CurveValue(float destination, float current, float speed);
 float CurveAngle(float destination, float current, float speed);
 float NewXValue(float x, float angle, float distance);

@@ -55,10 +55,10 @@ void ReconstructModules() {
 }
 
 void DestroyModules() {
-    for (ModuleId id : {kModuleVectors, kModuleCamera, kModuleLight, kModuleMatrix, kModuleObjects,
-                        kModuleBsp, kModuleParticles, kModuleMultiplayer, kModuleBitmap,
-                        kModuleAnimation, kModuleMemblock, kModuleFtp, kModuleFile, kModuleSystem,
-                        kModuleInput, kModuleSound, kModuleMusic})
+    for (ModuleId id :
+         {kModuleVectors, kModuleCamera, kModuleLight, kModuleMatrix, kModuleObjects, kModuleBsp,
+          kModuleParticles, kModuleMultiplayer, kModuleBitmap, kModuleAnimation, kModuleMemblock,
+          kModuleFtp, kModuleFile, kModuleSystem, kModuleInput, kModuleSound, kModuleMusic})
         Destroy(id);
     bool display = core::State().displayStarted;
     if (display) {

@@ -6,8 +6,12 @@
 
 namespace nk {
 
-namespace os { struct Window; }
-namespace render { class Surface; }
+namespace os {
+struct Window;
+}
+namespace render {
+class Surface;
+}
 
 // One item of an enumeration result (display modes, fonts, files, devices...).
 struct ChecklistEntry {
@@ -94,10 +98,28 @@ struct CoreData {
 
 // Module indexes for CoreData::constructed.
 enum ModuleId : int {
-    kModuleDisplay, kModuleDrawing, kModuleText, kModuleImage, kModuleSprite, kModuleInput,
-    kModuleSystem, kModuleSound, kModuleMusic, kModuleFile, kModuleFtp, kModuleMemblock,
-    kModuleAnimation, kModuleBitmap, kModuleMultiplayer, kModuleCamera, kModuleLight,
-    kModuleMatrix, kModuleObjects, kModuleBsp, kModuleVectors, kModuleParticles,
+    kModuleDisplay,
+    kModuleDrawing,
+    kModuleText,
+    kModuleImage,
+    kModuleSprite,
+    kModuleInput,
+    kModuleSystem,
+    kModuleSound,
+    kModuleMusic,
+    kModuleFile,
+    kModuleFtp,
+    kModuleMemblock,
+    kModuleAnimation,
+    kModuleBitmap,
+    kModuleMultiplayer,
+    kModuleCamera,
+    kModuleLight,
+    kModuleMatrix,
+    kModuleObjects,
+    kModuleBsp,
+    kModuleVectors,
+    kModuleParticles,
     kModuleCount
 };
 

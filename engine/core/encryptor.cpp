@@ -31,7 +31,8 @@ bool CEncryptor::RunOnFile(const char* name, int mode) const {
     std::string temp = path + ".nkswap";
     {
         std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-        out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+        out.write(reinterpret_cast<const char*>(bytes.data()),
+                  static_cast<std::streamsize>(bytes.size()));
         if (!out.flush()) {
             std::remove(temp.c_str());
             return false;

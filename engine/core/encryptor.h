@@ -8,7 +8,7 @@
 namespace nk {
 
 class CEncryptor {
-public:
+  public:
     // Number of bytes treated per file (at most); files shorter are left alone.
     static constexpr size_t kBlockCount = 256;
 
@@ -19,7 +19,7 @@ public:
     // The same on a file, replaced in one step; false when it cannot be read or written.
     bool RunOnFile(const char* path, int mode) const;
 
-private:
+  private:
     uint8_t amount_;
 };
 

@@ -126,8 +126,7 @@ int ShutdownEngine() {
     c.mainWindow = nullptr;
     // What the window left queued (its quit message too) ends with it.
     os::Message m;
-    while (os::PeekMessage(m)) {
-    }
+    while (os::PeekMessage(m)) {}
     core::FreeCursors();
     return 0;
 }

@@ -30,8 +30,8 @@ struct EntryTable {
         void (*EndScene)();
         void (*Present)();
         void (*ClearRgb)(int red, int green, int blue);
-        int (*SetDisplayModeEx)(int width, int height, int depth, int windowed, int vertexProcessing,
-                                int lockable);
+        int (*SetDisplayModeEx)(int width, int height, int depth, int windowed,
+                                int vertexProcessing, int lockable);
     } display;
 
     struct {
@@ -68,7 +68,7 @@ struct EntryTable {
 
     struct {
         void (*PrepareCamera0)(int noClear);
-        int (*CurrentCamera)();  // -1 when none
+        int (*CurrentCamera)();              // -1 when none
         int (*NextCamera)(int prepareNext);  // non-zero when no camera is left
     } camera;
 

@@ -32,7 +32,8 @@ int SendDebugMessage(int code, const void* data, int size) {
     if (size > 0) std::memcpy(bytes + 4, data, static_cast<size_t>(size));
     os::Window* debugger = os::FindTopLevelWindow("NerikDebugger");
     if (!debugger) return 0;
-    return static_cast<int>(os::SendMessage(debugger, os::kWmUser + 10, static_cast<uintptr_t>(code), 0));
+    return static_cast<int>(
+        os::SendMessage(debugger, os::kWmUser + 10, static_cast<uintptr_t>(code), 0));
 }
 
 void SendDebugText(const char* text) {

@@ -8,8 +8,8 @@
 namespace nk {
 
 namespace {
-constexpr double kD = 0.0174532924f;            // pi / 180 as a float
-constexpr double kR = 57.2957763671875;         // 180 / pi as a float
+constexpr double kD = 0.0174532924f;     // pi / 180 as a float
+constexpr double kR = 57.2957763671875;  // 180 / pi as a float
 float F(double v) { return static_cast<float>(v); }
 }  // namespace
 
@@ -19,7 +19,9 @@ float Tan(float a) { return F(std::tan(a * kD)); }
 float Asin(float a) { return F(std::asin(static_cast<double>(a)) * kR); }
 float Acos(float a) { return F(std::acos(static_cast<double>(a)) * kR); }
 float Atan(float a) { return F(std::atan(static_cast<double>(a)) * kR); }
-float Atan2(float y, float x) { return F(std::atan2(static_cast<double>(y), static_cast<double>(x)) * kR); }
+float Atan2(float y, float x) {
+    return F(std::atan2(static_cast<double>(y), static_cast<double>(x)) * kR);
+}
 float HSin(float a) { return F(std::sinh(a * kD)); }
 float HCos(float a) { return F(std::cosh(a * kD)); }
 float HTan(float a) { return F(std::tanh(a * kD)); }
@@ -69,8 +71,14 @@ float CurveAngle(float destination, float current, float speed) {
     return WrapValue(current + diff / speed);
 }
 
-float NewXValue(float x, float angle, float distance) { return F(x + std::sin(angle * kD) * distance); }
-float NewZValue(float z, float angle, float distance) { return F(z + std::cos(angle * kD) * distance); }
-float NewYValue(float y, float angle, float distance) { return F(y - std::sin(angle * kD) * distance); }
+float NewXValue(float x, float angle, float distance) {
+    return F(x + std::sin(angle * kD) * distance);
+}
+float NewZValue(float z, float angle, float distance) {
+    return F(z + std::cos(angle * kD) * distance);
+}
+float NewYValue(float y, float angle, float distance) {
+    return F(y - std::sin(angle * kD) * distance);
+}
 
 }  // namespace nk

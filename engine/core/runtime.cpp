@@ -115,7 +115,8 @@ char* GetDateString(char* previous) {
 char* GetTimeString(char* previous) {
     os::DateTime t = os::LocalTime();
     char time[16];
-    std::snprintf(time, sizeof time, "%02d:%02d:%02d", t.hour % 100, t.minute % 100, t.second % 100);
+    std::snprintf(time, sizeof time, "%02d:%02d:%02d", t.hour % 100, t.minute % 100,
+                  t.second % 100);
     return CopyText(previous, time, 255);
 }
 

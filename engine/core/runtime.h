@@ -20,8 +20,8 @@ using ArrayBlock = void**;
 // fit and the old block is freed; with another code, old is returned unchanged. Null when
 // the element count does not fit 32 bits or the memory cannot be had.
 ArrayBlock DimArray(ArrayBlock old, int code, int bound1, int bound2 = 0, int bound3 = 0,
-                    int bound4 = 0, int bound5 = 0, int bound6 = 0, int bound7 = 0,
-                    int bound8 = 0, int bound9 = 0);
+                    int bound4 = 0, int bound5 = 0, int bound6 = 0, int bound7 = 0, int bound8 = 0,
+                    int bound9 = 0);
 // Frees the block and, for a text array, its texts.
 void UndimArray(ArrayBlock block);
 // The highest index (count - 1); 0 for null.

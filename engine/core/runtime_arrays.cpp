@@ -96,8 +96,10 @@ ArrayBlock DimArray(ArrayBlock old, int code, int bound1, int bound2, int bound3
     ElementKind kind = KindOfCode(code);
     if (old) {
         const ArrayHeader& h = *HeaderOf(old);
-        if (h.elementSize > kMaxListElementSize) old = nullptr;  // left alone, as it is
-        else if (h.elementSize != kind.size || h.elementType != kind.type) return old;
+        if (h.elementSize > kMaxListElementSize)
+            old = nullptr;  // left alone, as it is
+        else if (h.elementSize != kind.size || h.elementType != kind.type)
+            return old;
     }
 
     if (bound1 < -1) return nullptr;

@@ -36,9 +36,7 @@ DataItem TextData(const char* text) {
     return item;
 }
 
-void SetDataTable(const DataItem* start, const DataItem* end) {
-    gData = {start, end, start};
-}
+void SetDataTable(const DataItem* start, const DataItem* end) { gData = {start, end, start}; }
 
 void RestoreData() { gData.position = gData.start; }
 void RestoreData(const DataItem* position) { gData.position = position; }

@@ -38,7 +38,9 @@ int DivideInteger(int a, int b) {
     return b == -1 ? int(0u - uint32_t(a)) : a / b;
 }
 int ModInteger(int a, int b) { return b == 0 || b == -1 ? 0 : a % b; }
-int PowerInteger(int base, int exponent) { return ToInteger(std::pow(double(base), double(exponent))); }
+int PowerInteger(int base, int exponent) {
+    return ToInteger(std::pow(double(base), double(exponent)));
+}
 
 float DivideFloat(float a, float b) { return b == 0 ? 0.0f : a / b; }
 float ModFloat(float a, float b) { return b == 0 ? 0.0f : std::fmod(a, b); }

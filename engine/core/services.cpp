@@ -97,7 +97,8 @@ namespace {
 void Scramble(const char* fileName, int mode) {
     const CoreData& c = *GetCoreData();
     size_t folder = strnlen(c.mediaFolder, sizeof c.mediaFolder);
-    if (!fileName || c.scrambleKey == 0 || strncasecmp(fileName, c.mediaFolder, folder) != 0) return;
+    if (!fileName || c.scrambleKey == 0 || strncasecmp(fileName, c.mediaFolder, folder) != 0)
+        return;
     CEncryptor(c.scrambleKey).RunOnFile(fileName, mode);
 }
 }  // namespace

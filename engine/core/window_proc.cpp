@@ -71,8 +71,10 @@ void TrackMouse(os::Window* window, intptr_t lParam) {
     int x = os::PointX(lParam), y = os::PointY(lParam);
     int cw = 0, ch = 0;
     os::ClientSize(window, cw, ch);
-    if (cw > 0) x = static_cast<int>(static_cast<float>(c.windowWidth) / static_cast<float>(cw) * x);
-    if (ch > 0) y = static_cast<int>(static_cast<float>(c.windowHeight) / static_cast<float>(ch) * y);
+    if (cw > 0)
+        x = static_cast<int>(static_cast<float>(c.windowWidth) / static_cast<float>(cw) * x);
+    if (ch > 0)
+        y = static_cast<int>(static_cast<float>(c.windowHeight) / static_cast<float>(ch) * y);
     c.mouseX = x;
     c.mouseY = y;
 }
@@ -83,9 +85,7 @@ intptr_t WindowProc(os::Window* window, uint32_t message, uintptr_t wParam, intp
     CoreData& c = *GetCoreData();
     CoreState& s = State();
     switch (message) {
-        case os::kWmDestroy:
-            RequestQuit();
-            break;
+        case os::kWmDestroy: RequestQuit(); break;
         case os::kWmClose:
             RequestQuit();
             return 1;  // the window stays; the program decides when to end
@@ -93,11 +93,8 @@ intptr_t WindowProc(os::Window* window, uint32_t message, uintptr_t wParam, intp
         case os::kWmSize:
         case os::kWmPaint:
         case os::kWmSizing:
-        case os::kWmMoving:
-            Repaint(window);
-            return 1;
-        case os::kWmEraseBackground:
-            return 1;
+        case os::kWmMoving: Repaint(window); return 1;
+        case os::kWmEraseBackground: return 1;
         case os::kWmSetText: {
             const char* text = reinterpret_cast<const char*>(lParam);
             if (!c.parentWindow && text && std::strlen(text) > 7 &&
@@ -109,7 +106,8 @@ intptr_t WindowProc(os::Window* window, uint32_t message, uintptr_t wParam, intp
         }
         case os::kWmActivate:
             if ((lParam == 0 || lParam == reinterpret_cast<intptr_t>(window)) &&
-                ((wParam & 0xFFFF) == os::kActivateActive || (wParam & 0xFFFF) == os::kActivateClick))
+                ((wParam & 0xFFFF) == os::kActivateActive ||
+                 (wParam & 0xFFFF) == os::kActivateClick))
                 c.activated = 1;
             break;
         case os::kWmKeyDown:
@@ -123,12 +121,8 @@ intptr_t WindowProc(os::Window* window, uint32_t message, uintptr_t wParam, intp
             s.inkeyChar = 0;
             s.lastKeyCode = 0;
             return 1;
-        case os::kWmSysKeyDown:
-            s.lastKeyCode = static_cast<uint16_t>(wParam & 0xFFFF);
-            break;
-        case os::kWmSysKeyUp:
-            s.lastKeyCode = 0;
-            return 1;
+        case os::kWmSysKeyDown: s.lastKeyCode = static_cast<uint16_t>(wParam & 0xFFFF); break;
+        case os::kWmSysKeyUp: s.lastKeyCode = 0; return 1;
         case os::kWmChar:
             AppendToEntryBuffer(static_cast<char>(wParam & 0xFF));
             s.lastChar = s.inkeyChar = static_cast<uint8_t>(wParam & 0xFF);
@@ -145,8 +139,7 @@ intptr_t WindowProc(os::Window* window, uint32_t message, uintptr_t wParam, intp
             if (wParam == 0) os::ShowCursor(false);
             if (wParam == 1) os::ShowCursor(true);
             return 1;
-        default:
-            break;
+        default: break;
     }
     return os::DefaultWindowProc(window, message, wParam, lParam);
 }

@@ -7,8 +7,8 @@
 #include "engine/core/core.h"
 #include "engine/display/display.h"
 #include "engine/display/state.h"
-#include "engine/platform/os/window.h"
 #include "engine/platform/os/paths.h"
+#include "engine/platform/os/window.h"
 
 namespace nk::display {
 
@@ -21,7 +21,7 @@ void FindHardwareInfo() {
         return;
     }
     static const Format kCandidates[] = {kFormatX8R8G8B8, kFormatA8R8G8B8, kFormatX1R5G5B5,
-                                         kFormatA1R5G5B5, kFormatR5G6B5, kFormatA2R10G10B10};
+                                         kFormatA1R5G5B5, kFormatR5G6B5,   kFormatA2R10G10B10};
     for (uint32_t i = 0; i < d.adapters.size(); ++i) {
         Adapter& a = d.adapters[i];
         if (Failed(d.system->GetAdapterDisplayMode(i, &a.current)))
@@ -140,8 +140,8 @@ void ReadExternalWindowSettings() {
     while (std::getline(in, line)) {
         if (!line.empty() && line.back() == '\r') line.pop_back();
         if (!line.empty() && line.front() == '[') {
-            section = line.substr(1, line.find(']') == std::string::npos ? std::string::npos
-                                                                           : line.find(']') - 1);
+            section = line.substr(
+                1, line.find(']') == std::string::npos ? std::string::npos : line.find(']') - 1);
             continue;
         }
         size_t eq = line.find('=');

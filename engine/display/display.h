@@ -15,8 +15,8 @@ bool SetDisplayModeEx(int width, int height, int depth, int windowed);
 bool SetDisplayModeEx(int width, int height, int depth);
 void SetDisplayMode(int width, int height, int depth);
 bool CheckDisplayMode(int width, int height, int depth);  // the adapter lists it
-void SetWindowOn();   // windowed
-void SetWindowOff();  // full screen
+void SetWindowOn();                                       // windowed
+void SetWindowOff();                                      // full screen
 void CheckDeviceLost();
 void ResetDisplayDevice();
 

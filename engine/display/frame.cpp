@@ -29,16 +29,16 @@ void EndScene() {
 void ClearBackBuffer(int red, int green, int blue) {
     DisplayState& d = State();
     if (!d.device) return;
-    uint32_t color = 0xFF000000u | uint32_t(red & 255) << 16 | uint32_t(green & 255) << 8 |
-                     uint32_t(blue & 255);
+    uint32_t color =
+        0xFF000000u | uint32_t(red & 255) << 16 | uint32_t(green & 255) << 8 | uint32_t(blue & 255);
     d.device->Clear(0, nullptr, kClearTarget, color, 1.0f, 0);
 }
 
 namespace {
 
 Rect Scaled(const Rect& r, float sx, float sy) {
-    return Rect{int32_t(float(r.left) * sx), int32_t(float(r.top) * sy), int32_t(float(r.right) * sx),
-                int32_t(float(r.bottom) * sy)};
+    return Rect{int32_t(float(r.left) * sx), int32_t(float(r.top) * sy),
+                int32_t(float(r.right) * sx), int32_t(float(r.bottom) * sy)};
 }
 
 bool Inside(const Rect& a, const Rect& b) {

@@ -42,7 +42,8 @@ bool Setup() {
     if (!d.windowed) {
         p.backBufferFormat = kFormatR8G8B8;
         for (const DisplayMode& m : d.adapters[size_t(d.currentAdapter)].modes)
-            if (int(m.width) == d.width && int(m.height) == d.height && DepthClass(m.format) == d.depth)
+            if (int(m.width) == d.width && int(m.height) == d.height &&
+                DepthClass(m.format) == d.depth)
                 p.backBufferFormat = m.format;
         p.windowed = 0;
     } else {
@@ -97,8 +98,10 @@ bool CreateTheDevice() {
     }
     if (Failed(r)) {
         d.device = nullptr;
-        int code = r == kErrInvalidCall ? 1511 : r == kErrNotAvailable ? 1512
-                   : r == kErrOutOfVideoMemory ? 1513 : 0;
+        int code = r == kErrInvalidCall        ? 1511
+                   : r == kErrNotAvailable     ? 1512
+                   : r == kErrOutOfVideoMemory ? 1513
+                                               : 0;
         return Fail("Unable to create device", code);
     }
     if (!d.device) {
@@ -148,14 +151,17 @@ void SizeWindow() {
                 d.layout.borderHeight = core->displayHeight - d.layout.height;
             }
             if (!parent && w)
-                os::SetWindowPlacement(w, client.left, client.top, d.layout.width, d.layout.height, true);
+                os::SetWindowPlacement(w, client.left, client.top, d.layout.width, d.layout.height,
+                                       true);
             break;
         case 2: {
             os::Rect area = os::WorkArea();
             d.layout.width = area.right - area.left;
             d.layout.height = area.bottom - area.top;
             d.layout.borderWidth = d.layout.borderHeight = 0;
-            if (w) os::SetWindowPlacement(w, client.left, client.top, d.layout.width, d.layout.height, false);
+            if (w)
+                os::SetWindowPlacement(w, client.left, client.top, d.layout.width, d.layout.height,
+                                       false);
             break;
         }
         case 3:
@@ -168,7 +174,8 @@ void SizeWindow() {
             d.layout.width = sw;
             d.layout.height = sh;
             d.layout.borderWidth = d.layout.borderHeight = 0;
-            if (core->windowMode == 4 && !parent && w) os::SetWindowPlacement(w, 0, 0, sw, sh, false);
+            if (core->windowMode == 4 && !parent && w)
+                os::SetWindowPlacement(w, 0, 0, sw, sh, false);
             break;
     }
     if (w && !parent) os::SetWindowFullscreen(w, !d.windowed);
@@ -207,13 +214,15 @@ void DropSurfaces() {
 }
 
 void Broadcast(int mode) {
-    if (mode == 0) DropSurfaces();
-    else TakeSurfaces();
+    if (mode == 0)
+        DropSurfaces();
+    else
+        TakeSurfaces();
     static const ModuleId kOrder[] = {
-        kModuleText, kModuleDrawing, kModuleSprite, kModuleImage, kModuleInput, kModuleSystem,
-        kModuleMemblock, kModuleBitmap, kModuleAnimation, kModuleMultiplayer, kModuleObjects,
-        kModuleCamera, kModuleMatrix, kModuleLight, kModuleParticles, kModuleVectors,
-        kModuleSound, kModuleMusic};
+        kModuleText,    kModuleDrawing,  kModuleSprite, kModuleImage,     kModuleInput,
+        kModuleSystem,  kModuleMemblock, kModuleBitmap, kModuleAnimation, kModuleMultiplayer,
+        kModuleObjects, kModuleCamera,   kModuleMatrix, kModuleLight,     kModuleParticles,
+        kModuleVectors, kModuleSound,    kModuleMusic};
     for (ModuleId id : kOrder) Call(Entries().module[id].RefreshD3D, mode);
     // Libraries of an external module table: none in a single program.
 }
@@ -246,11 +255,13 @@ bool SetDisplayModeEx(int width, int height, int depth, int windowed, int vertex
     const std::vector<DisplayMode>& modes =
         d.adapters.empty() ? none : d.adapters[size_t(d.currentAdapter)].modes;
     for (const DisplayMode& m : modes)
-        if (int(m.width) == width && int(m.height) == height && display::DepthClass(m.format) == depth)
+        if (int(m.width) == width && int(m.height) == height &&
+            display::DepthClass(m.format) == depth)
             found = true;
     if (!found) {
         for (const DisplayMode& m : modes) {
-            if (int(m.width) > width && int(m.height) > height && display::DepthClass(m.format) == depth) {
+            if (int(m.width) > width && int(m.height) > height &&
+                display::DepthClass(m.format) == depth) {
                 offsetX = int(m.width) - width;
                 offsetY = int(m.height) - height;
                 found = true;
@@ -261,10 +272,12 @@ bool SetDisplayModeEx(int width, int height, int depth, int windowed, int vertex
     if (!found) return display::Fail("Display mode not supported", depth == 16 ? 1505 : 1507);
 
     uint32_t vp;
-    if (vertexProcessing == 0 || vertexProcessing == 0x40) vp = kCreateHardwareVertexProcessing;
+    if (vertexProcessing == 0 || vertexProcessing == 0x40)
+        vp = kCreateHardwareVertexProcessing;
     else if (vertexProcessing == 1 || vertexProcessing == 2 || vertexProcessing == 0x20)
         vp = kCreateSoftwareVertexProcessing;
-    else return display::Fail("Unknown vertex processing mode", 1508);
+    else
+        return display::Fail("Unknown vertex processing mode", 1508);
     if (lockable >= 2) return display::Fail("Invalid lockable flag", 1509);
 
     d.width = width;
@@ -357,7 +370,8 @@ void SetWindowOn() {
     CoreData* core = d.link.core;
     if (!d.windowed) {
         d.windowed = 1;
-        SetDisplayMode(core ? core->displayWidth : d.width, core ? core->displayHeight : d.height, d.depth);
+        SetDisplayMode(core ? core->displayWidth : d.width, core ? core->displayHeight : d.height,
+                       d.depth);
     }
     if (core) core->windowMode = 1;
     d.layout.width = core ? core->displayWidth : d.width;
@@ -381,7 +395,8 @@ void SetWindowOff() {
     if (d.windowed) {
         if (core) core->windowMode = 3;
         d.windowed = 0;
-        SetDisplayMode(core ? core->displayWidth : d.width, core ? core->displayHeight : d.height, d.depth);
+        SetDisplayMode(core ? core->displayWidth : d.width, core ? core->displayHeight : d.height,
+                       d.depth);
     }
 }
 

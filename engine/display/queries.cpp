@@ -50,7 +50,8 @@ bool IsWindowed() { return State().windowed == 1; }
 bool IsHardwareDevice() {
     DisplayState& d = State();
     Caps caps{};
-    return d.device && Succeeded(d.device->GetDeviceCaps(&caps)) && caps.deviceType == kDeviceHardware;
+    return d.device && Succeeded(d.device->GetDeviceCaps(&caps)) &&
+           caps.deviceType == kDeviceHardware;
 }
 
 int AdapterCount() { return State().system ? int(State().system->GetAdapterCount()) : 0; }
@@ -106,7 +107,8 @@ void PerformChecklistForDisplayModes() {
         e.valueA = int(m.width);
         e.valueB = int(m.height);
         e.valueC = depth;
-        std::snprintf(e.string, size_t(e.stringCapacity), "%dx%dx%d", int(m.width), int(m.height), depth);
+        std::snprintf(e.string, size_t(e.stringCapacity), "%dx%dx%d", int(m.width), int(m.height),
+                      depth);
         ++n;
     }
     core->checklistQuantity = n;

@@ -77,9 +77,9 @@ int DepthClass(render::Format format);
 
 // Shared steps.
 void FindHardwareInfo();
-void Broadcast(int mode);           // the RefreshD3D broadcast
-void TakeSurfaces();                // back buffer and depth into CoreData
-void DropSurfaces();                // and out again
+void Broadcast(int mode);  // the RefreshD3D broadcast
+void TakeSurfaces();       // back buffer and depth into CoreData
+void DropSurfaces();       // and out again
 void UnlockBackbufferSurface();
 void BeginScene();
 void EndScene();

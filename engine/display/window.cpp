@@ -1,8 +1,8 @@
 // The game window's layout: style, caption, size, position, show state, title.
+#include "engine/platform/os/window.h"
 #include "engine/core/core.h"
 #include "engine/display/display.h"
 #include "engine/display/state.h"
-#include "engine/platform/os/window.h"
 
 namespace nk::display {
 
@@ -56,7 +56,10 @@ void SetWindowLayout(int style, int caption, int icon) {
         l.style = 0x00CF0000;
     } else {
         l.borderWidth = l.borderHeight = 0;
-        l.style = style == 2 ? 0x80CD0000 : style == 3 ? 0x80CB0000 : style == 4 ? 0x80CE0000 : 0x80000000;
+        l.style = style == 2   ? 0x80CD0000
+                  : style == 3 ? 0x80CB0000
+                  : style == 4 ? 0x80CE0000
+                               : 0x80000000;
     }
     if (caption == 1) {
         l.style |= 0x00C00000;
@@ -99,7 +102,8 @@ void RestoreWindow() { Show(os::kShowNormal); }
 void SetWindowTitle(const char* title) {
     DisplayState& d = State();
     d.layout.title = title ? title : "";
-    os::Window* w = d.targetWindow ? d.targetWindow : (d.link.core ? d.link.core->mainWindow : nullptr);
+    os::Window* w =
+        d.targetWindow ? d.targetWindow : (d.link.core ? d.link.core->mainWindow : nullptr);
     if (w) os::SetWindowText(w, d.layout.title.c_str());
 }
 
@@ -109,12 +113,14 @@ bool WindowExist(const char* title) { return title && os::FindTopLevelWindow(tit
 void WindowToBack() {}
 void WindowToFront() {
     DisplayState& d = State();
-    os::Window* w = d.targetWindow ? d.targetWindow : (d.link.core ? d.link.core->mainWindow : nullptr);
+    os::Window* w =
+        d.targetWindow ? d.targetWindow : (d.link.core ? d.link.core->mainWindow : nullptr);
     if (w) os::ShowWindow(w, os::kShow);
 }
 void NamedWindowToBack(const char* title) {}
 void NamedWindowToFront(const char* title) {
-    if (os::Window* w = title ? os::FindTopLevelWindow(title) : nullptr) os::ShowWindow(w, os::kShow);
+    if (os::Window* w = title ? os::FindTopLevelWindow(title) : nullptr)
+        os::ShowWindow(w, os::kShow);
 }
 
 }  // namespace nk

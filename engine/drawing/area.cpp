@@ -39,13 +39,20 @@ void BoxGradient(int left, int top, int right, int bottom, uint32_t leftBottom, 
                              {r, b, 10.0f, 1.0f, rightBottom, 0, 0},
                              {r, t, 10.0f, 1.0f, rightTop, 0, 0}};
     const uint32_t states[][2] = {
-        {kRsCullMode, kCullNone},     {kRsFillMode, kFillSolid},
-        {kRsAlphaBlendEnable, 1},     {kRsSrcBlend, kBlendSrcAlpha},
-        {kRsDestBlend, kBlendInvSrcAlpha}, {kRsZEnable, kZbFalse},
-        {kRsZWriteEnable, 0},         {kRsDitherEnable, 0},
-        {kRsLighting, 0},             {kRsSpecularEnable, 0},
-        {kRsFogEnable, 0},            {kRsMultisampleAntialias, 0},
-        {kRsColorVertex, 1},          {kRsDiffuseMaterialSource, kMcsColor1},
+        {kRsCullMode, kCullNone},
+        {kRsFillMode, kFillSolid},
+        {kRsAlphaBlendEnable, 1},
+        {kRsSrcBlend, kBlendSrcAlpha},
+        {kRsDestBlend, kBlendInvSrcAlpha},
+        {kRsZEnable, kZbFalse},
+        {kRsZWriteEnable, 0},
+        {kRsDitherEnable, 0},
+        {kRsLighting, 0},
+        {kRsSpecularEnable, 0},
+        {kRsFogEnable, 0},
+        {kRsMultisampleAntialias, 0},
+        {kRsColorVertex, 1},
+        {kRsDiffuseMaterialSource, kMcsColor1},
     };
     for (const auto& [state, value] : states) device->SetRenderState(state, value);
     device->SetSamplerState(0, kSampAddressU, kAddressClamp);
@@ -105,7 +112,8 @@ void CopyArea(int left, int top, int width, int height, int x, int y) {
     if (render::Failed(device->CreateRenderTarget(surfaceWidth, surfaceHeight, surface->GetFormat(),
                                                   render::kMultisampleNone, 0, false, &copy)))
         return;
-    if (render::Succeeded(device->StretchRect(surface, nullptr, copy, nullptr, render::kFilterNone)))
+    if (render::Succeeded(
+            device->StretchRect(surface, nullptr, copy, nullptr, render::kFilterNone)))
         device->StretchRect(copy, &source, surface, &dest, render::kFilterNone);
     copy->Release();
 }

@@ -57,9 +57,8 @@ void RefreshD3D(int mode) {
 }  // namespace drawing
 
 void WireDrawingModule(EntryTable& t) {
-    t.module[kModuleDrawing] = {drawing::Constructor, drawing::Destructor,
-                                drawing::SetErrorHandler, drawing::PassCoreData,
-                                drawing::RefreshD3D};
+    t.module[kModuleDrawing] = {drawing::Constructor, drawing::Destructor, drawing::SetErrorHandler,
+                                drawing::PassCoreData, drawing::RefreshD3D};
 }
 
 }  // namespace nk

@@ -55,7 +55,8 @@ uint8_t* Address(const LockedPixels& p, int64_t x, int64_t y) {
     if (core && core->currentBitmap == 0 && (x >= core->displayWidth || y >= core->displayHeight))
         return nullptr;
     if (p.bytesPerPixel != 2 && p.bytesPerPixel != 4) return nullptr;
-    return p.bits + static_cast<ptrdiff_t>(y) * p.pitch + static_cast<ptrdiff_t>(x) * p.bytesPerPixel;
+    return p.bits + static_cast<ptrdiff_t>(y) * p.pitch +
+           static_cast<ptrdiff_t>(x) * p.bytesPerPixel;
 }
 
 void Plot(const LockedPixels& p, int64_t x, int64_t y, uint32_t colour) {
@@ -64,8 +65,9 @@ void Plot(const LockedPixels& p, int64_t x, int64_t y, uint32_t colour) {
     if (p.bytesPerPixel == 4) {
         std::memcpy(at, &colour, 4);
     } else {
-        const auto pixel = static_cast<uint16_t>(((colour >> 16 & 0xFF) >> 3) << 11 |
-                                                 ((colour >> 8 & 0xFF) >> 2) << 5 | (colour & 0xFF) >> 3);
+        const auto pixel =
+            static_cast<uint16_t>(((colour >> 16 & 0xFF) >> 3) << 11 |
+                                  ((colour >> 8 & 0xFF) >> 2) << 5 | (colour & 0xFF) >> 3);
         std::memcpy(at, &pixel, 2);
     }
 }
@@ -80,9 +82,13 @@ uint32_t Read(const LockedPixels& p, int x, int y) {
     }
     uint16_t pixel;
     std::memcpy(&pixel, at, 2);
-    auto widen = [](int value, double factor) { return std::min(255, static_cast<int>(value * factor)); };
-    const int r = widen(pixel >> 11 & 31, 8.3), g = widen(pixel >> 5 & 63, 4.1), b = widen(pixel & 31, 8.3);
-    return 0xFF000000u | static_cast<uint32_t>(r) << 16 | static_cast<uint32_t>(g) << 8 | static_cast<uint32_t>(b);
+    auto widen = [](int value, double factor) {
+        return std::min(255, static_cast<int>(value * factor));
+    };
+    const int r = widen(pixel >> 11 & 31, 8.3), g = widen(pixel >> 5 & 63, 4.1),
+              b = widen(pixel & 31, 8.3);
+    return 0xFF000000u | static_cast<uint32_t>(r) << 16 | static_cast<uint32_t>(g) << 8 |
+           static_cast<uint32_t>(b);
 }
 
 // The farthest a point may lie from the centre along one axis and still be on
@@ -134,7 +140,8 @@ void Circle(int cx, int cy, int radius) {
     const uint32_t ink = drawing::InkColour();
     drawing::WithPixels([&](const drawing::LockedPixels& p) {
         auto eight = [&](int64_t x, int64_t y) {
-            for (auto [dx, dy] : {std::pair{x, y}, {-x, y}, {x, -y}, {-x, -y}, {y, x}, {-y, x}, {y, -x}, {-y, -x}})
+            for (auto [dx, dy] :
+                 {std::pair{x, y}, {-x, y}, {x, -y}, {-x, -y}, {y, x}, {-y, x}, {y, -x}, {-y, -x}})
                 drawing::Plot(p, cx + dx, cy + dy, ink);
         };
         // Past these distances from the centre every point lands off the surface;
@@ -166,7 +173,8 @@ void Ellipse(int cx, int cy, int radiusX, int radiusY) {
         // A run whose points all land off the surface is jumped over, so huge
         // radii cost no more than the surface they cross.
         auto clipped = [](int64_t from, int64_t to, int64_t reach) {
-            const int64_t nearest = (from < 0) != (to < 0) ? 0 : std::min(std::abs(from), std::abs(to));
+            const int64_t nearest =
+                (from < 0) != (to < 0) ? 0 : std::min(std::abs(from), std::abs(to));
             return nearest > reach;
         };
         int64_t px = 0, py = radiusY;

@@ -4,7 +4,9 @@
 #pragma once
 #include "engine/drawing/drawing.h"
 
-namespace nk::render { class Surface; }
+namespace nk::render {
+class Surface;
+}
 
 namespace nk::drawing {
 

@@ -4,7 +4,11 @@
 
 #include "engine/core/module.h"
 
-namespace nk::render { class Device; class Surface; class VertexBuffer; }
+namespace nk::render {
+class Device;
+class Surface;
+class VertexBuffer;
+}  // namespace nk::render
 
 namespace nk::drawing {
 

@@ -81,9 +81,7 @@ void FtpConnect(const char* server, const char* user, const char* password, int 
     }
 }
 
-void FtpDisconnect() {
-    FtpDisconnect(0);
-}
+void FtpDisconnect() { FtpDisconnect(0); }
 
 void FtpDisconnect(int hangUp) {
     ftpmodule::FtpState& s = State();
@@ -138,8 +136,6 @@ void FtpFindFirst() {
     StepSearch();
 }
 
-void FtpFindNext() {
-    StepSearch();
-}
+void FtpFindNext() { StepSearch(); }
 
 }  // namespace nk

@@ -79,8 +79,7 @@ void FtpProceed() {
                 RecordFailure();
                 ftpmodule::EndDownload(true);
                 return;
-            case ftp::ReadStatus::Waiting:
-                break;
+            case ftp::ReadStatus::Waiting: break;
         }
         break;
     }
@@ -91,8 +90,6 @@ void FtpProceed() {
     }
 }
 
-void FtpTerminate() {
-    ftpmodule::EndDownload(true);
-}
+void FtpTerminate() { ftpmodule::EndDownload(true); }
 
 }  // namespace nk

@@ -49,9 +49,7 @@ void RecordFailure() {
     else
         Keep(0, "Not connected");
 }
-void RecordFailure(const std::string& text) {
-    Keep(0, text);
-}
+void RecordFailure(const std::string& text) { Keep(0, text); }
 
 void CloseSearch() {
     FtpState& s = State();
@@ -81,47 +79,27 @@ bool Constructor() {
     s = FtpState{};
     return true;
 }
-void Destructor() {
-    FtpDisconnect(0);
-}
-void SetErrorHandler(int* cell) {
-    State().link.errorCell = cell;
-}
-void PassCoreData(CoreData* core) {
-    State().link.core = core;
-}
+void Destructor() { FtpDisconnect(0); }
+void SetErrorHandler(int* cell) { State().link.errorCell = cell; }
+void PassCoreData(CoreData* core) { State().link.core = core; }
 
 }  // namespace
 }  // namespace ftpmodule
 
 using ftpmodule::State;
 
-int GetFtpStatus() {
-    return State().session ? 1 : 0;
-}
+int GetFtpStatus() { return State().session ? 1 : 0; }
 int GetFtpFailure() {
     const bool failure = State().failure;
     State().failure = false;
     return failure ? 1 : 0;
 }
-char* GetFtpError(char* previous) {
-    return ftpmodule::TextResult(previous, State().errorText);
-}
-char* GetFtpDir(char* previous) {
-    return ftpmodule::TextResult(previous, "");
-}
-char* GetFtpFileName(char* previous) {
-    return ftpmodule::TextResult(previous, State().fileName);
-}
-int GetFtpFileType() {
-    return State().fileType;
-}
-int GetFtpFileSize() {
-    return State().fileSize;
-}
-int GetFtpProgress() {
-    return State().progress;
-}
+char* GetFtpError(char* previous) { return ftpmodule::TextResult(previous, State().errorText); }
+char* GetFtpDir(char* previous) { return ftpmodule::TextResult(previous, ""); }
+char* GetFtpFileName(char* previous) { return ftpmodule::TextResult(previous, State().fileName); }
+int GetFtpFileType() { return State().fileType; }
+int GetFtpFileSize() { return State().fileSize; }
+int GetFtpProgress() { return State().progress; }
 
 void WireFtpModule(EntryTable& t) {
     using namespace ftpmodule;

@@ -83,11 +83,11 @@ void StretchImageTexture(int image, int newWidth, int newHeight) {
     r->width = width, r->height = height;
 }
 
-void ImageToMemory(int image, int* width, int* height, int* depth, uint8_t** pixels,
-                   uint32_t* size, int mode) {
+void ImageToMemory(int image, int* width, int* height, int* depth, uint8_t** pixels, uint32_t* size,
+                   int mode) {
     if (mode != 1) {
         if (pixels) {
-            delete[] *pixels;
+            delete[] * pixels;
             *pixels = nullptr;
         }
         return;
@@ -111,7 +111,8 @@ void ImageToMemory(int image, int* width, int* height, int* depth, uint8_t** pix
     *size = uint32_t(row * h);
     *pixels = new uint8_t[row * h]();
     for (int y = 0; y < h; ++y)
-        std::memcpy(*pixels + row * y, static_cast<uint8_t*>(locked.bits) + size_t(locked.pitch) * y,
+        std::memcpy(*pixels + row * y,
+                    static_cast<uint8_t*>(locked.bits) + size_t(locked.pitch) * y,
                     std::min(row, have));
     r->texture->UnlockRect(0);
 }
@@ -120,7 +121,8 @@ void MemoryToImage(int image, int width, int height, int depth, const uint8_t* p
     ImageState& s = State();
     ImageRecord* r = s.bank.Find(image);
     if (r && !r->texture) return;
-    if (r && (r->width != width || r->height != height || r->depth != depth)) Remove(image), r = nullptr;
+    if (r && (r->width != width || r->height != height || r->depth != depth))
+        Remove(image), r = nullptr;
     if (!r) {
         Format f = depth == 16 ? kFormatA1R5G5B5 : kFormatA8R8G8B8;
         if (!CreateImage(image, width, height, 0, f)) return;

@@ -41,7 +41,8 @@ void GetImage(int image, int left, int top, int right, int bottom, int textureFl
     ImageRecord* r = s.bank.Find(image);
     if (r && (r->width != width || r->height != height || !r->texture)) Remove(image), r = nullptr;
     if (!r) {
-        if (!CreateImage(image, width, height, 0, kFormatUnknown)) return s.link.Error(kCannotWrite);
+        if (!CreateImage(image, width, height, 0, kFormatUnknown))
+            return s.link.Error(kCannotWrite);
         r = s.bank.Find(image);
     }
     // The picture goes into its own area of the top level, so a texture larger than

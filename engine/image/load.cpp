@@ -80,7 +80,8 @@ bool LoadFile(const char* fileName, int image, int textureFlag, int reduction) {
                 int h = std::min<int>(info.height, int(d.height));
                 Rect area{0, 0, w, h};
                 Surface* top = rec->TopLevel();
-                made = top && picture::WriteSurface(top, &area, levels[0], Filter::kPoint, key) == kOk;
+                made =
+                    top && picture::WriteSurface(top, &area, levels[0], Filter::kPoint, key) == kOk;
                 if (top) top->Release();
                 rec->width = w, rec->height = h;
                 rec->uScale = Cover(w, d.width), rec->vScale = Cover(h, d.height);
@@ -100,11 +101,13 @@ bool LoadFile(const char* fileName, int image, int textureFlag, int reduction) {
         } else {
             Format f = own ? OwnFormat(info) : s.textureFormat;
             // A DDS file whose levels fit the texture goes in as stored, without decoding.
-            made = picture::CreateFittedTexture(device, askW, askH, 0, 0, f, kPoolManaged,
-                                                &rec->texture) == kOk &&
-                   ((own && picture::CopyStoredLevels(rec->texture, kCubeFacePositiveX, data, 0) == kOk) ||
-                    picture::FillLevels(rec->texture, kCubeFacePositiveX, std::move(layers.faces[0]),
-                                        own ? Filter::kBox : Filter::kPoint, key) == kOk);
+            made =
+                picture::CreateFittedTexture(device, askW, askH, 0, 0, f, kPoolManaged,
+                                             &rec->texture) == kOk &&
+                ((own &&
+                  picture::CopyStoredLevels(rec->texture, kCubeFacePositiveX, data, 0) == kOk) ||
+                 picture::FillLevels(rec->texture, kCubeFacePositiveX, std::move(layers.faces[0]),
+                                     own ? Filter::kBox : Filter::kPoint, key) == kOk);
         }
     }
     if (!made) {
@@ -116,8 +119,10 @@ bool LoadFile(const char* fileName, int image, int textureFlag, int reduction) {
         rec->uScale = rec->vScale = 1.0f;
     }
     SurfaceDesc top{};
-    if (rec->texture) rec->texture->GetLevelDesc(0, &top);
-    else rec->cube->GetLevelDesc(0, &top);
+    if (rec->texture)
+        rec->texture->GetLevelDesc(0, &top);
+    else
+        rec->cube->GetLevelDesc(0, &top);
     rec->depth = DepthOfFormat(top.format);
     s.bank.Add(image, std::move(rec));
     NotifyChanged();

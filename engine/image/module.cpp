@@ -24,8 +24,10 @@ render::BaseTexture* ImageRecord::Base() const {
 
 render::Surface* ImageRecord::TopLevel() const {
     render::Surface* s = nullptr;
-    if (texture) texture->GetSurfaceLevel(0, &s);
-    else if (cube) cube->GetCubeMapSurface(render::kCubeFacePositiveX, 0, &s);
+    if (texture)
+        texture->GetSurfaceLevel(0, &s);
+    else if (cube)
+        cube->GetCubeMapSurface(render::kCubeFacePositiveX, 0, &s);
     return s;
 }
 
@@ -45,14 +47,23 @@ int DepthOfFormat(render::Format f) {
     using namespace render;
     switch (f) {
         case kFormatR8G8B8: return 24;
-        case kFormatA8R8G8B8: case kFormatX8R8G8B8: case kFormatA2B10G10R10: case kFormatG16R16:
-            return 32;
-        case kFormatR5G6B5: case kFormatX1R5G5B5: case kFormatA1R5G5B5: case kFormatA4R4G4B4:
-        case kFormatA8R3G3B2: case kFormatX4R4G4B4: case kFormatA8L8:
-            return 16;
-        case kFormatR3G3B2: case kFormatA8: case kFormatA8P8: case kFormatP8: case kFormatL8:
-        case kFormatA4L4:
-            return 8;
+        case kFormatA8R8G8B8:
+        case kFormatX8R8G8B8:
+        case kFormatA2B10G10R10:
+        case kFormatG16R16: return 32;
+        case kFormatR5G6B5:
+        case kFormatX1R5G5B5:
+        case kFormatA1R5G5B5:
+        case kFormatA4R4G4B4:
+        case kFormatA8R3G3B2:
+        case kFormatX4R4G4B4:
+        case kFormatA8L8: return 16;
+        case kFormatR3G3B2:
+        case kFormatA8:
+        case kFormatA8P8:
+        case kFormatP8:
+        case kFormatL8:
+        case kFormatA4L4: return 8;
         default: return 0;
     }
 }
@@ -101,8 +112,8 @@ void ChooseTextureFormat() {
         if (DepthOfFormat(display) == 16) first = kFormatA1R5G5B5;
     }
     auto takes = [&](Format f) {
-        return system &&
-               system->CheckDeviceFormat(0, kDeviceHardware, display, 0, kResourceTexture, f) == kOk;
+        return system && system->CheckDeviceFormat(0, kDeviceHardware, display, 0, kResourceTexture,
+                                                   f) == kOk;
     };
     s.textureFormat = first;
     if (takes(first)) return;

@@ -62,7 +62,8 @@ void WriteImagePixel(int image, int row, int column, int alpha, int red, int gre
     using namespace image;
     ImageRecord* r = State().bank.Find(image);
     if (!r) return;
-    if (!r->locked) return Message("Unable to modify texture data for image library as it isn't locked");
+    if (!r->locked)
+        return Message("Unable to modify texture data for image library as it isn't locked");
     uint32_t v = uint32_t(alpha) << 24 | uint32_t(red & 255) << 16 | uint32_t(green & 255) << 8 |
                  uint32_t(blue & 255);
     if (uint8_t* p = LockView(r->texture, r->lockBits, r->lockPitch).At(row, column))
@@ -74,7 +75,8 @@ void ReadImagePixel(int image, int row, int column, int* red, int* green, int* b
     if (!red || !green || !blue) return;
     ImageRecord* r = State().bank.Find(image);
     if (!r) return;
-    if (!r->locked) return Message("Unable to get texture data for image library as it isn't locked");
+    if (!r->locked)
+        return Message("Unable to get texture data for image library as it isn't locked");
     uint32_t v = 0;
     if (uint8_t* p = LockView(r->texture, r->lockBits, r->lockPitch).At(row, column))
         std::memcpy(&v, p, 4);

@@ -32,12 +32,15 @@ void SaveImage(const char* fileName, int image, int compression) {
     Surface* top = r->TopLevel();
     if (!top) return s.link.Error(kCannotWrite);
     // The picture without the texture's padding.
-    Rect area{0, 0, int(r->uScale * float(top->GetWidth())), int(r->vScale * float(top->GetHeight()))};
+    Rect area{0, 0, int(r->uScale * float(top->GetWidth())),
+              int(r->vScale * float(top->GetHeight()))};
     area.right = std::max(area.right, 1), area.bottom = std::max(area.bottom, 1);
     picture::SaveOptions options;
     static const Format kDxt[] = {kFormatDxt1, kFormatDxt2, kFormatDxt3, kFormatDxt4, kFormatDxt5};
-    options.ddsFormat = compression >= 1 && compression <= 5 ? kDxt[compression - 1] : kFormatA8R8G8B8;
-    bool ok = picture::SaveSurface(os::ResolvePath(fileName), FormatOfName(fileName), top, &area, options);
+    options.ddsFormat =
+        compression >= 1 && compression <= 5 ? kDxt[compression - 1] : kFormatA8R8G8B8;
+    bool ok = picture::SaveSurface(os::ResolvePath(fileName), FormatOfName(fileName), top, &area,
+                                   options);
     top->Release();
     if (!ok) s.link.Error(kCannotWrite);
 }

@@ -34,8 +34,8 @@ render::Texture* CreateImageWithUsage(int image, int width, int height, uint32_t
 render::Texture* CreateRenderTargetImage(int image, int width, int height, uint32_t format);
 void StretchImageTexture(int image, int newWidth, int newHeight);
 // mode 1: a new buffer with the picture's packed rows; other modes free *pixels.
-void ImageToMemory(int image, int* width, int* height, int* depth, uint8_t** pixels,
-                   uint32_t* size, int mode);
+void ImageToMemory(int image, int* width, int* height, int* depth, uint8_t** pixels, uint32_t* size,
+                   int mode);
 void MemoryToImage(int image, int width, int height, int depth, const uint8_t* pixels);
 void SetImageCubeLink(int image, render::CubeTexture* cube, int face);
 void GetImageCubeLink(int image, render::CubeTexture** cube, int* face);

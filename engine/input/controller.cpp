@@ -130,8 +130,6 @@ void SetControlDevice(const char* name, int index) {
 
 void SetControlDevice(const char* name) { SetControlDevice(name, 0); }
 
-char* ControlDeviceName(char* previous) {
-    return TextResult(previous, State().controllerName);
-}
+char* ControlDeviceName(char* previous) { return TextResult(previous, State().controllerName); }
 
 }  // namespace nk

@@ -69,7 +69,8 @@ bool Prepare(int slot, const EffectParams& params) {
 }
 
 void Play(int slot, const EffectParams& params) {
-    if (Prepare(slot, params)) State().controller->StartEffect(State().effects[slot], kOneIteration);
+    if (Prepare(slot, params))
+        State().controller->StartEffect(State().effects[slot], kOneIteration);
 }
 
 void Directional(int slot, int magnitude, int32_t polar) {

@@ -26,7 +26,7 @@ char* Entry(char* previous);
 void ClearEntry();
 
 // Mouse.
-int MouseX();      // position in display coordinates
+int MouseX();  // position in display coordinates
 int MouseY();
 int MouseZ();      // wheel position (120 per notch)
 int MouseMoveX();  // movement since the last MouseMoveX
@@ -58,9 +58,9 @@ int JoystickFireA();
 int JoystickFireB();
 int JoystickFireC();
 int JoystickFireD();
-int JoystickFireX(int button);  // 0..31
-int JoystickHatAngle(int hat);  // 0..3
-void PerformChecklistForControlDevices();  // names; value A 1 for force-feedback devices
+int JoystickFireX(int button);                       // 0..31
+int JoystickHatAngle(int hat);                       // 0..3
+void PerformChecklistForControlDevices();            // names; value A 1 for force-feedback devices
 void SetControlDevice(const char* name, int index);  // index among the devices of that name
 void SetControlDevice(const char* name);
 char* ControlDeviceName(char* previous);

@@ -53,7 +53,8 @@ void PassCoreData(CoreData* core) {
     s.link.core = core;
     s.wheel = 0;
     ReleaseDevices();
-    if (!input::KeyboardAvailable()) return DeviceFailure("Unable to access keyboard for input library");
+    if (!input::KeyboardAvailable())
+        return DeviceFailure("Unable to access keyboard for input library");
     s.keyboard = true;
     if (!input::MouseAvailable()) return DeviceFailure("Unable to access mouse for input library");
     s.mouse = true;

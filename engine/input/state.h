@@ -24,8 +24,17 @@ inline constexpr int kErrorAngle = 4104;
 
 // The effect objects, each created on first use.
 enum EffectSlot : int {
-    kEffectUp, kEffectDown, kEffectLeft, kEffectRight, kEffectAngle, kEffectPeriodicFast,
-    kEffectPeriodicSlow, kEffectSteady, kEffectDamperA, kEffectDamperB, kEffectCount
+    kEffectUp,
+    kEffectDown,
+    kEffectLeft,
+    kEffectRight,
+    kEffectAngle,
+    kEffectPeriodicFast,
+    kEffectPeriodicSlow,
+    kEffectSteady,
+    kEffectDamperA,
+    kEffectDamperB,
+    kEffectCount
 };
 
 struct InputState {

@@ -38,8 +38,10 @@ std::string SendCD(const char* command) {
 void PlayCDTrack(int track) {
     const int tracks = std::atoi(SendCD("status cdaudio number of tracks").c_str());
     char command[64];
-    if (track < tracks) std::snprintf(command, sizeof command, "play cdaudio from %d to %d", track, track + 1);
-    else std::snprintf(command, sizeof command, "play cdaudio from %d", track);
+    if (track < tracks)
+        std::snprintf(command, sizeof command, "play cdaudio from %d to %d", track, track + 1);
+    else
+        std::snprintf(command, sizeof command, "play cdaudio from %d", track);
     SendCD(command);
 }
 
@@ -69,8 +71,10 @@ void Update() {
         if (r->paused) continue;
         if (r->kind == kCDTrack) {
             if (SendCD("status cdaudio mode") != "stopped") continue;
-            if (r->looping) PlayCDTrack(r->cdTrack);
-            else r->playing = false;
+            if (r->looping)
+                PlayCDTrack(r->cdTrack);
+            else
+                r->playing = false;
             continue;
         }
         if (!r->graph) return ReportRuntimeMessage("Update - media event interface invalid");

@@ -13,8 +13,10 @@ namespace {
 const char* ConversionFailureLine(audio::ConvertError e) {
     switch (e) {
         case audio::ConvertError::kNoSuggestion: return "acmFormatSuggest() failed!";
-        case audio::ConvertError::kBadSourceFormat: return "acmFormatSuggest(): At least one parameter is invalid!";
-        case audio::ConvertError::kCannotOpen: return "acmStreamOpen(): The requested operation cannot be performed!";
+        case audio::ConvertError::kBadSourceFormat:
+            return "acmFormatSuggest(): At least one parameter is invalid!";
+        case audio::ConvertError::kCannotOpen:
+            return "acmStreamOpen(): The requested operation cannot be performed!";
         case audio::ConvertError::kTooLarge: return "acmStreamSize() failed!";
         case audio::ConvertError::kNoMemory: return "malloc() failed!";
         case audio::ConvertError::kDecodeFailed: return "acmStreamConvert() failed!";
@@ -35,7 +37,8 @@ std::unique_ptr<CSound> CSound::Create(audio::WaveData wave, uint32_t caps, int 
     if (wave.format.tag != audio::kFormatPcm) {
         audio::WaveFormat pcmFormat;
         std::vector<uint8_t> pcm;
-        audio::ConvertError e = audio::ConvertToPcm(wave.format, wave.data.data(), wave.data.size(), pcmFormat, pcm);
+        audio::ConvertError e =
+            audio::ConvertToPcm(wave.format, wave.data.data(), wave.data.size(), pcmFormat, pcm);
         if (e != audio::ConvertError::kNone) {
             if (failure) *failure = ConversionFailureLine(e);
             return nullptr;

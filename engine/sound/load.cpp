@@ -99,7 +99,8 @@ void CloneSound(int newSound, int sourceSound) {
     copy->recorded = source->recorded;
     copy->loopStart = source->loopStart, copy->loopEnd = source->loopEnd;
     copy->x = source->x, copy->y = source->y, copy->z = source->z;
-    copy->appliedX = source->appliedX, copy->appliedY = source->appliedY, copy->appliedZ = source->appliedZ;
+    copy->appliedX = source->appliedX, copy->appliedY = source->appliedY,
+    copy->appliedZ = source->appliedZ;
 
     source->buffer->Stop();
     copy->buffer = source->buffer->Duplicate();

@@ -7,7 +7,7 @@ namespace nk {
 // Loading. A name ending in ".ogg" is refused; compressed WAV data becomes PCM.
 void LoadSound(const char* fileName, int sound);
 void Load3DSound(const char* fileName, int sound);  // the file must be mono
-void CloneSound(int newSound, int sourceSound);      // shares the source's data; stops the source
+void CloneSound(int newSound, int sourceSound);     // shares the source's data; stops the source
 void DeleteSound(int sound);
 
 // Playback. Positions and loop windows are byte offsets into the sound's data.

@@ -48,7 +48,8 @@ void PositionSound(int sound, float x, float y, float z) {
     if (!State().initialised || !InRange(sound)) return;
     SoundRecord* r = Find(sound);
     if (!r || !r->interface3D) return;
-    r->x = x / kUserUnitsPerMixerUnit, r->y = y / kUserUnitsPerMixerUnit, r->z = z / kUserUnitsPerMixerUnit;
+    r->x = x / kUserUnitsPerMixerUnit, r->y = y / kUserUnitsPerMixerUnit,
+    r->z = z / kUserUnitsPerMixerUnit;
     const float dx = r->x - r->appliedX, dy = r->y - r->appliedY, dz = r->z - r->appliedZ;
     if (std::sqrt(dx * dx + dy * dy + dz * dz) > kMoveThreshold) {
         r->interface3D->SetPosition(r->x, r->y, r->z, audio::kDeferred);
@@ -71,8 +72,9 @@ void RotateListener(float x, float y, float z) {
     s.angleX = x, s.angleY = y, s.angleZ = z;
     // Rotated about z first, then y, then x: the rows of Rz × Ry × Rx are the
     // turned axes, so front is its third row and top its second.
-    const Matrix3 m = Multiply(Multiply(RotationZ(z * kRadiansPerDegree), RotationY(y * kRadiansPerDegree)),
-                               RotationX(x * kRadiansPerDegree));
+    const Matrix3 m =
+        Multiply(Multiply(RotationZ(z * kRadiansPerDegree), RotationY(y * kRadiansPerDegree)),
+                 RotationX(x * kRadiansPerDegree));
     audio::ListenerSetOrientation(Row(m, 2), Row(m, 1), audio::kDeferred);
 }
 
@@ -86,9 +88,15 @@ void ScaleListener(float scale) {
     }
 }
 
-float ListenerPositionX() { return State().initialised ? State().listenerX * kUserUnitsPerMixerUnit : 0; }
-float ListenerPositionY() { return State().initialised ? State().listenerY * kUserUnitsPerMixerUnit : 0; }
-float ListenerPositionZ() { return State().initialised ? State().listenerZ * kUserUnitsPerMixerUnit : 0; }
+float ListenerPositionX() {
+    return State().initialised ? State().listenerX * kUserUnitsPerMixerUnit : 0;
+}
+float ListenerPositionY() {
+    return State().initialised ? State().listenerY * kUserUnitsPerMixerUnit : 0;
+}
+float ListenerPositionZ() {
+    return State().initialised ? State().listenerZ * kUserUnitsPerMixerUnit : 0;
+}
 float ListenerAngleX() { return State().initialised ? State().angleX : 0; }
 float ListenerAngleY() { return State().initialised ? State().angleY : 0; }
 float ListenerAngleZ() { return State().initialised ? State().angleZ : 0; }

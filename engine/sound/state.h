@@ -45,13 +45,14 @@ enum : int {
 
 constexpr int kMaxNumber = 22000000;
 constexpr uint32_t kNotGiven = 0xFFFFFFFF;
-constexpr uint32_t kPlainCaps = audio::kCapsFrequency | audio::kCapsPan | audio::kCapsVolume;  // 0xE0
-constexpr uint32_t k3DCaps = audio::kCaps3D | audio::kCapsFrequency | audio::kCapsVolume;      // 0xB0
+constexpr uint32_t kPlainCaps =
+    audio::kCapsFrequency | audio::kCapsPan | audio::kCapsVolume;                          // 0xE0
+constexpr uint32_t k3DCaps = audio::kCaps3D | audio::kCapsFrequency | audio::kCapsVolume;  // 0xB0
 
 // A sound's buffers and its PCM data. Sounds made by loading have one buffer;
 // clones have duplicates of their source's buffers and share its data.
 class CSound {
-public:
+  public:
     virtual ~CSound() = default;
 
     // Makes the buffers from WAV data, converting compressed data to PCM first.
@@ -73,7 +74,7 @@ public:
     audio::WaveFormat format;
     bool sharesWaveSource = false;
 
-private:
+  private:
     void Fill(audio::Buffer& b) const;
 };
 

@@ -187,7 +187,8 @@ void ScaleSprite(int n, int percent) { ScaleSprite(n, static_cast<float>(percent
 void StretchSprite(int n, int xPercent, int yPercent) {
     SpriteRecord* s = Lookup(n);
     if (!s) return;
-    if (xPercent < 0 || xPercent > 250000 || yPercent < 0 || yPercent > 250000) return Error(kErrScale);
+    if (xPercent < 0 || xPercent > 250000 || yPercent < 0 || yPercent > 250000)
+        return Error(kErrScale);
     s->sizeWidth = s->sizeHeight = 0;
     s->xScale = static_cast<float>(xPercent) / 100.0f;
     s->yScale = static_cast<float>(yPercent) / 100.0f;
@@ -400,10 +401,12 @@ int SpriteExtent(int n, bool horizontal) {
 int SpriteWidth(int n) { return SpriteExtent(n, true); }
 int SpriteHeight(int n) { return SpriteExtent(n, false); }
 int SpriteScaleX(int n) {
-    return QueryInt(n, -1, [](const SpriteRecord& s) { return static_cast<int>(s.xScale * 100.0f); });
+    return QueryInt(n, -1,
+                    [](const SpriteRecord& s) { return static_cast<int>(s.xScale * 100.0f); });
 }
 int SpriteScaleY(int n) {
-    return QueryInt(n, -1, [](const SpriteRecord& s) { return static_cast<int>(s.yScale * 100.0f); });
+    return QueryInt(n, -1,
+                    [](const SpriteRecord& s) { return static_cast<int>(s.yScale * 100.0f); });
 }
 int SpriteMirrored(int n) {
     return QueryInt(n, 0, [](const SpriteRecord& s) { return static_cast<int>(s.mirrored); });

@@ -9,7 +9,8 @@ namespace nk::sprite {
 
 namespace {
 
-constexpr uint32_t kSpriteFvf = render::kFvfXyzRhw | render::kFvfDiffuse | render::kFvfTex1;  // 0x144
+constexpr uint32_t kSpriteFvf =
+    render::kFvfXyzRhw | render::kFvfDiffuse | render::kFvfTex1;  // 0x144
 
 void SetPassState(render::Device* d, bool smooth) {
     using namespace render;
@@ -59,8 +60,7 @@ void DrawQueue() {
                 blending = s.transparent != 0;
                 d->SetRenderState(render::kRsAlphaBlendEnable, blending ? 1 : 0);
             }
-            render::BaseTexture* texture =
-                s.image != 0 ? image::ImageTexture(s.image) : s.texture;
+            render::BaseTexture* texture = s.image != 0 ? image::ImageTexture(s.image) : s.texture;
             d->SetTexture(0, texture);
             d->DrawPrimitiveUP(render::kTriangleStrip, 2, s.vertices, sizeof(Vertex));
         }
@@ -79,7 +79,9 @@ void SpritePass() {
     order.clear();
     for (auto& [number, s] : st.bank)
         if (s->priority >= 0 && s->priority <= st.highestPriority) order.push_back(s.get());
-    auto byPriority = [](const SpriteRecord* a, const SpriteRecord* b) { return a->priority < b->priority; };
+    auto byPriority = [](const SpriteRecord* a, const SpriteRecord* b) {
+        return a->priority < b->priority;
+    };
     if (!std::is_sorted(order.begin(), order.end(), byPriority))
         std::stable_sort(order.begin(), order.end(), byPriority);
     for (const SpriteRecord* s : order) st.queue.push_back(Queued(*s));
@@ -91,7 +93,8 @@ void PreFrame() {
     render::Device* d = CurrentDevice();
     if (!d) return;
     if (!st.systemCopy) {
-        if (d->GetBackBuffer(0, 0, render::kBackBufferTypeMono, &st.backBuffer) != render::kOk) return;
+        if (d->GetBackBuffer(0, 0, render::kBackBufferTypeMono, &st.backBuffer) != render::kOk)
+            return;
         if (d->CreateOffscreenPlainSurface(st.backBuffer->GetWidth(), st.backBuffer->GetHeight(),
                                            st.backBuffer->GetFormat(), render::kPoolSystemMem,
                                            &st.systemCopy) != render::kOk) {

@@ -23,7 +23,8 @@ void Corners(const SpriteRecord& s, int X, int Y, float& left, float& top, float
     left = static_cast<float>(L) - 0.5f;
     right = static_cast<float>(L + static_cast<int>(s.xScale * static_cast<float>(s.width))) - 0.5f;
     top = static_cast<float>(T) - 0.5f;
-    bottom = static_cast<float>(T + static_cast<int>(s.yScale * static_cast<float>(s.height))) - 0.5f;
+    bottom =
+        static_cast<float>(T + static_cast<int>(s.yScale * static_cast<float>(s.height))) - 0.5f;
 }
 }  // namespace
 
@@ -97,7 +98,8 @@ void ComputeTextureCoords(SpriteRecord& s, int frame) {
 }
 
 void SetColour(SpriteRecord& s) {
-    const uint32_t colour = static_cast<uint32_t>(s.alpha) << 24 | static_cast<uint32_t>(s.red) << 16 |
+    const uint32_t colour = static_cast<uint32_t>(s.alpha) << 24 |
+                            static_cast<uint32_t>(s.red) << 16 |
                             static_cast<uint32_t>(s.green) << 8 | static_cast<uint32_t>(s.blue);
     for (Vertex& v : s.vertices) v.colour = colour;
 }

@@ -80,12 +80,13 @@ struct State {
     ModuleLink link;
     NumberedBank<SpriteRecord> bank;
     int highestPriority = 0;
-    int backdropMode = 0;  // 0 none, 1 restore the saved back buffer, 2 clear to the backdrop colour
+    int backdropMode =
+        0;  // 0 none, 1 restore the saved back buffer, 2 clear to the backdrop colour
     bool automaticBackdrop = true;
     bool smoothFiltering = false;
     render::Surface* backBuffer = nullptr;
     render::Surface* systemCopy = nullptr;
-    std::vector<QueuedSprite> queue;  // the sprites to draw this pass
+    std::vector<QueuedSprite> queue;             // the sprites to draw this pass
     std::vector<const SpriteRecord*> passOrder;  // the pass's sprites by priority
 };
 

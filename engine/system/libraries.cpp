@@ -42,8 +42,9 @@ int CallWith(void* fn, const int* args, std::index_sequence<I...>) {
 template <size_t... N>
 constexpr auto MakeCallers(std::index_sequence<N...>) {
     using Caller = int (*)(void*, const int*);
-    return std::array<Caller, sizeof...(N)>{
-        [](void* fn, const int* args) { return CallWith(fn, args, std::make_index_sequence<N>()); }...};
+    return std::array<Caller, sizeof...(N)>{[](void* fn, const int* args) {
+        return CallWith(fn, args, std::make_index_sequence<N>());
+    }...};
 }
 
 constexpr auto kCallers = MakeCallers(std::make_index_sequence<kMaxDllArguments + 1>());

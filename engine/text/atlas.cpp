@@ -17,10 +17,10 @@ std::unique_ptr<fonts::Font> MakeFont(const FontChoice& choice, float scale) {
         request.charset = choice.charset;
     } else {
         request.charset = choice.rememberedCharset;
-        request.height = choice.rememberedCharset != 0
-                             ? static_cast<int>(choice.size * scale)
-                             : -fonts::MulDiv(choice.size,
-                                              static_cast<int>(fonts::kPixelsPerInch * scale), 72);
+        request.height =
+            choice.rememberedCharset != 0
+                ? static_cast<int>(choice.size * scale)
+                : -fonts::MulDiv(choice.size, static_cast<int>(fonts::kPixelsPerInch * scale), 72);
     }
     return fonts::Font::Create(request);
 }
@@ -47,7 +47,8 @@ bool Layout(FontAtlas& atlas, const FontChoice& choice) {
             y += height + 2;
         }
         if (y + height > size || cellWidth > size) return false;
-        atlas.font->Draw(canvas, x + (choice.italic ? height / 8 : 0), y, &ch, 1, 0xFFFFFF, 0, true);
+        atlas.font->Draw(canvas, x + (choice.italic ? height / 8 : 0), y, &ch, 1, 0xFFFFFF, 0,
+                         true);
         Glyph& g = atlas.glyphs[code];
         g.left = static_cast<float>(x) / size;
         g.top = static_cast<float>(y) / size;
@@ -70,7 +71,8 @@ uint32_t Texel(uint32_t brightness, uint32_t ink, uint32_t paper, bool opaque) {
     // Opaque: the paper shows wherever the ink does not, edges mixed.
     uint32_t out = 0xFF000000u;
     for (int shift = 0; shift <= 16; shift += 8) {
-        int p = static_cast<int>((paper >> shift) & 0xFF), i = static_cast<int>((ink >> shift) & 0xFF);
+        int p = static_cast<int>((paper >> shift) & 0xFF),
+            i = static_cast<int>((ink >> shift) & 0xFF);
         out |= static_cast<uint32_t>(p + (i - p) * static_cast<int>(brightness) / 255) << shift;
     }
     return out;

@@ -14,8 +14,8 @@ namespace nk::text {
 // Where a character sits in the font texture and how much room it takes.
 struct Glyph {
     float left = 0, top = 0, right = 0, bottom = 0;  // fractions of the texture size
-    int width = 0;   // drawn width in pixels (advance)
-    int height = 0;  // glyph (cell) height in pixels
+    int width = 0;                                   // drawn width in pixels (advance)
+    int height = 0;                                  // glyph (cell) height in pixels
 };
 
 struct FontChoice {
@@ -29,10 +29,10 @@ struct FontChoice {
 };
 
 struct FontAtlas {
-    FontChoice choice;  // what it was built for
-    int limit = 0;      // the device's largest texture when it was built
-    int size = 0;        // the texture is size x size
-    float scale = 1.0f;  // below 1 when the device's textures are too small for the font
+    FontChoice choice;              // what it was built for
+    int limit = 0;                  // the device's largest texture when it was built
+    int size = 0;                   // the texture is size x size
+    float scale = 1.0f;             // below 1 when the device's textures are too small for the font
     std::vector<uint32_t> picture;  // size * size pixels, white glyphs on black
     std::array<Glyph, 256> glyphs{};  // 32..255 filled
     int lineHeight = 0;

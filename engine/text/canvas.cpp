@@ -98,8 +98,8 @@ void CanvasScroll(int lines) {
     ClientArea(width, height);
     lines = std::min(lines, height);
     for (int y = 0; y + lines < height; ++y)
-        std::copy_n(canvas->pixels.begin() + static_cast<ptrdiff_t>(y + lines) * canvas->width, width,
-                    canvas->pixels.begin() + static_cast<ptrdiff_t>(y) * canvas->width);
+        std::copy_n(canvas->pixels.begin() + static_cast<ptrdiff_t>(y + lines) * canvas->width,
+                    width, canvas->pixels.begin() + static_cast<ptrdiff_t>(y) * canvas->width);
     CanvasFill(0, height - lines, width, height, 0);
 }
 

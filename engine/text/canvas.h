@@ -5,7 +5,9 @@
 
 #include "engine/platform/fonts/fonts.h"
 
-namespace nk::os { struct Window; }
+namespace nk::os {
+struct Window;
+}
 
 namespace nk::text {
 

@@ -48,22 +48,21 @@ void DrawWithTexture(int x, int y, const char* text) {
     if (s.drawState) s.drawState->Apply();
     SavedBindings saved(device);
     // Pixel centres sit half a pixel into the quad, so each texel lands on one pixel.
-    DrawGlyphQuads<TextVertex>(
-        device, kTextFvf, static_cast<float>(x), static_cast<float>(y), text,
-        [colour](const GlyphQuad& q, TextVertex* out) {
-            const Glyph& g = *q.glyph;
-            const float left = q.x - 0.5f, top = q.y - 0.5f;
-            const float right = left + q.width, bottom = top + q.height;
-            const TextVertex quad[kVerticesPerCharacter] = {
-                {left, bottom, 0.9f, 1.0f, colour, g.left, g.bottom},
-                {left, top, 0.9f, 1.0f, colour, g.left, g.top},
-                {right, bottom, 0.9f, 1.0f, colour, g.right, g.bottom},
-                {right, top, 0.9f, 1.0f, colour, g.right, g.top},
-                {right, bottom, 0.9f, 1.0f, colour, g.right, g.bottom},
-                {left, top, 0.9f, 1.0f, colour, g.left, g.top},
-            };
-            std::memcpy(out, quad, sizeof quad);
-        });
+    DrawGlyphQuads<TextVertex>(device, kTextFvf, static_cast<float>(x), static_cast<float>(y), text,
+                               [colour](const GlyphQuad& q, TextVertex* out) {
+                                   const Glyph& g = *q.glyph;
+                                   const float left = q.x - 0.5f, top = q.y - 0.5f;
+                                   const float right = left + q.width, bottom = top + q.height;
+                                   const TextVertex quad[kVerticesPerCharacter] = {
+                                       {left, bottom, 0.9f, 1.0f, colour, g.left, g.bottom},
+                                       {left, top, 0.9f, 1.0f, colour, g.left, g.top},
+                                       {right, bottom, 0.9f, 1.0f, colour, g.right, g.bottom},
+                                       {right, top, 0.9f, 1.0f, colour, g.right, g.top},
+                                       {right, bottom, 0.9f, 1.0f, colour, g.right, g.bottom},
+                                       {left, top, 0.9f, 1.0f, colour, g.left, g.top},
+                                   };
+                                   std::memcpy(out, quad, sizeof quad);
+                               });
     saved.Restore(device);
     if (s.savedState) s.savedState->Apply();
 }
@@ -121,7 +120,8 @@ void CenterText(int x, int y, const char* text) {
 int TextWidth(const char* text) {
     if (!text) return 0;
     int width = 0;
-    for (const char* p = text; *p; ++p) width += text::State().atlas.glyphs[static_cast<unsigned char>(*p)].width;
+    for (const char* p = text; *p; ++p)
+        width += text::State().atlas.glyphs[static_cast<unsigned char>(*p)].width;
     return width;
 }
 
@@ -129,7 +129,8 @@ int TextHeight(const char* text) {
     if (!text) return 0;
     int height = 0;
     for (const char* p = text; *p; ++p)
-        height = std::max(height, text::State().atlas.glyphs[static_cast<unsigned char>(*p)].height);
+        height =
+            std::max(height, text::State().atlas.glyphs[static_cast<unsigned char>(*p)].height);
     return height;
 }
 

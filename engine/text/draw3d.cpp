@@ -29,12 +29,9 @@ void MakeWorldQuad(const GlyphQuad& q, WorldVertex* out) {
     const float left = q.x, right = q.x + q.width;
     const float top = -q.y, bottom = -(q.y + q.height);
     const WorldVertex quad[kVerticesPerCharacter] = {
-        {left, bottom, 0, 0, 0, -1, g.left, g.bottom},
-        {left, top, 0, 0, 0, -1, g.left, g.top},
-        {right, bottom, 0, 0, 0, -1, g.right, g.bottom},
-        {right, top, 0, 0, 0, -1, g.right, g.top},
-        {right, bottom, 0, 0, 0, -1, g.right, g.bottom},
-        {left, top, 0, 0, 0, -1, g.left, g.top},
+        {left, bottom, 0, 0, 0, -1, g.left, g.bottom},   {left, top, 0, 0, 0, -1, g.left, g.top},
+        {right, bottom, 0, 0, 0, -1, g.right, g.bottom}, {right, top, 0, 0, 0, -1, g.right, g.top},
+        {right, bottom, 0, 0, 0, -1, g.right, g.bottom}, {left, top, 0, 0, 0, -1, g.left, g.top},
     };
     std::memcpy(out, quad, sizeof quad);
 }

@@ -49,20 +49,33 @@ render::Format ChooseTextureFormat(render::Device* device) {
 void RecordTextState(render::Device* device) {
     using namespace render;
     const uint32_t renderStates[][2] = {
-        {kRsAlphaBlendEnable, 1}, {kRsSrcBlend, kBlendSrcAlpha}, {kRsDestBlend, kBlendInvSrcAlpha},
+        {kRsAlphaBlendEnable, 1},
+        {kRsSrcBlend, kBlendSrcAlpha},
+        {kRsDestBlend, kBlendInvSrcAlpha},
         // Blending alone leaves the empty texels' pixels as they were; no alpha test needed.
         {kRsAlphaTestEnable, 0},
-        {kRsFillMode, kFillSolid}, {kRsCullMode, kCullNone},    {kRsStencilEnable, 0},
-        {kRsClipping, 1},         {kRsClipPlaneEnable, 0},      {kRsVertexBlend, kVertexBlendDisable},
-        {kRsIndexedVertexBlendEnable, 0}, {kRsFogEnable, 0},    {kRsZEnable, kZbFalse},
-        {kRsZWriteEnable, 0},     {kRsLighting, 0},             {kRsSpecularEnable, 0},
-        {kRsColorWriteEnable, kColorWriteRed | kColorWriteGreen | kColorWriteBlue | kColorWriteAlpha},
-        {kRsBlendOp, kBlendOpAdd}, {kRsScissorTestEnable, 0},
+        {kRsFillMode, kFillSolid},
+        {kRsCullMode, kCullNone},
+        {kRsStencilEnable, 0},
+        {kRsClipping, 1},
+        {kRsClipPlaneEnable, 0},
+        {kRsVertexBlend, kVertexBlendDisable},
+        {kRsIndexedVertexBlendEnable, 0},
+        {kRsFogEnable, 0},
+        {kRsZEnable, kZbFalse},
+        {kRsZWriteEnable, 0},
+        {kRsLighting, 0},
+        {kRsSpecularEnable, 0},
+        {kRsColorWriteEnable,
+         kColorWriteRed | kColorWriteGreen | kColorWriteBlue | kColorWriteAlpha},
+        {kRsBlendOp, kBlendOpAdd},
+        {kRsScissorTestEnable, 0},
     };
     for (const auto& [state, value] : renderStates) device->SetRenderState(state, value);
     const uint32_t stage0[][2] = {
-        {kTssColorOp, kTopModulate}, {kTssColorArg1, kTaTexture}, {kTssColorArg2, kTaDiffuse},
-        {kTssAlphaOp, kTopModulate}, {kTssAlphaArg1, kTaTexture}, {kTssAlphaArg2, kTaDiffuse},
+        {kTssColorOp, kTopModulate}, {kTssColorArg1, kTaTexture},
+        {kTssColorArg2, kTaDiffuse}, {kTssAlphaOp, kTopModulate},
+        {kTssAlphaArg1, kTaTexture}, {kTssAlphaArg2, kTaDiffuse},
         {kTssTexCoordIndex, 0},      {kTssTextureTransformFlags, kTtfDisable},
     };
     for (const auto& [type, value] : stage0) device->SetTextureStageState(0, type, value);

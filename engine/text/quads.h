@@ -95,7 +95,8 @@ void DrawGlyphQuads(render::Device* device, uint32_t fvf, float x, float y, cons
         }
         if (code < 32) continue;
         const Glyph& g = atlas.glyphs[code];
-        const GlyphQuad quad{penX, penY, (g.right - g.left) * extent, (g.bottom - g.top) * extent, &g};
+        const GlyphQuad quad{penX, penY, (g.right - g.left) * extent, (g.bottom - g.top) * extent,
+                             &g};
         makeQuad(quad, v + count);
         count += kVerticesPerCharacter;
         penX += g.width;

@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "engine/core/module.h"
-#include "engine/platform/math/types.h"
 #include "engine/platform/fonts/fonts.h"
+#include "engine/platform/math/types.h"
 #include "engine/platform/render/codes.h"
 #include "engine/text/atlas.h"
 

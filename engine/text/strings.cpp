@@ -12,7 +12,9 @@
 namespace nk {
 namespace {
 
-std::string_view View(const char* text) { return text ? std::string_view(text) : std::string_view(); }
+std::string_view View(const char* text) {
+    return text ? std::string_view(text) : std::string_view();
+}
 
 template <typename... Args>
 char* Formatted(char* previous, const char* format, Args... args) {
@@ -42,7 +44,9 @@ char* Chr(char* previous, int value) {
     return text::TextResult(previous, std::string_view(&c, 1));
 }
 
-char* Hex(char* previous, int value) { return Formatted(previous, "%X", static_cast<unsigned>(value)); }
+char* Hex(char* previous, int value) {
+    return Formatted(previous, "%X", static_cast<unsigned>(value));
+}
 
 char* Left(char* previous, const char* text, int count) {
     std::string_view s = View(text);
@@ -59,20 +63,25 @@ char* Right(char* previous, const char* text, int count) {
 
 char* Mid(char* previous, const char* text, int position) {
     std::string_view s = View(text);
-    if (position < 1 || static_cast<size_t>(position) > s.size()) return text::TextResult(previous, {});
+    if (position < 1 || static_cast<size_t>(position) > s.size())
+        return text::TextResult(previous, {});
     return text::TextResult(previous, s.substr(static_cast<size_t>(position) - 1, 1));
 }
 
 // Case changes touch the ASCII letters only, as the C locale does.
 char* Lower(char* previous, const char* text) {
-    return Mapped(previous, text, [](unsigned char c) { return c >= 'A' && c <= 'Z' ? c + 32 : c; });
+    return Mapped(previous, text,
+                  [](unsigned char c) { return c >= 'A' && c <= 'Z' ? c + 32 : c; });
 }
 
 char* Upper(char* previous, const char* text) {
-    return Mapped(previous, text, [](unsigned char c) { return c >= 'a' && c <= 'z' ? c - 32 : c; });
+    return Mapped(previous, text,
+                  [](unsigned char c) { return c >= 'a' && c <= 'z' ? c - 32 : c; });
 }
 
-char* Str(char* previous, float value) { return Formatted(previous, "%.12g", static_cast<double>(value)); }
+char* Str(char* previous, float value) {
+    return Formatted(previous, "%.12g", static_cast<double>(value));
+}
 char* Str(char* previous, int value) { return Formatted(previous, "%d", value); }
 char* Str(char* previous, double value) { return Formatted(previous, "%.16g", value); }
 

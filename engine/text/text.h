@@ -10,17 +10,17 @@ namespace nk {
 
 // Print layer: prints at the print position and moves it; scrolls the screen
 // when a new line would pass the bottom of the window.
-void Print(const char* text);                 // without new line
-void PrintLine(const char* text);             // with new line
-void PrintLine();                             // an empty line
-void Print(int64_t value);                    // "%lld"
+void Print(const char* text);      // without new line
+void PrintLine(const char* text);  // with new line
+void PrintLine();                  // an empty line
+void Print(int64_t value);         // "%lld"
 void PrintLine(int64_t value);
 void Print(int value);
 void PrintLine(int value);
-void Print(float value);                      // "%g"
+void Print(float value);  // "%g"
 void PrintLine(float value);
-void SetCursor(int x, int y);                 // the print position, in pixels
-void ClearScreen();                           // black screen, print position (0, 0)
+void SetCursor(int x, int y);  // the print position, in pixels
+void ClearScreen();            // black screen, print position (0, 0)
 // Reads a typed line, echoing it at the print position, until Return or Escape.
 char* Input(char* previous);
 int64_t InputInteger();
@@ -54,16 +54,16 @@ void SetTextOpaque();
 void SetTextTransparent();
 char* TextFont(char* previous);
 int TextSize();
-int TextStyle();            // bold * 2 + italic
-int TextBackgroundType();   // 1 opaque
+int TextStyle();           // bold * 2 + italic
+int TextBackgroundType();  // 1 opaque
 void SetTextColor(int alpha, int red, int green, int blue);
 // The checklist of installed font family names.
 void PerformChecklistForFonts();
 
 // String functions.
-char* Bin(char* previous, int value);    // "%" and 32 binary digits
+char* Bin(char* previous, int value);  // "%" and 32 binary digits
 char* Chr(char* previous, int value);
-char* Hex(char* previous, int value);    // upper case
+char* Hex(char* previous, int value);  // upper case
 char* Left(char* previous, const char* text, int count);
 char* Right(char* previous, const char* text, int count);
 char* Mid(char* previous, const char* text, int position);  // one character, 1-based
@@ -76,9 +76,9 @@ char* Space(char* previous, int count);
 int Len(const char* text);
 float Val(const char* text);
 int Asc(const char* text);
-bool CompareText(const char* a, const char* b);     // equality; null equals ""
-char* ReverseText(char* text);                      // in place; returns text
-int FindText(const char* text, const char* what);   // 1-based position, 0 when absent
+bool CompareText(const char* a, const char* b);    // equality; null equals ""
+char* ReverseText(char* text);                     // in place; returns text
+int FindText(const char* text, const char* what);  // 1-based position, 0 when absent
 int FindText(const char* text, int character);
 
 }  // namespace nk

@@ -60,18 +60,10 @@ bool Read(const Operation& op, int number, T* out) {
 
 }  // namespace
 
-bool VectorExists(int number) {
-    return S().items.Exists(number);
-}
-bool ReadVector2(int number, math::Vec2* out) {
-    return Read({"GetVector2"}, number, out);
-}
-bool ReadVector3(int number, math::Vec3* out) {
-    return Read({"GetVector3"}, number, out);
-}
-bool ReadVector4(int number, math::Vec4* out) {
-    return Read({"GetVector4"}, number, out);
-}
+bool VectorExists(int number) { return S().items.Exists(number); }
+bool ReadVector2(int number, math::Vec2* out) { return Read({"GetVector2"}, number, out); }
+bool ReadVector3(int number, math::Vec3* out) { return Read({"GetVector3"}, number, out); }
+bool ReadVector4(int number, math::Vec4* out) { return Read({"GetVector4"}, number, out); }
 bool ReadMatrix(int number, math::Matrix* out) {
     return Read({"GetMatrix", false, kVectorError}, number, out);
 }
@@ -87,29 +79,13 @@ bool WriteVector3(int number, math::Vec3 value) {
 
 using namespace vectors;
 
-int MakeVector2(int vector) {
-    return Make<math::Vec2>(vector);
-}
-int MakeVector3(int vector) {
-    return Make<math::Vec3>(vector);
-}
-int MakeVector4(int vector) {
-    return Make<math::Vec4>(vector);
-}
-int MakeMatrix4(int matrix) {
-    return Make<math::Matrix>(matrix);
-}
-int DeleteVector2(int vector) {
-    return Delete(vector);
-}
-int DeleteVector3(int vector) {
-    return Delete(vector);
-}
-int DeleteVector4(int vector) {
-    return Delete(vector);
-}
-int DeleteMatrix4(int matrix) {
-    return Delete(matrix);
-}
+int MakeVector2(int vector) { return Make<math::Vec2>(vector); }
+int MakeVector3(int vector) { return Make<math::Vec3>(vector); }
+int MakeVector4(int vector) { return Make<math::Vec4>(vector); }
+int MakeMatrix4(int matrix) { return Make<math::Matrix>(matrix); }
+int DeleteVector2(int vector) { return Delete(vector); }
+int DeleteVector3(int vector) { return Delete(vector); }
+int DeleteVector4(int vector) { return Delete(vector); }
+int DeleteMatrix4(int matrix) { return Delete(matrix); }
 
 }  // namespace nk

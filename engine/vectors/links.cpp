@@ -8,13 +8,9 @@ namespace nk::vectors {
 // Camera 0's matrices come from the camera module's service. That module is not part of the
 // engine yet, so nothing is wired and GetViewMatrix / GetProjectionMatrix leave their
 // matrix as it is.
-CameraLink TakeCameraLink() {
-    return {};
-}
+CameraLink TakeCameraLink() { return {}; }
 
-render::Device* TakeDevice() {
-    return display::GetDevice();
-}
+render::Device* TakeDevice() { return display::GetDevice(); }
 
 // The device's current viewport; before there is a device, the whole back buffer as the
 // core record gives it.

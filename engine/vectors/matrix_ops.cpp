@@ -96,24 +96,14 @@ void SubtractMatrix(int r, int a, int b) {
     Binary("SubtractMatrix", r, a, b,
            [](const Matrix& x, const Matrix& y) { return EachElement(x, y, std::minus<>{}); });
 }
-void MultiplyMatrix(int r, int a, int b) {
-    Binary("MultiplyMatrix", r, a, b, math::Multiply);
-}
-void MultiplyMatrix(int matrix, float s) {
-    Scale("MultiplyMatrix", matrix, s);
-}
-void DivideMatrix(int matrix, float s) {
-    Scale("DivideMatrix", matrix, 1.0f / s);
-}
-int IsEqualMatrix(int a, int b) {
-    return Compare("IsEqualMatrix", a, b, std::equal_to<>{});
-}
+void MultiplyMatrix(int r, int a, int b) { Binary("MultiplyMatrix", r, a, b, math::Multiply); }
+void MultiplyMatrix(int matrix, float s) { Scale("MultiplyMatrix", matrix, s); }
+void DivideMatrix(int matrix, float s) { Scale("DivideMatrix", matrix, 1.0f / s); }
+int IsEqualMatrix(int a, int b) { return Compare("IsEqualMatrix", a, b, std::equal_to<>{}); }
 int IsNotEqualMatrix(int a, int b) {
     return Compare("IsNotEqualMatrix", a, b, std::not_equal_to<>{});
 }
-void SetIdentityMatrix(int matrix) {
-    Store("SetIdentityMatrix", matrix, Matrix::Identity());
-}
+void SetIdentityMatrix(int matrix) { Store("SetIdentityMatrix", matrix, Matrix::Identity()); }
 int IsIdentityMatrix(int matrix) {
     if (auto p = Take<Matrix>({"IsIdentityMatrix"}, {matrix, "matrix"}))
         return math::IsIdentity(*std::get<0>(*p));
@@ -130,9 +120,7 @@ float InverseMatrix(int result, int source) {
     }
     return 0;
 }
-void TransposeMatrix(int r, int s) {
-    Unary("TransposeMatrix", r, s, math::Transpose);
-}
+void TransposeMatrix(int r, int s) { Unary("TransposeMatrix", r, s, math::Transpose); }
 
 void BuildLookAtRHMatrix(int r, int eye, int at, int up) {
     LookAt("BuildLookAtRHMatrix", r, eye, at, up, math::LookAtRH);
@@ -168,15 +156,9 @@ void BuildRotationAxisMatrix(int result, int axis, float angle) {
         *r = math::RotationAxis(*v, angle);
     }
 }
-void RotateXMatrix(int m, float angle) {
-    Store("RotateXMatrix", m, math::RotationX(angle));
-}
-void RotateYMatrix(int m, float angle) {
-    Store("RotateYMatrix", m, math::RotationY(angle));
-}
-void RotateZMatrix(int m, float angle) {
-    Store("RotateZMatrix", m, math::RotationZ(angle));
-}
+void RotateXMatrix(int m, float angle) { Store("RotateXMatrix", m, math::RotationX(angle)); }
+void RotateYMatrix(int m, float angle) { Store("RotateYMatrix", m, math::RotationY(angle)); }
+void RotateZMatrix(int m, float angle) { Store("RotateZMatrix", m, math::RotationZ(angle)); }
 void RotateYawPitchRollMatrix(int m, float yaw, float pitch, float roll) {
     Store("RotateYawPitchRollMatrix", m, math::RotationYawPitchRoll(yaw, pitch, roll));
 }
@@ -190,9 +172,7 @@ void TranslateMatrix(int m, float x, float y, float z) {
 void GetWorldMatrix(int m) {
     Store(Operation{"GetWorldMatrix", true, vectors::kVectorError}, m, Matrix::Identity());
 }
-void GetViewMatrix(int m) {
-    FromCamera("GetViewMatrix", m, vectors::S().camera.viewMatrix);
-}
+void GetViewMatrix(int m) { FromCamera("GetViewMatrix", m, vectors::S().camera.viewMatrix); }
 void GetProjectionMatrix(int m) {
     FromCamera("GetProjectionMatrix", m, vectors::S().camera.projectionMatrix);
 }

@@ -122,34 +122,18 @@ auto Lerp(float s) {
 
 }  // namespace
 
-void SetVector2(int v, float x, float y) {
-    Set("SetVector2", v, Vec2{x, y});
-}
-void SetVector3(int v, float x, float y, float z) {
-    Set("SetVector3", v, Vec3{x, y, z});
-}
+void SetVector2(int v, float x, float y) { Set("SetVector2", v, Vec2{x, y}); }
+void SetVector3(int v, float x, float y, float z) { Set("SetVector3", v, Vec3{x, y, z}); }
 void SetVector4(int v, float x, float y, float z, float w) {
     Set("SetVector4", v, Vec4{x, y, z, w});
 }
-void CopyVector2(int destination, int source) {
-    Copy<Vec2>("CopyVector2", destination, source);
-}
-void CopyVector3(int destination, int source) {
-    Copy<Vec3>("CopyVector3", destination, source);
-}
-void CopyVector4(int destination, int source) {
-    Copy<Vec4>("CopyVector4", destination, source);
-}
+void CopyVector2(int destination, int source) { Copy<Vec2>("CopyVector2", destination, source); }
+void CopyVector3(int destination, int source) { Copy<Vec3>("CopyVector3", destination, source); }
+void CopyVector4(int destination, int source) { Copy<Vec4>("CopyVector4", destination, source); }
 
-void AddVector2(int r, int a, int b) {
-    Binary<Vec2, Vec2>("AddVector2", r, a, b, kAdd);
-}
-void AddVector3(int r, int a, int b) {
-    Binary<Vec3, Vec3>("AddVector3", r, a, b, kAdd);
-}
-void AddVector4(int r, int a, int b) {
-    Binary<Vec4, Vec4>("AddVector4", r, a, b, kAdd);
-}
+void AddVector2(int r, int a, int b) { Binary<Vec2, Vec2>("AddVector2", r, a, b, kAdd); }
+void AddVector3(int r, int a, int b) { Binary<Vec3, Vec3>("AddVector3", r, a, b, kAdd); }
+void AddVector4(int r, int a, int b) { Binary<Vec4, Vec4>("AddVector4", r, a, b, kAdd); }
 void SubtractVector2(int r, int a, int b) {
     Binary<Vec2, Vec2>("SubtractVector2", r, a, b, kSubtract);
 }
@@ -159,43 +143,19 @@ void SubtractVector3(int r, int a, int b) {
 void SubtractVector4(int r, int a, int b) {
     Binary<Vec4, Vec4>("SubtractVector4", r, a, b, kSubtract);
 }
-void MultiplyVector2(int v, float s) {
-    InPlace<Vec2>("MultiplyVector2", v, Scaled(s));
-}
-void MultiplyVector3(int v, float s) {
-    InPlace<Vec3>("MultiplyVector3", v, Scaled(s));
-}
-void MultiplyVector4(int v, float s) {
-    InPlace<Vec4>("MultiplyVector4", v, Scaled(s));
-}
-void DivideVector2(int v, float s) {
-    InPlace<Vec2>("DivideVector2", v, Scaled(1.0f / s));
-}
-void DivideVector3(int v, float s) {
-    InPlace<Vec3>("DivideVector3", v, Scaled(1.0f / s));
-}
-void DivideVector4(int v, float s) {
-    InPlace<Vec4>("DivideVector4", v, Scaled(1.0f / s));
-}
-void ScaleVector2(int r, int v, float s) {
-    Unary<Vec2, Vec2>("ScaleVector2", r, v, Scaled(s));
-}
-void ScaleVector3(int r, int v, float s) {
-    Unary<Vec3, Vec3>("ScaleVector3", r, v, Scaled(s));
-}
-void ScaleVector4(int r, int v, float s) {
-    Unary<Vec4, Vec4>("ScaleVector4", r, v, Scaled(s));
-}
+void MultiplyVector2(int v, float s) { InPlace<Vec2>("MultiplyVector2", v, Scaled(s)); }
+void MultiplyVector3(int v, float s) { InPlace<Vec3>("MultiplyVector3", v, Scaled(s)); }
+void MultiplyVector4(int v, float s) { InPlace<Vec4>("MultiplyVector4", v, Scaled(s)); }
+void DivideVector2(int v, float s) { InPlace<Vec2>("DivideVector2", v, Scaled(1.0f / s)); }
+void DivideVector3(int v, float s) { InPlace<Vec3>("DivideVector3", v, Scaled(1.0f / s)); }
+void DivideVector4(int v, float s) { InPlace<Vec4>("DivideVector4", v, Scaled(1.0f / s)); }
+void ScaleVector2(int r, int v, float s) { Unary<Vec2, Vec2>("ScaleVector2", r, v, Scaled(s)); }
+void ScaleVector3(int r, int v, float s) { Unary<Vec3, Vec3>("ScaleVector3", r, v, Scaled(s)); }
+void ScaleVector4(int r, int v, float s) { Unary<Vec4, Vec4>("ScaleVector4", r, v, Scaled(s)); }
 
-int IsEqualVector2(int a, int b) {
-    return Query2<Vec2, int>("IsEqualVector2", a, b, kEqual);
-}
-int IsEqualVector3(int a, int b) {
-    return Query2<Vec3, int>("IsEqualVector3", a, b, kEqual);
-}
-int IsEqualVector4(int a, int b) {
-    return Query2<Vec4, int>("IsEqualVector4", a, b, kEqual);
-}
+int IsEqualVector2(int a, int b) { return Query2<Vec2, int>("IsEqualVector2", a, b, kEqual); }
+int IsEqualVector3(int a, int b) { return Query2<Vec3, int>("IsEqualVector3", a, b, kEqual); }
+int IsEqualVector4(int a, int b) { return Query2<Vec4, int>("IsEqualVector4", a, b, kEqual); }
 int IsNotEqualVector2(int a, int b) {
     return Query2<Vec2, int>("IsNotEqualVector2", a, b, kNotEqual);
 }
@@ -289,24 +249,12 @@ void MinimizeVector4(int r, int a, int b) {
     Binary<Vec4, Vec4>("MinimizeVector4", r, a, b, kMinimize);
 }
 
-void NormalizeVector2(int r, int v) {
-    Unary<Vec2, Vec2>("NormalizeVector2", r, v, kNormalize);
-}
-void NormalizeVector3(int r, int v) {
-    Unary<Vec3, Vec3>("NormalizeVector3", r, v, kNormalize);
-}
-void NormalizeVector4(int r, int v) {
-    Unary<Vec4, Vec4>("NormalizeVector4", r, v, kNormalize);
-}
-float GetLengthVector2(int v) {
-    return Query<Vec2, float>({"GetLengthVector2"}, v, kLength);
-}
-float GetLengthVector3(int v) {
-    return Query<Vec3, float>({"GetLengthVector3"}, v, kLength);
-}
-float GetLengthVector4(int v) {
-    return Query<Vec4, float>({"GetLengthVector4"}, v, kLength);
-}
+void NormalizeVector2(int r, int v) { Unary<Vec2, Vec2>("NormalizeVector2", r, v, kNormalize); }
+void NormalizeVector3(int r, int v) { Unary<Vec3, Vec3>("NormalizeVector3", r, v, kNormalize); }
+void NormalizeVector4(int r, int v) { Unary<Vec4, Vec4>("NormalizeVector4", r, v, kNormalize); }
+float GetLengthVector2(int v) { return Query<Vec2, float>({"GetLengthVector2"}, v, kLength); }
+float GetLengthVector3(int v) { return Query<Vec3, float>({"GetLengthVector3"}, v, kLength); }
+float GetLengthVector4(int v) { return Query<Vec4, float>({"GetLengthVector4"}, v, kLength); }
 float GetLengthSquaredVector2(int v) {
     return Query<Vec2, float>({"GetLengthSquaredVector2"}, v, kLengthSquared);
 }
@@ -316,9 +264,7 @@ float GetLengthSquaredVector3(int v) {
 float GetLengthSquaredVector4(int v) {
     return Query<Vec4, float>({"GetLengthSquaredVector4"}, v, kLengthSquared);
 }
-float GetCCWVector2(int a, int b) {
-    return Query2<Vec2, float>("GetCCWVector2", a, b, math::Ccw);
-}
+float GetCCWVector2(int a, int b) { return Query2<Vec2, float>("GetCCWVector2", a, b, math::Ccw); }
 float DotProductVector2(int a, int b) {
     return Query2<Vec2, float>("DotProductVector2", a, b, kDot);
 }

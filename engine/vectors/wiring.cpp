@@ -13,18 +13,14 @@ bool Constructor() {
 }
 // Items live until the process ends.
 void Destructor() {}
-void SetErrorHandler(int* cell) {
-    S().link.errorCell = cell;
-}
+void SetErrorHandler(int* cell) { S().link.errorCell = cell; }
 void PassCoreData(CoreData* core) {
     S().link.core = core;
     S().reporting = true;
     S().camera = vectors::TakeCameraLink();
 }
 // The bank holds no device objects; after a mode change it takes the new device.
-void RefreshD3D(int mode) {
-    S().device = mode == 1 ? vectors::TakeDevice() : nullptr;
-}
+void RefreshD3D(int mode) { S().device = mode == 1 ? vectors::TakeDevice() : nullptr; }
 
 }  // namespace
 

@@ -21,8 +21,10 @@ struct Scratch {
 };
 
 void TextService(char** text, uint32_t size) {
-    if (size) *text = static_cast<char*>(std::calloc(size, 1));
-    else std::free(*text);
+    if (size)
+        *text = static_cast<char*>(std::calloc(size, 1));
+    else
+        std::free(*text);
 }
 
 }  // namespace
@@ -34,7 +36,8 @@ NK_FUZZ_TARGET(array_file, ".txt .dat") {
     if (!nk::GetCoreData()->CreateDeleteString) {
         nk::WireModules();
         nk::SetErrorCell(&cell);
-        if (!nk::GetCoreData()->CreateDeleteString) nk::GetCoreData()->CreateDeleteString = TextService;
+        if (!nk::GetCoreData()->CreateDeleteString)
+            nk::GetCoreData()->CreateDeleteString = TextService;
     }
     std::FILE* file = std::fopen(path.c_str(), "wb");
     if (!file) return;

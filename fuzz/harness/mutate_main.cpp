@@ -29,7 +29,8 @@ struct Random {
 bool Wanted(const std::filesystem::path& file, const std::string& extensions) {
     if (extensions.empty()) return true;
     std::string ext = file.extension().string();
-    std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return std::tolower(c); });
+    std::transform(ext.begin(), ext.end(), ext.begin(),
+                   [](unsigned char c) { return std::tolower(c); });
     std::istringstream list(extensions);
     for (std::string e; list >> e;)
         if (e == ext) return true;
@@ -37,8 +38,9 @@ bool Wanted(const std::filesystem::path& file, const std::string& extensions) {
 }
 
 void Mutate(std::vector<uint8_t>& d, Random& rng) {
-    static const uint32_t kEdges[] = {0, 1, 0x7F, 0x80, 0xFF, 0x7FFF, 0x8000, 0xFFFF, 0x10000,
-                                      0x7FFFFFFF, 0x80000000, 0xFFFFFFFF, 16385, 65535};
+    static const uint32_t kEdges[] = {0,          1,          0x7F,   0x80,    0xFF,
+                                      0x7FFF,     0x8000,     0xFFFF, 0x10000, 0x7FFFFFFF,
+                                      0x80000000, 0xFFFFFFFF, 16385,  65535};
     if (d.empty()) {
         d.push_back(uint8_t(rng.next()));
         return;

@@ -37,8 +37,7 @@ struct Registration {
 
 }  // namespace nk::fuzz
 
-#define NK_FUZZ_TARGET(name, extensions)                                              \
-    static void NkFuzz_##name(std::span<const uint8_t> data);                        \
-    static ::nk::fuzz::Registration nkFuzzRegistration_##name(#name, extensions,     \
-                                                              &NkFuzz_##name);       \
+#define NK_FUZZ_TARGET(name, extensions)                                                          \
+    static void NkFuzz_##name(std::span<const uint8_t> data);                                     \
+    static ::nk::fuzz::Registration nkFuzzRegistration_##name(#name, extensions, &NkFuzz_##name); \
     static void NkFuzz_##name(std::span<const uint8_t> data)

@@ -11,7 +11,7 @@ namespace nk::test {
 namespace {
 
 class AnimationTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         WireModules();
         SetErrorCell(&cell);

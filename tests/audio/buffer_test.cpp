@@ -32,12 +32,9 @@ TEST_F(BufferTest, VolumeAndPanGains) {
         int32_t volume, pan;
         float left, right;
     } cases[] = {
-        {0, 0, 1.0f, 1.0f},
-        {-4800, 0, 0.0039810717f, 0.0039810717f},
-        {-10000, 0, 0.0f, 0.0f},
-        {0, -10000, 1.0f, 0.0f},
-        {0, 2000, 0.1f, 1.0f},
-        {-2000, -600, 0.1f, 0.050118723f},
+        {0, 0, 1.0f, 1.0f},      {-4800, 0, 0.0039810717f, 0.0039810717f},
+        {-10000, 0, 0.0f, 0.0f}, {0, -10000, 1.0f, 0.0f},
+        {0, 2000, 0.1f, 1.0f},   {-2000, -600, 0.1f, 0.050118723f},
     };
     for (const Case& c : cases) {
         auto b = MakeBuffer(Constant(1000, 16384), 1, kRate);
@@ -62,7 +59,8 @@ TEST_F(BufferTest, VolumeChangesRampInsteadOfStepping) {
     RenderFrames(16);
     b->SetVolume(-10000);
     auto out = RenderFrames(128);
-    for (size_t k = 1; k < 128; ++k) EXPECT_LE(std::fabs(out[2 * k] - out[2 * k - 2]), 0.5f / 32) << k;
+    for (size_t k = 1; k < 128; ++k)
+        EXPECT_LE(std::fabs(out[2 * k] - out[2 * k - 2]), 0.5f / 32) << k;
     EXPECT_EQ(out[2 * 100], 0.0f);
 }
 
@@ -104,13 +102,15 @@ TEST_F(BufferTest, OneShotStopsAtTheEndAndRewinds) {
 TEST_F(BufferTest, LoopSeamHasNoClickWhenResampled) {
     // A cosine of exactly one period: a loop that wraps to silence would jump by 0.5.
     std::vector<int16_t> wave(100);
-    for (size_t i = 0; i < wave.size(); ++i) wave[i] = int16_t(16384 * std::cos(2 * M_PI * i / 100.0));
+    for (size_t i = 0; i < wave.size(); ++i)
+        wave[i] = int16_t(16384 * std::cos(2 * M_PI * i / 100.0));
     auto b = MakeBuffer(wave, 1, kRate);
     b->SetFrequency(32000);
     b->Play(kStatusLooping);
     auto out = RenderFrames(2000);
     float maxStep = 0;
-    for (size_t k = 1; k < 2000; ++k) maxStep = std::fmax(maxStep, std::fabs(out[2 * k] - out[2 * k - 2]));
+    for (size_t k = 1; k < 2000; ++k)
+        maxStep = std::fmax(maxStep, std::fabs(out[2 * k] - out[2 * k - 2]));
     EXPECT_LT(maxStep, 0.03f);
     uint32_t status = 0;
     b->GetStatus(&status);
@@ -203,9 +203,9 @@ TEST_F(BufferTest, CreateRefusesWhatTheMixerCannotPlay) {
         uint32_t rate, bytes, caps;
         Result want;
     } cases[] = {
-        {24, 1, 8000, 300, 0, kBadFormat},   {16, 3, 8000, 600, 0, kBadFormat},
+        {24, 1, 8000, 300, 0, kBadFormat},       {16, 3, 8000, 600, 0, kBadFormat},
         {16, 2, 8000, 400, kCaps3D, kBadFormat}, {16, 1, 99, 400, 0, kBadFormat},
-        {16, 1, 8000, 0, 0, kInvalidParam},  {16, 1, 8000, 3, 0, kInvalidParam},
+        {16, 1, 8000, 0, 0, kInvalidParam},      {16, 1, 8000, 3, 0, kInvalidParam},
         {8, 1, 8000, 3, kCaps3D, kOk},
     };
     for (const Case& c : cases) {
@@ -214,7 +214,8 @@ TEST_F(BufferTest, CreateRefusesWhatTheMixerCannotPlay) {
         d.format = PcmFormat(c.rate, c.bits, c.channels);
         d.bytes = c.bytes;
         std::unique_ptr<Buffer> b;
-        EXPECT_EQ(Buffer::Create(d, b), c.want) << c.bits << " " << c.channels << " " << c.rate << " " << c.bytes;
+        EXPECT_EQ(Buffer::Create(d, b), c.want)
+            << c.bits << " " << c.channels << " " << c.rate << " " << c.bytes;
     }
 }
 

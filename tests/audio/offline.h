@@ -14,7 +14,7 @@ constexpr int kRate = 44100;
 
 // Opens an offline device for one test.
 class OfflineDevice : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         ASSERT_TRUE(OpenOfflineDevice(kRate));
         ListenerSetPosition(0, 0, 0, kImmediate);
@@ -31,14 +31,17 @@ inline std::vector<float> RenderFrames(size_t frames) {
 }
 
 // Peak of one channel (0 left, 1 right) over frames [from, to).
-inline float Peak(const std::vector<float>& v, int channel, size_t from = 0, size_t to = size_t(-1)) {
+inline float Peak(const std::vector<float>& v, int channel, size_t from = 0,
+                  size_t to = size_t(-1)) {
     float p = 0;
-    for (size_t i = from; i < v.size() / 2 && i < to; ++i) p = std::fmax(p, std::fabs(v[2 * i + channel]));
+    for (size_t i = from; i < v.size() / 2 && i < to; ++i)
+        p = std::fmax(p, std::fabs(v[2 * i + channel]));
     return p;
 }
 
 // A 16-bit buffer holding `samples` (mono or interleaved stereo).
-inline std::unique_ptr<Buffer> MakeBuffer(const std::vector<int16_t>& samples, int channels, uint32_t rate,
+inline std::unique_ptr<Buffer> MakeBuffer(const std::vector<int16_t>& samples, int channels,
+                                          uint32_t rate,
                                           uint32_t caps = kCapsVolume | kCapsPan | kCapsFrequency) {
     BufferDesc d;
     d.caps = caps;
@@ -54,6 +57,8 @@ inline std::unique_ptr<Buffer> MakeBuffer(const std::vector<int16_t>& samples, i
     return b;
 }
 
-inline std::vector<int16_t> Constant(size_t n, int16_t value) { return std::vector<int16_t>(n, value); }
+inline std::vector<int16_t> Constant(size_t n, int16_t value) {
+    return std::vector<int16_t>(n, value);
+}
 
 }  // namespace nk::audio::testing

@@ -41,7 +41,8 @@ TEST_F(SpatialTest, ListenerOrientationTurnsTheSides) {
     b->Get3D()->SetPosition(4, 0, 0, kImmediate);
     ListenerSetOrientation({1, 0, 0}, {0, 1, 0}, kImmediate);  // facing the source
     ExpectGains(0.25f, 0.25f, "facing");
-    ListenerSetOrientation({0, 0, -1}, {0, 1, 0}, kImmediate);  // turned round: the source is on the left
+    ListenerSetOrientation({0, 0, -1}, {0, 1, 0},
+                           kImmediate);  // turned round: the source is on the left
     ExpectGains(0.25f, 0.25f * 0.3f, "turned");
     EXPECT_EQ(ListenerSetOrientation({0, 1, 0}, {0, 2, 0}, kImmediate), kInvalidParam);
 }

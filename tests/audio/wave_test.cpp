@@ -31,9 +31,11 @@ TEST(Wave, ReadsPcmByChunks) {
 
 TEST(Wave, SkipsUnknownChunksAndCutsOversizedOnes) {
     // "LIST" before "fmt ", odd-sized so the pad byte matters; "data" claims 4 GB.
-    std::vector<uint8_t> img = {'R', 'I', 'F', 'F', 0, 0, 0, 0, 'W', 'A', 'V', 'E', 'L', 'I', 'S', 'T', 3, 0, 0, 0,
-                                1, 2, 3, 0, 'f', 'm', 't', ' ', 16, 0, 0, 0, 1, 0, 1, 0, 0x40, 0x1F, 0, 0,
-                                0x80, 0x3E, 0, 0, 2, 0, 16, 0, 'd', 'a', 't', 'a', 0xFF, 0xFF, 0xFF, 0xFF, 9, 8, 7};
+    std::vector<uint8_t> img = {'R',  'I',  'F', 'F', 0,    0,    0,    0,    'W', 'A', 'V', 'E',
+                                'L',  'I',  'S', 'T', 3,    0,    0,    0,    1,   2,   3,   0,
+                                'f',  'm',  't', ' ', 16,   0,    0,    0,    1,   0,   1,   0,
+                                0x40, 0x1F, 0,   0,   0x80, 0x3E, 0,    0,    2,   0,   16,  0,
+                                'd',  'a',  't', 'a', 0xFF, 0xFF, 0xFF, 0xFF, 9,   8,   7};
     uint32_t riff = uint32_t(img.size() - 8);
     std::memcpy(&img[4], &riff, 4);
     WaveData w;
@@ -55,7 +57,8 @@ TEST(Wave, ReportsWhatIsMissing) {
         {std::vector<uint8_t>(good.begin(), good.begin() + 44), WaveError::kNoData},
         {WaveImage(PcmFormat(8000, 8, 1), nullptr, 0), WaveError::kNoData},
     };
-    for (auto& c : cases) EXPECT_EQ(ParseWave(c.img.data(), c.img.size(), w), c.want) << c.img.size();
+    for (auto& c : cases)
+        EXPECT_EQ(ParseWave(c.img.data(), c.img.size(), w), c.want) << c.img.size();
     auto notWave = good;
     notWave[8] = 'X';
     EXPECT_EQ(ParseWave(notWave.data(), notWave.size(), w), WaveError::kNotWave);
@@ -88,8 +91,8 @@ TEST(Convert, CompressedFixturesBecomeSixteenBitPcm) {
         uint32_t rate;
         size_t minFrames;
     } cases[] = {
-        {"ima.wav", 0x11, 8000, 700},  {"ulaw.wav", 7, 8000, 800},      {"alaw.wav", 6, 8000, 800},
-        {"msadpcm.wav", 2, 8000, 700}, {"gsm.wav", 0x31, 8000, 640},   {"mp3.wav", 0x55, 22050, 3000},
+        {"ima.wav", 0x11, 8000, 700},  {"ulaw.wav", 7, 8000, 800},   {"alaw.wav", 6, 8000, 800},
+        {"msadpcm.wav", 2, 8000, 700}, {"gsm.wav", 0x31, 8000, 640}, {"mp3.wav", 0x55, 22050, 3000},
     };
     for (const Case& c : cases) {
         WaveData w;
@@ -97,7 +100,9 @@ TEST(Convert, CompressedFixturesBecomeSixteenBitPcm) {
         EXPECT_EQ(w.format.tag, c.tag) << c.file;
         WaveFormat pcm;
         std::vector<uint8_t> bytes;
-        ASSERT_EQ(ConvertToPcm(w.format, w.data.data(), w.data.size(), pcm, bytes), ConvertError::kNone) << c.file;
+        ASSERT_EQ(ConvertToPcm(w.format, w.data.data(), w.data.size(), pcm, bytes),
+                  ConvertError::kNone)
+            << c.file;
         EXPECT_EQ(pcm.tag, kFormatPcm);
         EXPECT_EQ(pcm.bitsPerSample, 16);
         EXPECT_EQ(pcm.channels, 1);
@@ -121,22 +126,25 @@ TEST(Convert, RefusesWhatItCannotDecode) {
     f.channels = 0;
     EXPECT_EQ(ConvertToPcm(f, data.data(), data.size(), out, pcm), ConvertError::kBadSourceFormat);
     f.channels = 1;
-    EXPECT_NE(ConvertToPcm(f, data.data(), data.size(), out, pcm), ConvertError::kNone);  // no codec bytes
+    EXPECT_NE(ConvertToPcm(f, data.data(), data.size(), out, pcm),
+              ConvertError::kNone);  // no codec bytes
     EXPECT_TRUE(pcm.empty());
 }
 
 // Broken files: every truncation and many corruptions of each fixture must
 // give an error or a result, never a crash (the suite runs under ASan too).
 TEST(WaveRobustness, TruncatedAndCorruptFilesFailCleanly) {
-    const char* files[] = {"tone16.wav", "stereo.wav", "ima.wav", "ulaw.wav", "alaw.wav",
-                           "msadpcm.wav", "gsm.wav", "mp3.wav"};
+    const char* files[] = {"tone16.wav", "stereo.wav",  "ima.wav", "ulaw.wav",
+                           "alaw.wav",   "msadpcm.wav", "gsm.wav", "mp3.wav"};
     std::mt19937 rng(1234);
     auto attempt = [](const std::vector<uint8_t>& img) {
         WaveData w;
-        if (ParseWave(img.data(), img.size(), w) != WaveError::kNone || w.format.tag == kFormatPcm) return;
+        if (ParseWave(img.data(), img.size(), w) != WaveError::kNone || w.format.tag == kFormatPcm)
+            return;
         WaveFormat pcm;
         std::vector<uint8_t> bytes;
-        if (ConvertToPcm(w.format, w.data.data(), w.data.size(), pcm, bytes) == ConvertError::kNone) {
+        if (ConvertToPcm(w.format, w.data.data(), w.data.size(), pcm, bytes) ==
+            ConvertError::kNone) {
             EXPECT_EQ(pcm.tag, kFormatPcm);
             EXPECT_EQ(bytes.size() % pcm.blockAlign, 0u);
         }
@@ -151,7 +159,8 @@ TEST(WaveRobustness, TruncatedAndCorruptFilesFailCleanly) {
             int flips = 1 + int(rng() % 8);
             for (int i = 0; i < flips; ++i) {
                 // Mostly the header, where the sizes and codec figures live.
-                size_t at = rng() % 3 ? rng() % std::min<size_t>(bad.size(), 80) : rng() % bad.size();
+                size_t at =
+                    rng() % 3 ? rng() % std::min<size_t>(bad.size(), 80) : rng() % bad.size();
                 bad[at] = uint8_t(rng());
             }
             attempt(bad);

@@ -21,7 +21,7 @@ namespace {
 using testing::gErrorCell;
 
 class Bitmaps : public testing::DrawingTest {
-protected:
+  protected:
     void SetUp() override {
         DrawingTest::SetUp();
         for (int n : {1, 2, 3, 9}) {
@@ -42,7 +42,9 @@ protected:
         EXPECT_TRUE(picture::WriteFile(path, bytes));
         return path;
     }
-    static uint32_t Pattern(int x, int y) { return 0xFF000000u | (x & 0xFF) << 16 | (y & 0xFF) << 8 | 0x40; }
+    static uint32_t Pattern(int x, int y) {
+        return 0xFF000000u | (x & 0xFF) << 16 | (y & 0xFF) << 8 | 0x40;
+    }
 
     // Fills the current bitmap with Pattern.
     static void Paint(int width, int height) {
@@ -188,7 +190,7 @@ TEST_F(Bitmaps, CopiesWithinOneBitmapReadTheOldPixels) {
     EXPECT_EQ(Point(10, 10), Pattern(0, 0));
     EXPECT_EQ(Point(59, 59), Pattern(49, 49));
     CopyBitmap(1, 0, 0, 50, 50, 1, 5, 5, 105, 105);  // doubled, clipped at the edge
-    EXPECT_EQ(Point(99, 99), Pattern(37, 37));  // (47, 47) of the first copy's result
+    EXPECT_EQ(Point(99, 99), Pattern(37, 37));       // (47, 47) of the first copy's result
     EXPECT_EQ(Point(5, 5), Pattern(0, 0));
     EXPECT_EQ(Point(6, 7), Pattern(0, 1));
 }
@@ -280,7 +282,8 @@ TEST_F(Bitmaps, BlurMatchesTheWindowAverageAtEverySize) {
             for (int i = 0; i < width * height; ++i) {
                 seed = seed * 1103515245u + 12345u;
                 before[i] = c.bytes == 4 ? seed : seed >> 16;
-                std::memcpy(bits + (i / width) * PixelsPitch() + (i % width) * c.bytes, &before[i], c.bytes);
+                std::memcpy(bits + (i / width) * PixelsPitch() + (i % width) * c.bytes, &before[i],
+                            c.bytes);
             }
             UnlockPixels();
             BlurBitmap(1, size);
@@ -294,7 +297,8 @@ TEST_F(Bitmaps, BlurMatchesTheWindowAverageAtEverySize) {
                         uint32_t sum = 0, count = 0;
                         for (int dy = from; dy <= to; ++dy)
                             for (int dx = from; dx <= to; ++dx)
-                                if (x + dx >= 0 && x + dx < width && y + dy >= 0 && y + dy < height) {
+                                if (x + dx >= 0 && x + dx < width && y + dy >= 0 &&
+                                    y + dy < height) {
                                     sum += before[(y + dy) * width + x + dx] >> f.shift & f.mask;
                                     ++count;
                                 }
@@ -302,7 +306,8 @@ TEST_F(Bitmaps, BlurMatchesTheWindowAverageAtEverySize) {
                     }
                     uint32_t got = 0;
                     std::memcpy(&got, bits + y * PixelsPitch() + x * c.bytes, c.bytes);
-                    ASSERT_EQ(got, want) << "format " << c.format << " size " << size << " at " << x << "," << y;
+                    ASSERT_EQ(got, want)
+                        << "format " << c.format << " size " << size << " at " << x << "," << y;
                 }
             }
             UnlockPixels();
@@ -333,7 +338,8 @@ TEST_F(Bitmaps, MemoryRoundTrip) {
 
 TEST_F(Bitmaps, MemoryOfAnotherDepthIsConverted) {
     const uint16_t red_blue[] = {0xF800, 0x001F};
-    bitmap::MemoryToBitmap(16, 9, 2, 1, reinterpret_cast<const uint8_t*>(red_blue), sizeof red_blue);
+    bitmap::MemoryToBitmap(16, 9, 2, 1, reinterpret_cast<const uint8_t*>(red_blue),
+                           sizeof red_blue);
     EXPECT_EQ(CurrentBitmap(), 9);
     EXPECT_EQ(Point(0, 0) & 0xFFFFFF, 0xFF0000u);
     EXPECT_EQ(Point(1, 0) & 0xFFFFFF, 0x0000FFu);

@@ -12,7 +12,7 @@ using testing::Lit;
 using testing::Screen;
 
 class Drawing : public testing::DrawingTest {
-protected:
+  protected:
     void SetUp() override {
         DrawingTest::SetUp();
         SetCurrentBitmap(0);
@@ -121,10 +121,10 @@ TEST_F(Drawing, GradientBoxTakesItsCornerColours) {
             if (std::abs(int(a >> shift & 255) - int(b >> shift & 255)) > 12) return false;
         return true;
     };
-    EXPECT_TRUE(near(s.Rgb(0, 0), 0xFF0000)) << std::hex << s.Rgb(0, 0);       // left top
-    EXPECT_TRUE(near(s.Rgb(0, 99), 0x0000FF)) << std::hex << s.Rgb(0, 99);     // left bottom
-    EXPECT_TRUE(near(s.Rgb(99, 99), 0x00FF00)) << std::hex << s.Rgb(99, 99);   // right bottom
-    EXPECT_TRUE(near(s.Rgb(99, 0), 0xFFFFFF)) << std::hex << s.Rgb(99, 0);     // right top
+    EXPECT_TRUE(near(s.Rgb(0, 0), 0xFF0000)) << std::hex << s.Rgb(0, 0);      // left top
+    EXPECT_TRUE(near(s.Rgb(0, 99), 0x0000FF)) << std::hex << s.Rgb(0, 99);    // left bottom
+    EXPECT_TRUE(near(s.Rgb(99, 99), 0x00FF00)) << std::hex << s.Rgb(99, 99);  // right bottom
+    EXPECT_TRUE(near(s.Rgb(99, 0), 0xFFFFFF)) << std::hex << s.Rgb(99, 0);    // right top
     EXPECT_EQ(s.Rgb(100, 50), 0u);
 }
 

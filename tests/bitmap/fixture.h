@@ -12,7 +12,7 @@
 namespace nk::testing {
 
 class DrawingTest : public EngineTest {
-protected:
+  protected:
     void SetUp() override {
         EngineTest::SetUp();
         if (IsSkipped()) return;

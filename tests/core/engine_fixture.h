@@ -18,14 +18,17 @@ inline std::vector<std::string>& Log() {
 inline void Record(const std::string& what) { Log().push_back(what); }
 
 class EngineTest : public ::testing::Test {
-protected:
+  protected:
     // Stand-ins fill these slots; tests may change them before Start().
     void SetUp() override {
         os::SetTestClock(true, 1000, 1);
         WireModules();
         SetErrorCell(&errorCell);
         EntryTable& t = Entries();
-        t.module[kModuleDisplay].Constructor = [] { Record("display"); return true; };
+        t.module[kModuleDisplay].Constructor = [] {
+            Record("display");
+            return true;
+        };
         t.display.SetDisplayModeEx = nullptr;  // no device behind the stand-ins
         t.display.BeginScene = [] { Record("begin"); };
         t.display.EndScene = [] { Record("end"); };

@@ -68,7 +68,8 @@ TEST_F(EngineTest, SpritesFirstAndPresentLastReorderTheFrame) {
     Sync();
     Log().clear();
     Sync();
-    EXPECT_EQ(Drawn(), (Steps{"sprites", "end", "present", "begin", "backdrop", "cam0", "cam1", "cam2"}));
+    EXPECT_EQ(Drawn(),
+              (Steps{"sprites", "end", "present", "begin", "backdrop", "cam0", "cam1", "cam2"}));
     DrawSpritesFirst();
     PresentFirstOff();
     SyncMask(0b101);  // cameras 0 and 2

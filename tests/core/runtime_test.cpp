@@ -18,11 +18,11 @@ TEST(Rnd, DrawsFromTheEnginesOwnGenerator) {
     struct Case {
         int n, expected, nextRnd10;
     } cases[] = {
-        {0, 0, 41 % 11},                                   // no draw
-        {-5, 0, 41 % 11},                                  // no draw
-        {10, 41 % 11, 18467 % 11},                         // one draw
-        {100, (41 * 10 + 18467) % 101, 6334 % 11},         // two draws
-        {1000, (41 * 100 + 18467 * 10 + 6334) % 1001, 26500 % 11},  // three
+        {0, 0, 41 % 11},                                                           // no draw
+        {-5, 0, 41 % 11},                                                          // no draw
+        {10, 41 % 11, 18467 % 11},                                                 // one draw
+        {100, (41 * 10 + 18467) % 101, 6334 % 11},                                 // two draws
+        {1000, (41 * 100 + 18467 * 10 + 6334) % 1001, 26500 % 11},                 // three
         {5000, (41 * 1000 + 18467 * 100 + 6334 * 10 + 26500) % 5001, 19169 % 11},  // four
     };
     for (auto c : cases) {
@@ -42,12 +42,12 @@ TEST(Rnd, DrawsFromTheEnginesOwnGenerator) {
 TEST(Maths, WrapAndCurve) {
     struct {
         float in, out;
-    } wraps[] = {{-30, 330}, {725, 5}, {360, 0}, {0, 0}, {-720, 0}, {359.5f, 359.5f},
-                 {1e10f, 280}, {NAN, 0}, {INFINITY, 0}};
+    } wraps[] = {{-30, 330},       {725, 5},     {360, 0}, {0, 0},       {-720, 0},
+                 {359.5f, 359.5f}, {1e10f, 280}, {NAN, 0}, {INFINITY, 0}};
     for (auto w : wraps) EXPECT_FLOAT_EQ(WrapValue(w.in), w.out) << w.in;
-    EXPECT_FLOAT_EQ(CurveAngle(10, 350, 2), 0);     // the short way round, through 360
+    EXPECT_FLOAT_EQ(CurveAngle(10, 350, 2), 0);  // the short way round, through 360
     EXPECT_FLOAT_EQ(CurveAngle(350, 10, 1), 350);
-    EXPECT_FLOAT_EQ(CurveAngle(90, 0, 0), 90);      // speed below 1 counts as 1
+    EXPECT_FLOAT_EQ(CurveAngle(90, 0, 0), 90);  // speed below 1 counts as 1
     EXPECT_FLOAT_EQ(CurveValue(10, 0, 4), 2.5f);
     EXPECT_FLOAT_EQ(CurveValue(10, 0, -3), 10);
     EXPECT_NEAR(Sin(90), 1, 1e-6);
@@ -63,7 +63,7 @@ TEST(Maths, WrapAndCurve) {
 }
 
 class WiredTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { WireModules(); }
     void TearDown() override { ShutdownEngine(); }
 };
@@ -118,7 +118,9 @@ TEST_F(WiredTest, ScrambleRoundTripOnlyWithAKeyAndInsideTheMediaFolder) {
     fs::create_directories(dir);
     std::string original(1000, '\0');
     for (size_t i = 0; i < original.size(); ++i) original[i] = static_cast<char>(i * 7);
-    auto write = [&](const fs::path& p, const std::string& s) { std::ofstream(p, std::ios::binary) << s; };
+    auto write = [&](const fs::path& p, const std::string& s) {
+        std::ofstream(p, std::ios::binary) << s;
+    };
     auto read = [](const fs::path& p) {
         std::ifstream in(p, std::ios::binary);
         return std::string(std::istreambuf_iterator<char>(in), {});

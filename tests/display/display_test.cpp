@@ -19,7 +19,7 @@ using render::DisplayMode;
 using render::Format;
 
 class Display : public ::testing::Test {
-protected:
+  protected:
     void Start(std::vector<DisplayMode> modes = {}) {
         os::SetTestClock(true, 100000, 1);  // start-up waits on the clock
         render::System* s = render::CreateSystem(render::kSdkVersion);
@@ -100,8 +100,10 @@ TEST_F(Display, DeviceCreationRetriesWithSoftwareProcessingAndReportsFailures) {
     struct Case {
         render::Result result;
         int code;
-    } cases[] = {{render::kErrInvalidCall, 1511}, {render::kErrNotAvailable, 1512},
-                 {render::kErrOutOfVideoMemory, 1513}, {render::kErrFail, 0}};
+    } cases[] = {{render::kErrInvalidCall, 1511},
+                 {render::kErrNotAvailable, 1512},
+                 {render::kErrOutOfVideoMemory, 1513},
+                 {render::kErrFail, 0}};
     for (const Case& c : cases) {
         errorCell = 0;
         display::GetSystem()->FailNextCreateDevice(c.result, 2);
@@ -114,7 +116,8 @@ TEST_F(Display, DeviceCreationRetriesWithSoftwareProcessingAndReportsFailures) {
 }
 
 TEST_F(Display, ARequestForAMissingModeUsesTheNextLargerWithOffsets) {
-    Start({{640, 480, 60, render::kFormatX8R8G8B8}, {1024, 768, 60, render::kFormatX8R8G8B8},
+    Start({{640, 480, 60, render::kFormatX8R8G8B8},
+           {1024, 768, 60, render::kFormatX8R8G8B8},
            {1024, 768, 75, render::kFormatX8R8G8B8}});
     EXPECT_FALSE(CheckDisplayMode(800, 600, 32));
     EXPECT_TRUE(CheckDisplayMode(1024, 768, 32));
@@ -157,15 +160,15 @@ TEST_F(Display, SetDisplayModeBroadcastsRefreshInOrder) {
     t.module[kModuleCamera].RefreshD3D = Recorder<kModuleCamera>;
     t.module[kModuleSound].RefreshD3D = Recorder<kModuleSound>;
     t.module[kModuleMusic].RefreshD3D = Recorder<kModuleMusic>;
-    for (ModuleId id : {kModuleInput, kModuleSystem, kModuleMemblock, kModuleAnimation,
-                        kModuleMultiplayer, kModuleMatrix, kModuleLight, kModuleParticles,
-                        kModuleVectors})
+    for (ModuleId id :
+         {kModuleInput, kModuleSystem, kModuleMemblock, kModuleAnimation, kModuleMultiplayer,
+          kModuleMatrix, kModuleLight, kModuleParticles, kModuleVectors})
         t.module[id].RefreshD3D = nullptr;
     Refreshes().clear();
     SetDisplayMode(800, 600, 32);
-    std::vector<int> order = {kModuleText,    kModuleDrawing, kModuleSprite,
-                              kModuleImage,   kModuleBitmap,  kModuleObjects,
-                              kModuleCamera,  kModuleSound,   kModuleMusic};
+    std::vector<int> order = {kModuleText,   kModuleDrawing, kModuleSprite,
+                              kModuleImage,  kModuleBitmap,  kModuleObjects,
+                              kModuleCamera, kModuleSound,   kModuleMusic};
     std::vector<std::pair<int, int>> expect;
     for (int mode : {0, 1})
         for (int id : order) expect.push_back({id, mode});
@@ -254,7 +257,8 @@ TEST_F(Display, ChecklistsOfModesAndCards) {
     ASSERT_GT(core->checklistQuantity, 3);
     bool seen = false;
     for (int i = 0; i < core->checklistQuantity; ++i)
-        seen |= std::string(core->checklist[i].string) == "800x600x32" && core->checklist[i].valueA == 800;
+        seen |= std::string(core->checklist[i].string) == "800x600x32" &&
+                core->checklist[i].valueA == 800;
     EXPECT_TRUE(seen);
     PerformChecklistForGraphicsCards();
     EXPECT_EQ(core->checklistQuantity, 1);
@@ -282,7 +286,8 @@ TEST(DisplaySettingsFile, IsTheProgramPathWithItsExtensionMadeIni) {
         {"./a.out", "./a.ini"},
         {"game", ""},  // four characters or fewer: no file
     };
-    for (const auto& [program, want] : cases) EXPECT_EQ(display::SettingsFilePath(program), want) << program;
+    for (const auto& [program, want] : cases)
+        EXPECT_EQ(display::SettingsFilePath(program), want) << program;
 }
 
 }  // namespace

@@ -113,9 +113,7 @@ TEST_F(Ftp, ConnectListAndFind) {
     EXPECT_EQ(Listing(),
               (std::set<std::string>{"data.bin", "Mixed.TXT", "empty.txt", "stall.bin", "sub/"}));
     for (FtpFindFirst(); GetFtpFileType() != -1; FtpFindNext())
-        if (Text(GetFtpFileName) == "data.bin") {
-            EXPECT_EQ(GetFtpFileSize(), 100000);
-        }
+        if (Text(GetFtpFileName) == "data.bin") { EXPECT_EQ(GetFtpFileSize(), 100000); }
     FtpFindNext();  // past the end stays at the end
     EXPECT_EQ(GetFtpFileType(), -1);
     EXPECT_EQ(Text(GetFtpDir), "");

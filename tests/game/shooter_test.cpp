@@ -23,7 +23,7 @@ struct PassRecord {
 };
 
 class ShooterGame : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         ASSERT_EQ(chdir(NERIK_SOURCE_DIR "/game/media"), 0);
         os::SetTestClock(true, 1000, 1);

@@ -21,7 +21,7 @@
 namespace nk::test {
 
 class ImageTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         using namespace render;
         system_ = CreateSystem(kSdkVersion);
@@ -32,7 +32,8 @@ protected:
         p.swapEffect = kSwapCopy;
         p.flags = kPresentFlagLockableBackBuffer;
         p.presentationInterval = kPresentIntervalImmediate;
-        ASSERT_EQ(system_->CreateDevice(0, kDeviceHardware, reinterpret_cast<os::Window*>(uintptr_t(0x1000)),
+        ASSERT_EQ(system_->CreateDevice(0, kDeviceHardware,
+                                        reinterpret_cast<os::Window*>(uintptr_t(0x1000)),
                                         kCreateHardwareVertexProcessing, &p, &device_),
                   kOk);
         ASSERT_EQ(device_->GetBackBuffer(0, 0, kBackBufferTypeMono, &back_), kOk);
@@ -66,7 +67,9 @@ protected:
         rmdir(dir_.c_str());
     }
 
-    std::string Fixture(const char* name) { return std::string(NERIK_TEST_DATA) + "/image/" + name; }
+    std::string Fixture(const char* name) {
+        return std::string(NERIK_TEST_DATA) + "/image/" + name;
+    }
 
     // Writes the bitmap as a file in the temporary folder and returns its path.
     std::string Write(const char* name, const picture::Bitmap& b, picture::FileFormat f) {

@@ -18,7 +18,8 @@ picture::Info InfoOf(const std::string& path) {
 uint32_t Le32At(const std::string& path, size_t at) {
     std::vector<uint8_t> d;
     picture::ReadFile(path, d);
-    return d.size() < at + 4 ? 0 : d[at] | d[at + 1] << 8 | d[at + 2] << 16 | uint32_t(d[at + 3]) << 24;
+    return d.size() < at + 4 ? 0
+                             : d[at] | d[at + 1] << 8 | d[at + 2] << 16 | uint32_t(d[at + 3]) << 24;
 }
 
 TEST_F(ImageTest, GetImageChecksTheRectangle) {
@@ -26,13 +27,13 @@ TEST_F(ImageTest, GetImageChecksTheRectangle) {
         int left, top, right, bottom, error;
     };
     const Case cases[] = {
-        {0, 0, 640, 480, 0},   {0, 0, 641, 480, 504}, {0, 0, 640, 481, 504},
-        {10, 0, 10, 5, 504},   {0, 5, 8, 5, 504},     {-1, 0, 8, 8, 504},
-        {20, 30, 10, 40, 504},
+        {0, 0, 640, 480, 0}, {0, 0, 641, 480, 504}, {0, 0, 640, 481, 504}, {10, 0, 10, 5, 504},
+        {0, 5, 8, 5, 504},   {-1, 0, 8, 8, 504},    {20, 30, 10, 40, 504},
     };
     for (const Case& c : cases) {
         GetImage(1, c.left, c.top, c.right, c.bottom);
-        EXPECT_EQ(TakeError(), c.error) << c.left << "," << c.top << "," << c.right << "," << c.bottom;
+        EXPECT_EQ(TakeError(), c.error)
+            << c.left << "," << c.top << "," << c.right << "," << c.bottom;
     }
     GetImage(0, 0, 0, 8, 8);
     EXPECT_EQ(TakeError(), 501);
@@ -53,8 +54,8 @@ TEST_F(ImageTest, GetImageGrabsAndRebuildsAtPowersOfTwo) {
     EXPECT_FLOAT_EQ(image::ImageScaleU(1), 1.0f);
     EXPECT_EQ(image::ImageWidth(1), 100);
     Bitmap top = Top(1);
-    EXPECT_EQ(top.at(0, 0), 0xFFFF0000u);   // red (50 of 100 columns, stretched to 64)
-    EXPECT_EQ(top.at(127, 0), 0u);          // black was the colour key
+    EXPECT_EQ(top.at(0, 0), 0xFFFF0000u);  // red (50 of 100 columns, stretched to 64)
+    EXPECT_EQ(top.at(127, 0), 0u);         // black was the colour key
 
     GetImage(2, 10, 10, 110, 110, 1);  // flag 1: keyed, exact texture, no rebuild
     EXPECT_EQ(TopDesc(2).width, 100u);
@@ -101,7 +102,7 @@ TEST_F(ImageTest, SaveWritesTheLogicalSizeInTheNamedFormat) {
         const char* name;
         FileFormat format;
     };
-    const Case cases[] = {{"s.png", FileFormat::kPng}, {"s.BMP", FileFormat::kBmp},
+    const Case cases[] = {{"s.png", FileFormat::kPng},  {"s.BMP", FileFormat::kBmp},
                           {"s.jpg", FileFormat::kJpeg}, {"s.dib", FileFormat::kDib},
                           {"s.tga", FileFormat::kBmp},  {"s.dds", FileFormat::kDds}};
     for (const Case& c : cases) {
@@ -132,7 +133,8 @@ TEST_F(ImageTest, SaveWritesTheLogicalSizeInTheNamedFormat) {
 TEST_F(ImageTest, SavedPictureLoadsBackTheSame) {
     Bitmap b(9, 7);
     for (int y = 0; y < 7; ++y)
-        for (int x = 0; x < 9; ++x) b.at(x, y) = 0xFF000000u | uint32_t(x * 25) << 16 | uint32_t(y * 30);
+        for (int x = 0; x < 9; ++x)
+            b.at(x, y) = 0xFF000000u | uint32_t(x * 25) << 16 | uint32_t(y * 30);
     b.at(4, 3) = 0xFF000000;  // keyed on load
     LoadImage(Write("rt.bmp", b, FileFormat::kBmp).c_str(), 1, 1);
     std::string png = Temp("rt.png");

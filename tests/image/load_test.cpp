@@ -27,10 +27,10 @@ TEST_F(ImageTest, ColorKeyAppliesToLaterLoadsOnly) {
     LoadImage(bmp.c_str(), 2, 1);
     EXPECT_EQ(TakeError(), 0);
     Bitmap first = Top(1), second = Top(2);
-    EXPECT_EQ(first.at(0, 0), 0u);        // start-up key: black is a hole
-    EXPECT_EQ(first.at(7, 3), kWhite);    // white stays opaque
-    EXPECT_EQ(second.at(0, 0), kBlack);   // black now opaque
-    EXPECT_EQ(second.at(7, 3), 0u);       // white is the hole
+    EXPECT_EQ(first.at(0, 0), 0u);       // start-up key: black is a hole
+    EXPECT_EQ(first.at(7, 3), kWhite);   // white stays opaque
+    EXPECT_EQ(second.at(0, 0), kBlack);  // black now opaque
+    EXPECT_EQ(second.at(7, 3), 0u);      // white is the hole
 }
 
 TEST_F(ImageTest, JpegIsKeyedLikeBmp) {
@@ -131,12 +131,14 @@ TEST_F(ImageTest, DdsLevelsGoInAsStored) {
     picture::SaveOptions dxt1;
     dxt1.ddsFormat = render::kFormatDxt1;
     Bitmap b(4, 4);
-    for (int i = 0; i < 16; ++i) b.pixels[i] = 0xFF000000u | uint32_t(i * 16) << 8 | uint32_t(255 - i * 9);
+    for (int i = 0; i < 16; ++i)
+        b.pixels[i] = 0xFF000000u | uint32_t(i * 16) << 8 | uint32_t(255 - i * 9);
     ASSERT_TRUE(picture::Encode(FileFormat::kDds, b, dds, dxt1));
     // Three levels: 4x4, 2x2 and 1x1, one block each, the lower two flat red and blue.
     dds[10] |= 0x02;  // the mip-count flag (0x20000) sits in the third byte of the flags
     dds[28] = 3;
-    const uint8_t red[8] = {0x00, 0xF8, 0x00, 0xF8, 0, 0, 0, 0}, blue[8] = {0x1F, 0, 0x1F, 0, 0, 0, 0, 0};
+    const uint8_t red[8] = {0x00, 0xF8, 0x00, 0xF8, 0, 0, 0, 0},
+                  blue[8] = {0x1F, 0, 0x1F, 0, 0, 0, 0, 0};
     dds.insert(dds.end(), red, red + 8);
     dds.insert(dds.end(), blue, blue + 8);
     std::string path = Temp("levels.dds");
@@ -172,8 +174,9 @@ TEST_F(ImageTest, FailedLoadsLeaveTheNumberEmpty) {
     picture::WriteFile(cut, bytes);
     testing::internal::CaptureStderr();
     LoadImage(cut.c_str(), 3);
-    EXPECT_NE(testing::internal::GetCapturedStderr().find("Failed to load texture for image library"),
-              std::string::npos);
+    EXPECT_NE(
+        testing::internal::GetCapturedStderr().find("Failed to load texture for image library"),
+        std::string::npos);
     EXPECT_EQ(TakeError(), 506);
 
     LoadImage(bmp.c_str(), 0);

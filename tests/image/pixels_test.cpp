@@ -20,8 +20,8 @@ TEST_F(ImageTest, LockedPixelsReadAndWrite) {
     LockImage(1);
     EXPECT_NE(testing::internal::GetCapturedStderr().find("already locked"), std::string::npos);
     WriteImagePixel(1, 3, 7, 128, 10, 20, 30);
-    WriteImagePixel(1, 4, 0, 255, 1, 1, 1);     // past the last row: ignored
-    WriteImagePixel(1, 0, 8, 255, 1, 1, 1);     // past the last column: ignored
+    WriteImagePixel(1, 4, 0, 255, 1, 1, 1);  // past the last row: ignored
+    WriteImagePixel(1, 0, 8, 255, 1, 1, 1);  // past the last column: ignored
     WriteImagePixel(1, -1, 0, 255, 1, 1, 1);
     int r = -1, g = -1, b = -1;
     ReadImagePixel(1, 3, 7, &r, &g, &b);
@@ -48,7 +48,8 @@ TEST_F(ImageTest, TranslucencyKeepsHolesAndColours) {
     EXPECT_EQ(top.at(0, 0), 0x64123456u);
     EXPECT_EQ(top.at(1, 0), 0u);
     // A reduced image has a logical size larger than its texture: only the texture is touched.
-    LoadImage(Write("r.bmp", Bitmap(64, 64, 0xFF0000FF), picture::FileFormat::kBmp).c_str(), 2, 0, 4);
+    LoadImage(Write("r.bmp", Bitmap(64, 64, 0xFF0000FF), picture::FileFormat::kBmp).c_str(), 2, 0,
+              4);
     SetImageTranslucency(2, 10);
     EXPECT_EQ(Top(2).at(15, 15), 0x0A0000FFu);
 }
@@ -93,7 +94,8 @@ TEST_F(ImageTest, BlankAndRenderTargetImages) {
     EXPECT_EQ(TopDesc(2).usage & render::kUsageRenderTarget, render::kUsageRenderTarget);
     testing::internal::CaptureStderr();
     EXPECT_EQ(image::CreateBlankImage(3, 0, 10), nullptr);
-    EXPECT_NE(testing::internal::GetCapturedStderr().find("Failed to create new image"), std::string::npos);
+    EXPECT_NE(testing::internal::GetCapturedStderr().find("Failed to create new image"),
+              std::string::npos);
     EXPECT_EQ(ImageExist(3), 0);
     image::SetImageCubeLink(1, nullptr, 4);
     int face = 0;
@@ -151,7 +153,8 @@ TEST_F(ImageTest, SamplerSettingsAndMemoryMode) {
     testing::internal::CaptureStderr();
     SetImageMemoryMode(2);
     SetImageMemoryMode(3);
-    EXPECT_NE(testing::internal::GetCapturedStderr().find("Invalid memory mode specified"), std::string::npos);
+    EXPECT_NE(testing::internal::GetCapturedStderr().find("Invalid memory mode specified"),
+              std::string::npos);
 }
 
 TEST_F(ImageTest, IconsFromIconFiles) {

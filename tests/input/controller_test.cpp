@@ -7,7 +7,7 @@ namespace nk::test {
 namespace {
 
 class ControllerTest : public InputTest {
-protected:
+  protected:
     void TearDown() override {
         Entries().module[kModuleInput].Destructor();  // releases the controller first
         for (int id : attached) input::DetachTestController(id);
@@ -103,7 +103,7 @@ TEST_F(ControllerTest, SelectionByNameAndIndex) {
         int error;
         int button;  // the button that tells which device was taken
     } cases[] = {
-        {"", 0, 0, 0},     {"", 2, 0, 2},      {"Pad", 0, 0, 1},   {"Pad", 1, 0, 2},
+        {"", 0, 0, 0},      {"", 2, 0, 2},       {"Pad", 0, 0, 1},    {"Pad", 1, 0, 2},
         {"Stick", 0, 0, 0}, {"Pad", 2, 4001, 0}, {"pad", 0, 4001, 0}, {"", -1, 4001, 0},
     };
     for (const Case& c : cases) {

@@ -14,7 +14,7 @@ namespace nk::test {
 namespace {
 
 class StartedEngineTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         os::SetTestClock(true, 1000, 1);
         WireModules();

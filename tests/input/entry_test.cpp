@@ -7,7 +7,7 @@ namespace nk::test {
 namespace {
 
 class EntryTest : public InputTest {
-protected:
+  protected:
     void SetBuffer(const char* text) {
         std::strcpy(buffer, text);
         core->entryBuffer = buffer;
@@ -27,11 +27,8 @@ TEST_F(EntryTest, BackspaceRemovesThePreviousCharacter) {
         int flag;
         const char* result;
     } cases[] = {
-        {"ab\bc", 1, "ac"},
-        {"\bab", 1, "ab"},  // a leading backspace is dropped
-        {"a\b\b\bb", 1, "b"},
-        {"ab\bc", 0, "ab\bc"},
-        {"", 1, ""},
+        {"ab\bc", 1, "ac"},   {"\bab", 1, "ab"},  // a leading backspace is dropped
+        {"a\b\b\bb", 1, "b"}, {"ab\bc", 0, "ab\bc"}, {"", 1, ""},
     };
     for (const Case& c : cases) {
         SetBuffer(c.buffer);

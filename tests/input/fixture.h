@@ -12,7 +12,7 @@
 namespace nk::test {
 
 class InputTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         WireModules();
         SetErrorCell(&cell);
@@ -43,7 +43,7 @@ protected:
         SetErrorCell(nullptr);
     }
 
-public:
+  public:
     // Delivers what was injected, so the os layer's key and mouse state follow it.
     static void Pump() {
         os::Message m;
@@ -55,7 +55,7 @@ public:
         Pump();
     }
 
-protected:
+  protected:
     // Takes the cell's code and clears it for the next step.
     int TakeError() {
         int code = cell;
@@ -68,8 +68,10 @@ protected:
     }
 
     static void TextService(char** text, uint32_t size) {
-        if (size) *text = static_cast<char*>(std::calloc(size, 1));
-        else std::free(*text);
+        if (size)
+            *text = static_cast<char*>(std::calloc(size, 1));
+        else
+            std::free(*text);
     }
 
     int cell = 0;

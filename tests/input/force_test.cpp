@@ -8,7 +8,7 @@ using input::EffectKind;
 using input::kInfiniteDuration;
 
 class ForceTest : public InputTest {
-protected:
+  protected:
     void SetUp() override {
         InputTest::SetUp();
         id = input::AttachTestController("Wheel", true);

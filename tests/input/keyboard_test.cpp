@@ -11,15 +11,33 @@ TEST(KeyCodes, StandardTableFromScancodes) {
     struct Case {
         int scancode, code;
     } cases[] = {
-        {SDL_SCANCODE_ESCAPE, 1},   {SDL_SCANCODE_1, 2},       {SDL_SCANCODE_0, 11},
-        {SDL_SCANCODE_Q, 16},       {SDL_SCANCODE_RETURN, 28}, {SDL_SCANCODE_LCTRL, 29},
-        {SDL_SCANCODE_A, 30},       {SDL_SCANCODE_LSHIFT, 42}, {SDL_SCANCODE_Z, 44},
-        {SDL_SCANCODE_RSHIFT, 54},  {SDL_SCANCODE_SPACE, 57},  {SDL_SCANCODE_F1, 59},
-        {SDL_SCANCODE_F10, 68},     {SDL_SCANCODE_KP_0, 82},   {SDL_SCANCODE_F12, 88},
-        {SDL_SCANCODE_KP_ENTER, 156}, {SDL_SCANCODE_RCTRL, 157}, {SDL_SCANCODE_RALT, 184},
-        {SDL_SCANCODE_HOME, 199},   {SDL_SCANCODE_UP, 200},    {SDL_SCANCODE_LEFT, 203},
-        {SDL_SCANCODE_RIGHT, 205},  {SDL_SCANCODE_DOWN, 208},  {SDL_SCANCODE_DELETE, 211},
-        {SDL_SCANCODE_UNKNOWN, 0},  {-1, 0},                   {100000, 0},
+        {SDL_SCANCODE_ESCAPE, 1},
+        {SDL_SCANCODE_1, 2},
+        {SDL_SCANCODE_0, 11},
+        {SDL_SCANCODE_Q, 16},
+        {SDL_SCANCODE_RETURN, 28},
+        {SDL_SCANCODE_LCTRL, 29},
+        {SDL_SCANCODE_A, 30},
+        {SDL_SCANCODE_LSHIFT, 42},
+        {SDL_SCANCODE_Z, 44},
+        {SDL_SCANCODE_RSHIFT, 54},
+        {SDL_SCANCODE_SPACE, 57},
+        {SDL_SCANCODE_F1, 59},
+        {SDL_SCANCODE_F10, 68},
+        {SDL_SCANCODE_KP_0, 82},
+        {SDL_SCANCODE_F12, 88},
+        {SDL_SCANCODE_KP_ENTER, 156},
+        {SDL_SCANCODE_RCTRL, 157},
+        {SDL_SCANCODE_RALT, 184},
+        {SDL_SCANCODE_HOME, 199},
+        {SDL_SCANCODE_UP, 200},
+        {SDL_SCANCODE_LEFT, 203},
+        {SDL_SCANCODE_RIGHT, 205},
+        {SDL_SCANCODE_DOWN, 208},
+        {SDL_SCANCODE_DELETE, 211},
+        {SDL_SCANCODE_UNKNOWN, 0},
+        {-1, 0},
+        {100000, 0},
     };
     for (const Case& c : cases)
         EXPECT_EQ(input::KeyCodeOfScancode(c.scancode), c.code) << "scancode " << c.scancode;
@@ -46,11 +64,11 @@ TEST_F(InputTest, NamedKeysAndTheirKeys) {
         int (*command)();
         int scancode;
     } cases[] = {
-        {UpKey, SDL_SCANCODE_UP},          {DownKey, SDL_SCANCODE_DOWN},
-        {LeftKey, SDL_SCANCODE_LEFT},      {RightKey, SDL_SCANCODE_RIGHT},
-        {ControlKey, SDL_SCANCODE_LCTRL},  {ControlKey, SDL_SCANCODE_RCTRL},
-        {ShiftKey, SDL_SCANCODE_LSHIFT},   {ShiftKey, SDL_SCANCODE_RSHIFT},
-        {SpaceKey, SDL_SCANCODE_SPACE},    {EscapeKey, SDL_SCANCODE_ESCAPE},
+        {UpKey, SDL_SCANCODE_UP},         {DownKey, SDL_SCANCODE_DOWN},
+        {LeftKey, SDL_SCANCODE_LEFT},     {RightKey, SDL_SCANCODE_RIGHT},
+        {ControlKey, SDL_SCANCODE_LCTRL}, {ControlKey, SDL_SCANCODE_RCTRL},
+        {ShiftKey, SDL_SCANCODE_LSHIFT},  {ShiftKey, SDL_SCANCODE_RSHIFT},
+        {SpaceKey, SDL_SCANCODE_SPACE},   {EscapeKey, SDL_SCANCODE_ESCAPE},
         {ReturnKey, SDL_SCANCODE_RETURN},
     };
     for (const Case& c : cases) {

@@ -16,7 +16,7 @@ namespace {
 namespace fs = std::filesystem;
 
 class RegistryTest : public InputTest {
-protected:
+  protected:
     void SetUp() override {
         InputTest::SetUp();
         home = fs::temp_directory_path() / ("nerik_registry_" + std::to_string(getpid()));

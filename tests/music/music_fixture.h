@@ -14,7 +14,7 @@
 namespace nk::testing {
 
 class MusicModule : public ::testing::Test {
-protected:
+  protected:
     static constexpr int kRate = 44100;
     static constexpr size_t kFrameOfSync = kRate / 60;  // what the mixer takes between two syncs
 
@@ -31,7 +31,9 @@ protected:
         audio::CloseDevice();
     }
 
-    static std::string Fixture(const char* name) { return std::string(NERIK_TEST_DATA) + "/sound/" + name; }
+    static std::string Fixture(const char* name) {
+        return std::string(NERIK_TEST_DATA) + "/sound/" + name;
+    }
     static media::Graph& GraphOf(int n) { return *music::State().bank.Find(n)->graph; }
     static void Update() { Call(Entries().update.Music); }
 
@@ -47,9 +49,11 @@ protected:
         }
         return all;
     }
-    static float Peak(const std::vector<float>& v, size_t fromFrame = 0, size_t toFrame = size_t(-1)) {
+    static float Peak(const std::vector<float>& v, size_t fromFrame = 0,
+                      size_t toFrame = size_t(-1)) {
         float p = 0;
-        for (size_t i = fromFrame; i < v.size() / 2 && i < toFrame; ++i) p = std::fmax(p, std::fabs(v[2 * i]));
+        for (size_t i = fromFrame; i < v.size() / 2 && i < toFrame; ++i)
+            p = std::fmax(p, std::fabs(v[2 * i]));
         return p;
     }
     int Code() {

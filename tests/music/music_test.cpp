@@ -94,7 +94,8 @@ TEST_F(Music, UpdateSkipsPausedTracksAndHandlesTheOthers) {
     Update();
     EXPECT_EQ(MusicPlaying(2), 0);  // behind the paused track, still handled
     long code = 0;
-    EXPECT_FALSE(GraphOf(1).GetEvent(code, 0));  // the looping graph went on from the start by itself
+    EXPECT_FALSE(
+        GraphOf(1).GetEvent(code, 0));  // the looping graph went on from the start by itself
     EXPECT_GT(GraphOf(1).Position(), 0.0);
 
     ResumeMusic(1);
@@ -108,7 +109,7 @@ TEST_F(Music, LoopSetAfterTheEndRewindsOnTheEvent) {
     LoadMusic(Fixture("loop.mp3").c_str(), 1);
     PlayMusic(1);
     std::vector<float> part(kRate * 2);
-    audio::Render(part.data(), kRate);  // ended, event queued
+    audio::Render(part.data(), kRate);            // ended, event queued
     music::State().bank.Find(1)->looping = true;  // as if looping had been asked meanwhile
     Update();
     EXPECT_EQ(MusicPlaying(1), 1);
@@ -173,8 +174,10 @@ TEST(CDAudio, CommandStrings) {
         const char* command;
         const char* reply;
     } cases[] = {
-        {"status cdaudio number of tracks", "0"}, {"  Status  CDAudio Mode ", "stopped"},
-        {"play cdaudio from 3 to 4", ""},         {"open cdaudio", ""},
+        {"status cdaudio number of tracks", "0"},
+        {"  Status  CDAudio Mode ", "stopped"},
+        {"play cdaudio from 3 to 4", ""},
+        {"open cdaudio", ""},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(media::SendCommandString(c.command, reply, sizeof reply), 0);

@@ -23,7 +23,7 @@ std::vector<uint8_t> MakeCursor() {
     Put32(image, 40), Put32(image, w), Put32(image, h * 2);
     Put16(image, 1), Put16(image, 1);
     for (int i = 0; i < 6; ++i) Put32(image, 0);
-    Put32(image, 0x000000), Put32(image, 0xFFFFFF);  // palette: black, white
+    Put32(image, 0x000000), Put32(image, 0xFFFFFF);         // palette: black, white
     for (int y = 0; y < h; ++y) Put32(image, 0x0000FFFFu);  // bits: 16 white then 16 black
     for (int y = 0; y < h; ++y) Put32(image, y == h - 1 ? 0xFFFFFFFFu : 0);  // bottom-up: top row
     std::vector<uint8_t> file;
@@ -68,7 +68,8 @@ TEST(CursorFile, EveryTruncationAndCorruptionFailsCleanly) {
 TEST(CursorFile, LoadsFromDiskAndMissingFilesGiveNull) {
     auto path = std::filesystem::temp_directory_path() / "nerik_test_arrow.cur";
     auto file = MakeCursor();
-    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(file.data()), file.size());
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(file.data()), file.size());
     Cursor* c = LoadCursorFile(path.c_str());
     EXPECT_NE(c, nullptr);
     SetCursor(c);

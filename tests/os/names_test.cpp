@@ -14,8 +14,8 @@ TEST(Names, HasExtensionIgnoresCaseOfAsciiLettersOnly) {
         {"ship.png", ".png", true},
         {"SHIP.PNG", ".png", true},
         {"media\\Ship.Png", ".png", true},
-        {".png", ".png", true},          // nothing before the dot
-        {"png", ".png", false},          // shorter than the extension
+        {".png", ".png", true},  // nothing before the dot
+        {"png", ".png", false},  // shorter than the extension
         {"ship.pngx", ".png", false},
         {"ship_png", ".png", false},
         {"ship.jpeg", ".jpg", false},

@@ -17,7 +17,7 @@ intptr_t Recorder(Window* w, uint32_t msg, uintptr_t wParam, intptr_t lParam) {
 }
 
 class WindowMessages : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         WindowDesc d;
         d.title = "test";
@@ -89,9 +89,12 @@ TEST_F(WindowMessages, KeysBecomeKeyMessagesWithVirtualKeyCodes) {
     struct Case {
         int scancode;
         uint32_t vkey;
-    } cases[] = {{SDL_SCANCODE_A, 'A'},          {SDL_SCANCODE_0, '0'},
-                 {SDL_SCANCODE_LEFT, vk::kLeft}, {SDL_SCANCODE_SPACE, vk::kSpace},
-                 {SDL_SCANCODE_F1, vk::kF1},     {SDL_SCANCODE_KP_5, vk::kNumpad0 + 5},
+    } cases[] = {{SDL_SCANCODE_A, 'A'},
+                 {SDL_SCANCODE_0, '0'},
+                 {SDL_SCANCODE_LEFT, vk::kLeft},
+                 {SDL_SCANCODE_SPACE, vk::kSpace},
+                 {SDL_SCANCODE_F1, vk::kF1},
+                 {SDL_SCANCODE_KP_5, vk::kNumpad0 + 5},
                  {SDL_SCANCODE_LSHIFT, vk::kShift}};
     for (auto c : cases) {
         ASSERT_TRUE(InjectEvent(Event::Key(c.scancode, true)));
@@ -216,7 +219,8 @@ TEST(Present, HeadlessSucceedsAndBadArgumentsFail) {
 TEST(MessageBox, HeadlessIsOneLineOnStandardError) {
     testing::internal::CaptureStderr();
     ShowMessageBox("Runtime Error", "Failed to create new bitmap", BoxIcon::Error);
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), "Runtime Error: Failed to create new bitmap\n");
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "Runtime Error: Failed to create new bitmap\n");
 }
 
 }  // namespace

@@ -25,11 +25,13 @@ Bitmap Load(const std::string& name) {
 // Largest channel difference between two pictures of the same size; 256 when the
 // sizes differ.
 int MaxDifference(const Bitmap& a, const Bitmap& b) {
-    if (a.width != b.width || a.height != b.height || a.pixels.size() != b.pixels.size()) return 256;
+    if (a.width != b.width || a.height != b.height || a.pixels.size() != b.pixels.size())
+        return 256;
     int worst = 0;
     for (size_t i = 0; i < a.pixels.size(); ++i)
         for (int s = 0; s < 32; s += 8)
-            worst = std::max(worst, std::abs(int(a.pixels[i] >> s & 255) - int(b.pixels[i] >> s & 255)));
+            worst = std::max(worst,
+                             std::abs(int(a.pixels[i] >> s & 255) - int(b.pixels[i] >> s & 255)));
     return worst;
 }
 
@@ -106,13 +108,12 @@ TEST_P(GoldenDecode, MatchesReference) {
     EXPECT_EQ(info.format, g.format);
 }
 
-INSTANTIATE_TEST_SUITE_P(Fixtures, GoldenDecode, testing::ValuesIn(kGoldens),
-                         [](const auto& info) {
-                             std::string n = info.param.file;
-                             for (char& c : n)
-                                 if (!isalnum(static_cast<unsigned char>(c))) c = '_';
-                             return n;
-                         });
+INSTANTIATE_TEST_SUITE_P(Fixtures, GoldenDecode, testing::ValuesIn(kGoldens), [](const auto& info) {
+    std::string n = info.param.file;
+    for (char& c : n)
+        if (!isalnum(static_cast<unsigned char>(c))) c = '_';
+    return n;
+});
 
 TEST(DdsLayers, MipChainAndCubeFaces) {
     Layers mips;
@@ -133,7 +134,8 @@ TEST(DdsLayers, MipChainAndCubeFaces) {
     ASSERT_TRUE(ReadInfo(Bytes("dds_cube.dds"), info));
     EXPECT_TRUE(info.cubeMap);
     ASSERT_EQ(cube.faces.size(), 6u);
-    const uint32_t colours[6] = {0xFFFF0000, 0xFF00FF00, 0xFF0000FF, 0xFFFFFF00, 0xFF00FFFF, 0x80FF00FF};
+    const uint32_t colours[6] = {0xFFFF0000, 0xFF00FF00, 0xFF0000FF,
+                                 0xFFFFFF00, 0xFF00FFFF, 0x80FF00FF};
     for (int f = 0; f < 6; ++f) {
         ASSERT_EQ(cube.faces[f].size(), 2u);
         EXPECT_EQ(cube.faces[f][0].width, 4);
@@ -150,8 +152,8 @@ TEST(Identify, ByContentNotName) {
     EXPECT_EQ(Identify(Bytes("png_rgb.png")), FileFormat::kPng);
     EXPECT_EQ(Identify(Bytes("dib_24.dib")), FileFormat::kDib);
     EXPECT_EQ(Identify(Bytes("tga_24.tga")), FileFormat::kTga);
-    std::vector<uint8_t> text = {'h', 'e', 'l', 'l', 'o', ' ', 'w', 'o', 'r', 'l', 'd', '!',
-                                 '!', '!', '!', '!', '!', '!', '!', '!', '!', '!'};
+    std::vector<uint8_t> text = {'h', 'e', 'l', 'l', 'o', ' ', 'w', 'o', 'r', 'l', 'd',
+                                 '!', '!', '!', '!', '!', '!', '!', '!', '!', '!', '!'};
     EXPECT_EQ(Identify(text), FileFormat::kUnknown);
     EXPECT_EQ(Identify({}), FileFormat::kUnknown);
     Bitmap b;

@@ -26,7 +26,8 @@ int MaxDifference(const Bitmap& a, const Bitmap& b) {
     int worst = 0;
     for (size_t i = 0; i < a.pixels.size(); ++i)
         for (int s = 0; s < 32; s += 8)
-            worst = std::max(worst, std::abs(int(a.pixels[i] >> s & 255) - int(b.pixels[i] >> s & 255)));
+            worst = std::max(worst,
+                             std::abs(int(a.pixels[i] >> s & 255) - int(b.pixels[i] >> s & 255)));
     return worst;
 }
 
@@ -87,7 +88,8 @@ TEST(Encode, BmpDepthFollowsAlpha) {
 }
 
 TEST(Encode, DdsNamesItsFormat) {
-    for (uint32_t f : {render::kFormatDxt1, render::kFormatDxt2, render::kFormatDxt3, render::kFormatDxt4, render::kFormatDxt5}) {
+    for (uint32_t f : {render::kFormatDxt1, render::kFormatDxt2, render::kFormatDxt3,
+                       render::kFormatDxt4, render::kFormatDxt5}) {
         std::vector<uint8_t> dds;
         SaveOptions o;
         o.ddsFormat = f;
@@ -99,7 +101,7 @@ TEST(Encode, DdsNamesItsFormat) {
     }
     std::vector<uint8_t> plain;
     ASSERT_TRUE(Encode(FileFormat::kDds, Sample(true), plain));
-    EXPECT_EQ(Le32(plain, 88), 32u);          // bits per pixel
+    EXPECT_EQ(Le32(plain, 88), 32u);           // bits per pixel
     EXPECT_EQ(Le32(plain, 104), 0xFF000000u);  // alpha mask
     EXPECT_EQ(plain.size(), 128u + 13 * 7 * 4);
 }

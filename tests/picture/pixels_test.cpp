@@ -65,13 +65,16 @@ TEST(PixelFormats, RoundTripRepresentableColours) {
         uint32_t colour;
     };
     const Case cases[] = {
-        {render::kFormatA8R8G8B8, 0x80FF1020}, {render::kFormatX8R8G8B8, 0xFF123456}, {render::kFormatR8G8B8, 0xFF123456},
-        {render::kFormatR5G6B5, 0xFFF7E708},   {render::kFormatX1R5G5B5, 0xFFF70810}, {render::kFormatA1R5G5B5, 0x00F70810},
-        {render::kFormatA4R4G4B4, 0x8811FFEE}, {render::kFormatX4R4G4B4, 0xFF11FFEE}, {render::kFormatR3G3B2, 0xFF24DB55},
-        {render::kFormatA8, 0x7F000000},       {render::kFormatA8R3G3B2, 0x7F24DB55}, {render::kFormatA8B8G8R8, 0x80FF1020},
-        {render::kFormatX8B8G8R8, 0xFF102030}, {render::kFormatL8, 0xFF777777},       {render::kFormatA8L8, 0x40777777},
-        {render::kFormatA4L4, 0x44777777},     {render::kFormatA2R10G10B10, 0xFFFF0000},
-        {render::kFormatA2B10G10R10, 0x55FF00FF}, {render::kFormatA16B16G16R16, 0x80FF1020},
+        {render::kFormatA8R8G8B8, 0x80FF1020},     {render::kFormatX8R8G8B8, 0xFF123456},
+        {render::kFormatR8G8B8, 0xFF123456},       {render::kFormatR5G6B5, 0xFFF7E708},
+        {render::kFormatX1R5G5B5, 0xFFF70810},     {render::kFormatA1R5G5B5, 0x00F70810},
+        {render::kFormatA4R4G4B4, 0x8811FFEE},     {render::kFormatX4R4G4B4, 0xFF11FFEE},
+        {render::kFormatR3G3B2, 0xFF24DB55},       {render::kFormatA8, 0x7F000000},
+        {render::kFormatA8R3G3B2, 0x7F24DB55},     {render::kFormatA8B8G8R8, 0x80FF1020},
+        {render::kFormatX8B8G8R8, 0xFF102030},     {render::kFormatL8, 0xFF777777},
+        {render::kFormatA8L8, 0x40777777},         {render::kFormatA4L4, 0x44777777},
+        {render::kFormatA2R10G10B10, 0xFFFF0000},  {render::kFormatA2B10G10R10, 0x55FF00FF},
+        {render::kFormatA16B16G16R16, 0x80FF1020},
     };
     for (const Case& c : cases) {
         Bitmap one(1, 1, c.colour), back;
@@ -103,7 +106,8 @@ TEST(Dxt, BlocksRoundTrip) {
         cutout[i] = (i % 3 == 0) ? 0 : 0xFFFF0000;
         ramp[i] = (v << 24) | 0x00FF00;
     }
-    const uint32_t formats[] = {render::kFormatDxt1, render::kFormatDxt2, render::kFormatDxt3, render::kFormatDxt4, render::kFormatDxt5};
+    const uint32_t formats[] = {render::kFormatDxt1, render::kFormatDxt2, render::kFormatDxt3,
+                                render::kFormatDxt4, render::kFormatDxt5};
     for (uint32_t f : formats) {
         uint8_t block[16];
         Block out;

@@ -14,7 +14,7 @@ struct Vertex3 {
 constexpr uint32_t kBackground = 0xFF000000, kInk = 0xFFFFFFFF;
 
 class Clip : public DeviceTest {
-protected:
+  protected:
     void SetUp() override {
         Open(16, 16);
         device_->SetFVF(kFvfXyz | kFvfDiffuse);
@@ -32,9 +32,7 @@ protected:
         std::vector<uint32_t> image = PixelsWithOneAndTwoThreads([&] {
             device_->Clear(0, nullptr, kClearTarget, kBackground, 1.0f, 0);
             uint32_t count = uint32_t(type == kLineList ? v.size() / 2 : v.size() / 3);
-            EXPECT_EQ(device_->DrawPrimitiveUP(type, count, v.data(),
-                                               sizeof(Vertex3)),
-                      kOk);
+            EXPECT_EQ(device_->DrawPrimitiveUP(type, count, v.data(), sizeof(Vertex3)), kOk);
         });
         std::string mask;
         for (size_t i = 0; i < image.size(); ++i) {

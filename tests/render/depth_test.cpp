@@ -15,7 +15,7 @@ uint32_t Bits(float f) {
 }
 
 class Depth : public DeviceTest {
-protected:
+  protected:
     void SetUp() override {
         Open(4, 4);
         device_->SetRenderState(kRsLighting, 0);
@@ -33,8 +33,10 @@ protected:
         return lit == int(px.size());
     }
     bool Drawn(float z) {
-        ScreenVertex v[4] = {{-0.5f, -0.5f, z, 1, 0xFFFFFFFF}, {3.5f, -0.5f, z, 1, 0xFFFFFFFF},
-                             {-0.5f, 3.5f, z, 1, 0xFFFFFFFF}, {3.5f, 3.5f, z, 1, 0xFFFFFFFF}};
+        ScreenVertex v[4] = {{-0.5f, -0.5f, z, 1, 0xFFFFFFFF},
+                             {3.5f, -0.5f, z, 1, 0xFFFFFFFF},
+                             {-0.5f, 3.5f, z, 1, 0xFFFFFFFF},
+                             {3.5f, 3.5f, z, 1, 0xFFFFFFFF}};
         return Drawn(v);
     }
 };
@@ -45,13 +47,13 @@ TEST_F(Depth, FunctionsAndWritesInEveryFormat) {
         float z;
         bool drawn;
     } cases[] = {
-        {kCmpNever, 0.25f, false},       {kCmpAlways, 0.75f, true},
-        {kCmpLess, 0.25f, true},         {kCmpLess, 0.5f, false},
-        {kCmpEqual, 0.5f, true},         {kCmpEqual, 0.75f, false},
-        {kCmpLessEqual, 0.5f, true},     {kCmpLessEqual, 0.75f, false},
-        {kCmpGreater, 0.75f, true},      {kCmpGreater, 0.5f, false},
-        {kCmpNotEqual, 0.25f, true},     {kCmpNotEqual, 0.5f, false},
-        {kCmpGreaterEqual, 0.5f, true},  {kCmpGreaterEqual, 0.25f, false},
+        {kCmpNever, 0.25f, false},      {kCmpAlways, 0.75f, true},
+        {kCmpLess, 0.25f, true},        {kCmpLess, 0.5f, false},
+        {kCmpEqual, 0.5f, true},        {kCmpEqual, 0.75f, false},
+        {kCmpLessEqual, 0.5f, true},    {kCmpLessEqual, 0.75f, false},
+        {kCmpGreater, 0.75f, true},     {kCmpGreater, 0.5f, false},
+        {kCmpNotEqual, 0.25f, true},    {kCmpNotEqual, 0.5f, false},
+        {kCmpGreaterEqual, 0.5f, true}, {kCmpGreaterEqual, 0.25f, false},
     };
     for (Format format : {kFormatD16, kFormatD16Lockable, kFormatD24S8, kFormatD24X8, kFormatD32}) {
         Surface* depth = nullptr;
@@ -122,8 +124,10 @@ TEST_F(Depth, BiasAndSlopeScaledBias) {
         device_->SetRenderState(kRsZFunc, kCmpAlways);
         device_->SetRenderState(kRsZWriteEnable, 1);
         device_->Clear(0, nullptr, kClearZBuffer, 0, 1.0f, 0);
-        if (c.slope) Drawn(sloped);
-        else Drawn(0.5f);
+        if (c.slope)
+            Drawn(sloped);
+        else
+            Drawn(0.5f);
         device_->SetRenderState(kRsZFunc, kCmpLess);
         device_->SetRenderState(kRsDepthBias, Bits(c.bias));
         device_->SetRenderState(kRsSlopeScaleDepthBias, Bits(c.slopeScale));
@@ -141,15 +145,20 @@ TEST_F(Depth, ViewportDepthRange) {
     device_->SetRenderState(kRsZEnable, kZbTrue);
     struct Case {
         float minZ, maxZ, z, stored;
-    } cases[] = {{0, 1, 0.5f, 0.5f}, {0.2f, 0.6f, 0.5f, 0.4f}, {0.5f, 1, 0.2f, 0.6f}, {0, 0.25f, 0.8f, 0.2f}};
+    } cases[] = {{0, 1, 0.5f, 0.5f},
+                 {0.2f, 0.6f, 0.5f, 0.4f},
+                 {0.5f, 1, 0.2f, 0.6f},
+                 {0, 0.25f, 0.8f, 0.2f}};
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.minZ << ".." << c.maxZ << " z " << c.z);
         device_->Clear(0, nullptr, kClearZBuffer, 0, 1.0f, 0);
         Viewport vp{0, 0, 4, 4, c.minZ, c.maxZ};
         ASSERT_EQ(device_->SetViewport(&vp), kOk);
         // With no transforms, clip space is the world: this quad fills the view.
-        ColorVertex quad[4] = {{-1, 1, c.z, 0xFFFFFFFF}, {1, 1, c.z, 0xFFFFFFFF},
-                               {-1, -1, c.z, 0xFFFFFFFF}, {1, -1, c.z, 0xFFFFFFFF}};
+        ColorVertex quad[4] = {{-1, 1, c.z, 0xFFFFFFFF},
+                               {1, 1, c.z, 0xFFFFFFFF},
+                               {-1, -1, c.z, 0xFFFFFFFF},
+                               {1, -1, c.z, 0xFFFFFFFF}};
         device_->SetFVF(kColorFvf);
         device_->SetRenderState(kRsZFunc, kCmpAlways);
         device_->SetRenderState(kRsZWriteEnable, 1);

@@ -27,7 +27,7 @@ inline PresentParameters Params(uint32_t w, uint32_t h, Format f = kFormatX8R8G8
 }
 
 class DeviceTest : public ::testing::Test {
-protected:
+  protected:
     void Open(uint32_t w, uint32_t h, Format f = kFormatX8R8G8B8, bool depth = false) {
         system_ = CreateSystem(kSdkVersion);
         ASSERT_NE(system_, nullptr);

@@ -14,7 +14,7 @@ struct FogVertex {
 };
 
 class Fog : public DeviceTest {
-protected:
+  protected:
     void SetUp() override {
         Open(16, 16);
         device_->SetFVF(kFvfXyz | kFvfDiffuse);
@@ -34,8 +34,10 @@ protected:
     }
     // The quad filling the screen at depth z; the centre pixel, the same with 1 or 2 threads.
     uint32_t Draw(float z) {
-        FogVertex v[4] = {{-z, -z, z, 0xFFFFFFFF}, {-z, z, z, 0xFFFFFFFF},
-                          {z, -z, z, 0xFFFFFFFF}, {z, z, z, 0xFFFFFFFF}};
+        FogVertex v[4] = {{-z, -z, z, 0xFFFFFFFF},
+                          {-z, z, z, 0xFFFFFFFF},
+                          {z, -z, z, 0xFFFFFFFF},
+                          {z, z, z, 0xFFFFFFFF}};
         std::vector<uint32_t> image = PixelsWithOneAndTwoThreads([&] {
             device_->Clear(0, nullptr, kClearTarget, 0xFF000000, 1.0f, 0);
             EXPECT_EQ(device_->DrawPrimitiveUP(kTriangleStrip, 2, v, sizeof(FogVertex)), kOk);

@@ -15,7 +15,7 @@ constexpr uint32_t kInk = 0xFFFFFFFF;
 // World, view and projection stay identity: clip space is the position itself, so on the
 // 16 x 16 target screen x = (x + 1) * 8 and screen y = (1 - y) * 8.
 class GuardBand : public DeviceTest {
-protected:
+  protected:
     void SetUp() override {
         Open(16, 16, kFormatX8R8G8B8);
         device_->SetFVF(kFvfXyz | kFvfDiffuse);
@@ -49,7 +49,8 @@ TEST_F(GuardBand, TriangleFarOutsideEachSideDrawsItsVisiblePart) {
         {"right", AtScreen(12, 4), AtScreen(12, 12), AtScreen(kFar, 4), 12, 4, 16, 12},
         {"top", AtScreen(4, 4), AtScreen(12, 4), AtScreen(4, -kFar), 4, 0, 12, 4},
         {"bottom", AtScreen(4, 12), AtScreen(12, 12), AtScreen(4, kFar), 4, 12, 12, 16},
-        {"all far left", AtScreen(-kFar, 0), AtScreen(-kFar, 16), AtScreen(-kFar / 2, 8), 0, 0, 0, 0},
+        {"all far left", AtScreen(-kFar, 0), AtScreen(-kFar, 16), AtScreen(-kFar / 2, 8), 0, 0, 0,
+         0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.side);
@@ -60,8 +61,9 @@ TEST_F(GuardBand, TriangleFarOutsideEachSideDrawsItsVisiblePart) {
 // A quad whose depth runs from 0.5 at the left edge to 1.5 at the right: only the part
 // before the far plane (z <= 1, the left half) is drawn.
 TEST_F(GuardBand, FarPlaneCutsAQuad) {
-    std::vector<Vertex3> quad = {AtScreen(0, 0, 0.5f),  AtScreen(16, 0, 1.5f), AtScreen(0, 16, 0.5f),
-                                 AtScreen(16, 0, 1.5f), AtScreen(16, 16, 1.5f), AtScreen(0, 16, 0.5f)};
+    std::vector<Vertex3> quad = {AtScreen(0, 0, 0.5f),   AtScreen(16, 0, 1.5f),
+                                 AtScreen(0, 16, 0.5f),  AtScreen(16, 0, 1.5f),
+                                 AtScreen(16, 16, 1.5f), AtScreen(0, 16, 0.5f)};
     EXPECT_EQ(Draw(quad), BlockMask(16, 16, 0, 0, 8, 16));
 }
 

@@ -15,7 +15,7 @@ struct LitVertex {
 };
 
 class Lighting : public DeviceTest {
-protected:
+  protected:
     void SetUp() override {
         Open(16, 16);
         device_->SetFVF(kFvfXyz | kFvfNormal | kFvfDiffuse);

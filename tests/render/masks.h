@@ -23,7 +23,8 @@ inline std::string Mask(const std::vector<uint32_t>& pixels, int width,
 inline std::string BlockMask(int width, int height, int x0, int y0, int x1, int y1) {
     std::string mask;
     for (int y = 0; y < height; ++y) {
-        for (int x = 0; x < width; ++x) mask += (x >= x0 && x < x1 && y >= y0 && y < y1) ? '#' : '.';
+        for (int x = 0; x < width; ++x)
+            mask += (x >= x0 && x < x1 && y >= y0 && y < y1) ? '#' : '.';
         mask += '\n';
     }
     return mask;

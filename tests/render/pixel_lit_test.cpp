@@ -27,25 +27,35 @@ struct Variant {
     uint32_t zFunc;
     bool zWrite;
     uint32_t alphaOp, alphaArg1;
-    bool fast;  // the lit stage takes this state
+    bool fast;            // the lit stage takes this state
     bool volume = false;  // a 4 x 4 x 4 volume texture instead
 };
 
 const Variant kVariants[] = {
-    {"bench state", kFormatX8R8G8B8, kFilterLinear, kAddressWrap, 16, 16, true, true, kCmpLessEqual, true, kTopSelectArg1, kTaTexture, true},
-    {"alpha target, texture times diffuse alpha", kFormatA8R8G8B8, kFilterLinear, kAddressWrap, 16, 16, true, true, kCmpLessEqual, true, kTopModulate, kTaTexture, true},
-    {"diffuse alpha", kFormatA8R8G8B8, kFilterLinear, kAddressWrap, 16, 16, true, true, kCmpLessEqual, true, kTopSelectArg1, kTaDiffuse, true},
-    {"point, clamp, odd sizes", kFormatX8R8G8B8, kFilterPoint, kAddressClamp, 12, 10, true, true, kCmpLessEqual, true, kTopSelectArg1, kTaTexture, true},
-    {"linear wrap of odd sizes", kFormatX8R8G8B8, kFilterLinear, kAddressWrap, 12, 10, true, true, kCmpLessEqual, true, kTopSelectArg1, kTaTexture, true},
-    {"no specular, no fog", kFormatX8R8G8B8, kFilterLinear, kAddressWrap, 16, 16, false, false, kCmpLessEqual, true, kTopSelectArg1, kTaTexture, true},
-    {"less, no depth writes", kFormatX8R8G8B8, kFilterLinear, kAddressWrap, 16, 16, true, true, kCmpLess, false, kTopSelectArg1, kTaTexture, true},
-    {"volume (general stage)", kFormatX8R8G8B8, kFilterLinear, kAddressWrap, 4, 4, true, true, kCmpLessEqual, true, kTopSelectArg1, kTaTexture, false, true},
-    {"always (general stage)", kFormatX8R8G8B8, kFilterLinear, kAddressWrap, 16, 16, true, true, kCmpAlways, true, kTopSelectArg1, kTaTexture, false},
-    {"mirror (general stage)", kFormatX8R8G8B8, kFilterLinear, kAddressMirror, 16, 16, true, true, kCmpLessEqual, true, kTopSelectArg1, kTaTexture, false},
+    {"bench state", kFormatX8R8G8B8, kFilterLinear, kAddressWrap, 16, 16, true, true, kCmpLessEqual,
+     true, kTopSelectArg1, kTaTexture, true},
+    {"alpha target, texture times diffuse alpha", kFormatA8R8G8B8, kFilterLinear, kAddressWrap, 16,
+     16, true, true, kCmpLessEqual, true, kTopModulate, kTaTexture, true},
+    {"diffuse alpha", kFormatA8R8G8B8, kFilterLinear, kAddressWrap, 16, 16, true, true,
+     kCmpLessEqual, true, kTopSelectArg1, kTaDiffuse, true},
+    {"point, clamp, odd sizes", kFormatX8R8G8B8, kFilterPoint, kAddressClamp, 12, 10, true, true,
+     kCmpLessEqual, true, kTopSelectArg1, kTaTexture, true},
+    {"linear wrap of odd sizes", kFormatX8R8G8B8, kFilterLinear, kAddressWrap, 12, 10, true, true,
+     kCmpLessEqual, true, kTopSelectArg1, kTaTexture, true},
+    {"no specular, no fog", kFormatX8R8G8B8, kFilterLinear, kAddressWrap, 16, 16, false, false,
+     kCmpLessEqual, true, kTopSelectArg1, kTaTexture, true},
+    {"less, no depth writes", kFormatX8R8G8B8, kFilterLinear, kAddressWrap, 16, 16, true, true,
+     kCmpLess, false, kTopSelectArg1, kTaTexture, true},
+    {"volume (general stage)", kFormatX8R8G8B8, kFilterLinear, kAddressWrap, 4, 4, true, true,
+     kCmpLessEqual, true, kTopSelectArg1, kTaTexture, false, true},
+    {"always (general stage)", kFormatX8R8G8B8, kFilterLinear, kAddressWrap, 16, 16, true, true,
+     kCmpAlways, true, kTopSelectArg1, kTaTexture, false},
+    {"mirror (general stage)", kFormatX8R8G8B8, kFilterLinear, kAddressMirror, 16, 16, true, true,
+     kCmpLessEqual, true, kTopSelectArg1, kTaTexture, false},
 };
 
 class PixelLit : public DeviceTest {
-protected:
+  protected:
     // Three overlapping lit spheres, textured and fogged, drawn twice (the second pass
     // meets the first one's depth).
     std::vector<uint32_t> Draw(const Variant& v, int threads, bool fast) {
@@ -55,24 +65,30 @@ protected:
         BaseTexture* texture = nullptr;
         if (v.volume) {
             VolumeTexture* volume = nullptr;
-            EXPECT_EQ(device_->CreateVolumeTexture(4, 4, 4, 1, 0, kFormatA8R8G8B8, kPoolManaged, &volume), kOk);
+            EXPECT_EQ(
+                device_->CreateVolumeTexture(4, 4, 4, 1, 0, kFormatA8R8G8B8, kPoolManaged, &volume),
+                kOk);
             LockedBox box{};
             volume->LockBox(0, &box, nullptr, 0);
             for (int z = 0; z < 4; ++z)
                 for (int y = 0; y < 4; ++y)
                     for (int x = 0; x < 4; ++x)
-                        reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(box.bits) + z * box.slicePitch +
-                                                    y * box.rowPitch)[x] = rng();
+                        reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(box.bits) +
+                                                    z * box.slicePitch + y * box.rowPitch)[x] =
+                            rng();
             volume->UnlockBox(0);
             texture = volume;
         } else {
             Texture* plain = nullptr;
-            EXPECT_EQ(device_->CreateTexture(v.texW, v.texH, 1, 0, kFormatA8R8G8B8, kPoolManaged, &plain), kOk);
+            EXPECT_EQ(
+                device_->CreateTexture(v.texW, v.texH, 1, 0, kFormatA8R8G8B8, kPoolManaged, &plain),
+                kOk);
             LockedRect lr{};
             plain->LockRect(0, &lr, nullptr, 0);
             for (uint32_t y = 0; y < v.texH; ++y)
                 for (uint32_t x = 0; x < v.texW; ++x)
-                    reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(lr.bits) + y * lr.pitch)[x] = rng();
+                    reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(lr.bits) + y * lr.pitch)[x] =
+                        rng();
             plain->UnlockRect(0);
             texture = plain;
         }
@@ -136,22 +152,27 @@ protected:
         for (int i = 0; i <= 8; ++i)
             for (int j = 0; j <= 12; ++j) {
                 float theta = 3.14159265f * float(i) / 8, phi = 6.2831853f * float(j) / 12;
-                float x = std::sin(theta) * std::cos(phi), y = std::cos(theta), z = std::sin(theta) * std::sin(phi);
-                sphere.push_back({x, y, z, x, y, z, 3.0f * float(j) / 12 - 1.0f, 2.0f * float(i) / 8});
+                float x = std::sin(theta) * std::cos(phi), y = std::cos(theta),
+                      z = std::sin(theta) * std::sin(phi);
+                sphere.push_back(
+                    {x, y, z, x, y, z, 3.0f * float(j) / 12 - 1.0f, 2.0f * float(i) / 8});
             }
         std::vector<uint16_t> indices;
         for (int i = 0; i < 8; ++i)
             for (int j = 0; j < 12; ++j) {
-                uint16_t a = uint16_t(i * 13 + j), b = uint16_t(a + 1), c = uint16_t(a + 13), e = uint16_t(c + 1);
+                uint16_t a = uint16_t(i * 13 + j), b = uint16_t(a + 1), c = uint16_t(a + 13),
+                         e = uint16_t(c + 1);
                 indices.insert(indices.end(), {a, b, c, b, e, c});
             }
         d->Clear(0, nullptr, kClearTarget | kClearZBuffer, 0xFF102030, 1.0f, 0);
         for (int pass = 0; pass < 2; ++pass)
             for (int k = 0; k < 3; ++k) {
                 set(kTransformWorld, math::RotationY(0.5f * float(k + pass)) *
-                                         math::Translation(float(k) * 0.9f - 0.9f, 0.1f * float(k), float(k) * 0.7f));
-                d->DrawIndexedPrimitiveUP(kTriangleList, 0, uint32_t(sphere.size()), uint32_t(indices.size() / 3),
-                                          indices.data(), kFormatIndex16, sphere.data(), sizeof(LitVertex));
+                                         math::Translation(float(k) * 0.9f - 0.9f, 0.1f * float(k),
+                                                           float(k) * 0.7f));
+                d->DrawIndexedPrimitiveUP(kTriangleList, 0, uint32_t(sphere.size()),
+                                          uint32_t(indices.size() / 3), indices.data(),
+                                          kFormatIndex16, sphere.data(), sizeof(LitVertex));
             }
         if (fast) {
             raster::DrawState state;

@@ -28,20 +28,30 @@ struct Variant {
 };
 
 const Variant kVariants[] = {
-    {"font texture", kFormatX8R8G8B8, kFormatA4R4G4B4, kCmpAlways, 0, kFilterPoint, kAddressClamp, true},
-    {"font texture, alpha target", kFormatA8R8G8B8, kFormatA4R4G4B4, kCmpAlways, 0, kFilterPoint, kAddressClamp, true},
-    {"font texture, wrapped", kFormatX8R8G8B8, kFormatA4R4G4B4, kCmpAlways, 0, kFilterPoint, kAddressWrap, true},
-    {"alpha test greater", kFormatX8R8G8B8, kFormatA8R8G8B8, kCmpGreater, 0x80, kFilterPoint, kAddressClamp, true},
-    {"alpha test less-equal", kFormatA8R8G8B8, kFormatA4R4G4B4, kCmpLessEqual, 0x44, kFilterPoint, kAddressClamp, true},
-    {"alpha test equal", kFormatX8R8G8B8, kFormatA4R4G4B4, kCmpEqual, 0x88, kFilterPoint, kAddressClamp, true},
-    {"alpha test not equal", kFormatA8R8G8B8, kFormatA4R4G4B4, kCmpNotEqual, 0xFF, kFilterPoint, kAddressWrap, true},
-    {"alpha test never", kFormatX8R8G8B8, kFormatA4R4G4B4, kCmpNever, 0, kFilterPoint, kAddressClamp, true},
-    {"sprite texture (sprite stage)", kFormatX8R8G8B8, kFormatA8R8G8B8, kCmpAlways, 0, kFilterPoint, kAddressClamp, false},
-    {"linear (general stage)", kFormatX8R8G8B8, kFormatA4R4G4B4, kCmpGreater, 0x10, kFilterLinear, kAddressClamp, false},
+    {"font texture", kFormatX8R8G8B8, kFormatA4R4G4B4, kCmpAlways, 0, kFilterPoint, kAddressClamp,
+     true},
+    {"font texture, alpha target", kFormatA8R8G8B8, kFormatA4R4G4B4, kCmpAlways, 0, kFilterPoint,
+     kAddressClamp, true},
+    {"font texture, wrapped", kFormatX8R8G8B8, kFormatA4R4G4B4, kCmpAlways, 0, kFilterPoint,
+     kAddressWrap, true},
+    {"alpha test greater", kFormatX8R8G8B8, kFormatA8R8G8B8, kCmpGreater, 0x80, kFilterPoint,
+     kAddressClamp, true},
+    {"alpha test less-equal", kFormatA8R8G8B8, kFormatA4R4G4B4, kCmpLessEqual, 0x44, kFilterPoint,
+     kAddressClamp, true},
+    {"alpha test equal", kFormatX8R8G8B8, kFormatA4R4G4B4, kCmpEqual, 0x88, kFilterPoint,
+     kAddressClamp, true},
+    {"alpha test not equal", kFormatA8R8G8B8, kFormatA4R4G4B4, kCmpNotEqual, 0xFF, kFilterPoint,
+     kAddressWrap, true},
+    {"alpha test never", kFormatX8R8G8B8, kFormatA4R4G4B4, kCmpNever, 0, kFilterPoint,
+     kAddressClamp, true},
+    {"sprite texture (sprite stage)", kFormatX8R8G8B8, kFormatA8R8G8B8, kCmpAlways, 0, kFilterPoint,
+     kAddressClamp, false},
+    {"linear (general stage)", kFormatX8R8G8B8, kFormatA4R4G4B4, kCmpGreater, 0x10, kFilterLinear,
+     kAddressClamp, false},
 };
 
 class PixelText : public DeviceTest {
-protected:
+  protected:
     // Glyph-like texels: mostly empty or full cover, some part cover, random colours.
     Texture* MakeFont(Format format) {
         Texture* t = nullptr;
@@ -92,7 +102,8 @@ protected:
         // The background: a gradient with alpha, so blending shows every channel.
         for (uint32_t y = 0; y < kH; ++y) {
             Rect r{0, int32_t(y), int32_t(kW), int32_t(y + 1)};
-            d->ColorFill(back_, &r, (y * 4) << 24 | (y * 3) << 16 | (255 - y * 2) << 8 | (y * 7 & 255));
+            d->ColorFill(back_, &r,
+                         (y * 4) << 24 | (y * 3) << 16 | (255 - y * 2) << 8 | (y * 7 & 255));
         }
         background_ = Pixels();
 
@@ -115,7 +126,9 @@ protected:
         // Fifty characters to a draw, as text is drawn.
         for (size_t first = 0; first < quads.size(); first += 300) {
             uint32_t count = uint32_t(std::min<size_t>(300, quads.size() - first));
-            EXPECT_EQ(d->DrawPrimitiveUP(kTriangleList, count / 3, quads.data() + first, sizeof(GlyphVertex)), kOk);
+            EXPECT_EQ(d->DrawPrimitiveUP(kTriangleList, count / 3, quads.data() + first,
+                                         sizeof(GlyphVertex)),
+                      kOk);
         }
         raster::DrawState state;
         EXPECT_TRUE(raster::Compile(d, state, true));

@@ -31,7 +31,7 @@ uint32_t Bits(float f) {
 }
 
 class PointSprites : public DeviceTest {
-protected:
+  protected:
     void SetUp() override {
         Open(16, 16);
         device_->SetRenderState(kRsLighting, 0);
@@ -116,10 +116,13 @@ TEST_F(PointSprites, SpriteTextureCoordinatesSpanThePoint) {
     ASSERT_EQ(device_->CreateTexture(4, 4, 1, 0, kFormatX8R8G8B8, kPoolManaged, &t), kOk);
     LockedRect lr{};
     ASSERT_EQ(t->LockRect(0, &lr, nullptr, 0), kOk);
-    auto texel = [](int i, int j) { return 0xFF000000u | uint32_t(i * 60 + 10) << 16 | uint32_t(j * 60 + 10); };
+    auto texel = [](int i, int j) {
+        return 0xFF000000u | uint32_t(i * 60 + 10) << 16 | uint32_t(j * 60 + 10);
+    };
     for (int j = 0; j < 4; ++j)
         for (int i = 0; i < 4; ++i)
-            reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(lr.bits) + j * lr.pitch)[i] = texel(i, j);
+            reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(lr.bits) + j * lr.pitch)[i] =
+                texel(i, j);
     t->UnlockRect(0);
     device_->SetTexture(0, t);
     States(1, 1, 64, true, 0, 0, 1);
@@ -128,14 +131,15 @@ TEST_F(PointSprites, SpriteTextureCoordinatesSpanThePoint) {
     for (bool sprite : {true, false}) {
         device_->SetRenderState(kRsPointSpriteEnable, sprite);
         for (bool pretransformed : {true, false}) {
-            SCOPED_TRACE(std::string(sprite ? "sprite" : "plain") + (pretransformed ? " screen" : " world"));
+            SCOPED_TRACE(std::string(sprite ? "sprite" : "plain") +
+                         (pretransformed ? " screen" : " world"));
             std::vector<uint32_t> image =
                 pretransformed ? Draw(kFvfXyzRhw | kFvfPointSize | kFvfDiffuse | kFvfTex1, screen)
                                : Draw(kFvfXyz | kFvfDiffuse | kFvfTex1, world);
             for (int y = 0; y < 16; ++y)
                 for (int x = 0; x < 16; ++x) {
                     bool in = x >= 4 && x < 12 && y >= 4 && y < 12;
-                    uint32_t want = !in ? kBackground
+                    uint32_t want = !in      ? kBackground
                                     : sprite ? texel((x - 4) / 2, (y - 4) / 2)
                                              : texel(3, 2);
                     ASSERT_EQ(image[size_t(y) * 16 + x] | 0xFF000000u, want) << x << "," << y;

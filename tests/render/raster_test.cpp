@@ -16,7 +16,7 @@ struct SpriteVertex {
 constexpr uint32_t kSpriteFvf = kFvfXyzRhw | kFvfDiffuse | kFvfTex1;
 
 class Raster : public DeviceTest {
-protected:
+  protected:
     void SetUp() override {
         Open(8, 8);
         device_->Clear(0, nullptr, kClearTarget, kBackground, 1.0f, 0);
@@ -32,7 +32,8 @@ protected:
         LockedRect lr{};
         EXPECT_EQ(t->LockRect(0, &lr, nullptr, 0), kOk);
         for (uint32_t y = 0; y < h; ++y)
-            WriteRowArgb(format, texels.data() + y * w, static_cast<uint8_t*>(lr.bits) + y * lr.pitch, w);
+            WriteRowArgb(format, texels.data() + y * w,
+                         static_cast<uint8_t*>(lr.bits) + y * lr.pitch, w);
         t->UnlockRect(0);
         return t;
     }
@@ -176,13 +177,16 @@ TEST_F(Raster, SharedEdgesAreDrawnOnceAndQuadEdgesFollowTheTopLeftRule) {
 
 TEST_F(Raster, CullingByWinding) {
     device_->SetTexture(0, nullptr);
-    SpriteVertex cw[3] = {{0, 0, 0, 1, 0xFFFFFFFF, 0, 0}, {8, 0, 0, 1, 0xFFFFFFFF, 0, 0},
+    SpriteVertex cw[3] = {{0, 0, 0, 1, 0xFFFFFFFF, 0, 0},
+                          {8, 0, 0, 1, 0xFFFFFFFF, 0, 0},
                           {0, 8, 0, 1, 0xFFFFFFFF, 0, 0}};
     SpriteVertex ccw[3] = {cw[0], cw[2], cw[1]};
     struct Case {
         uint32_t cull;
         bool cwDrawn, ccwDrawn;
-    } cases[] = {{kCullNone, true, true}, {kCullCounterClockwise, true, false}, {kCullClockwise, false, true}};
+    } cases[] = {{kCullNone, true, true},
+                 {kCullCounterClockwise, true, false},
+                 {kCullClockwise, false, true}};
     for (const Case& c : cases) {
         device_->SetRenderState(kRsCullMode, c.cull);
         device_->Clear(0, nullptr, kClearTarget, 0, 1.0f, 0);
@@ -225,7 +229,8 @@ TEST_F(Raster, DepthTestKeepsTheNearerWhateverTheOrder) {
             bool nearOne = (k == order);
             float z = nearOne ? 0.25f : 0.75f;
             uint32_t c = nearOne ? 0xFF00FF00 : 0xFFFF0000;
-            SpriteVertex v[3] = {{0, 0, z, 1, c, 0, 0}, {8, 0, z, 1, c, 0, 0}, {0, 8, z, 1, c, 0, 0}};
+            SpriteVertex v[3] = {
+                {0, 0, z, 1, c, 0, 0}, {8, 0, z, 1, c, 0, 0}, {0, 8, z, 1, c, 0, 0}};
             device_->DrawPrimitiveUP(kTriangleList, 1, v, sizeof(SpriteVertex));
         }
         EXPECT_EQ(PixelAt(1, 1), 0xFF00FF00u) << order;
@@ -250,10 +255,11 @@ TEST_F(Raster, TextureFormatsSampleAsTheirColours) {
     struct Case {
         Format format;
         uint32_t written, sampled;
-    } cases[] = {{kFormatX8R8G8B8, 0x00123456, 0xFF123456}, {kFormatR5G6B5, 0xFFFF0000, 0xFFFF0000},
-                 {kFormatA1R5G5B5, 0x00FFFFFF, 0x00FFFFFF}, {kFormatA4R4G4B4, 0x80FF8000, 0x88FF8800},
-                 {kFormatL8, 0xFF404040, 0xFF404040},       {kFormatA8, 0x80FFFFFF, 0x80000000},
-                 {kFormatR8G8B8, 0xFF010203, 0xFF010203}};
+    } cases[] = {
+        {kFormatX8R8G8B8, 0x00123456, 0xFF123456}, {kFormatR5G6B5, 0xFFFF0000, 0xFFFF0000},
+        {kFormatA1R5G5B5, 0x00FFFFFF, 0x00FFFFFF}, {kFormatA4R4G4B4, 0x80FF8000, 0x88FF8800},
+        {kFormatL8, 0xFF404040, 0xFF404040},       {kFormatA8, 0x80FFFFFF, 0x80000000},
+        {kFormatR8G8B8, 0xFF010203, 0xFF010203}};
     for (const Case& c : cases) {
         Texture* t = MakeTexture(1, 1, {c.written}, c.format);
         device_->SetTexture(0, t);
@@ -287,7 +293,8 @@ TEST_F(Raster, DxtBlocksSampleDecoded) {
 TEST_F(Raster, ATextureDrawnIntoIsSampledAfterThatDrawing) {
     for (Format format : {kFormatA8R8G8B8, kFormatR5G6B5}) {
         Texture* t = nullptr;
-        ASSERT_EQ(device_->CreateTexture(4, 4, 1, kUsageRenderTarget, format, kPoolDefault, &t), kOk);
+        ASSERT_EQ(device_->CreateTexture(4, 4, 1, kUsageRenderTarget, format, kPoolDefault, &t),
+                  kOk);
         Surface* level = nullptr;
         ASSERT_EQ(t->GetSurfaceLevel(0, &level), kOk);
         SpriteStates(false);
@@ -323,7 +330,9 @@ TEST_F(Raster, ATextureSampledThenDrawnIntoIsSampledAsItWas) {
     for (int threads : {1, 2}) {
         device_->SetWorkerThreads(threads);
         Texture* t = nullptr;
-        ASSERT_EQ(device_->CreateTexture(16, 16, 1, kUsageRenderTarget, kFormatA8R8G8B8, kPoolDefault, &t), kOk);
+        ASSERT_EQ(device_->CreateTexture(16, 16, 1, kUsageRenderTarget, kFormatA8R8G8B8,
+                                         kPoolDefault, &t),
+                  kOk);
         Surface* level = nullptr;
         ASSERT_EQ(t->GetSurfaceLevel(0, &level), kOk);
         device_->SetRenderTarget(0, level);
@@ -363,7 +372,8 @@ TEST_F(Raster, QuadsOfListedTrianglesMatchTheirTrianglesDrawnAlone) {
         return SpriteVertex{x - 0.5f, y - 0.5f, 0.5f, 1.0f, 0xC0FFFFFF, u, v};
     };
     // Left-bottom, left-top, right-bottom, right-top of a quad, and the orders to list them.
-    const SpriteVertex q[4] = {corner(1, 6, 0, 1), corner(1, 1, 0, 0), corner(6, 6, 1, 1), corner(6, 1, 1, 0)};
+    const SpriteVertex q[4] = {corner(1, 6, 0, 1), corner(1, 1, 0, 0), corner(6, 6, 1, 1),
+                               corner(6, 1, 1, 0)};
     const int orders[][6] = {
         {0, 1, 2, 3, 2, 1},  // the text module's order
         {1, 3, 0, 0, 3, 2},  // the other diagonal
@@ -377,12 +387,16 @@ TEST_F(Raster, QuadsOfListedTrianglesMatchTheirTrianglesDrawnAlone) {
             SpriteVertex listed[6];
             for (int k = 0; k < 6; ++k) listed[k] = q[order[k]];
             device_->Clear(0, nullptr, kClearTarget, kBackground, 1.0f, 0);
-            ASSERT_EQ(device_->DrawPrimitiveUP(kTriangleList, 2, listed, sizeof(SpriteVertex)), kOk);
+            ASSERT_EQ(device_->DrawPrimitiveUP(kTriangleList, 2, listed, sizeof(SpriteVertex)),
+                      kOk);
             std::vector<uint32_t> together = Pixels();
             device_->Clear(0, nullptr, kClearTarget, kBackground, 1.0f, 0);
-            ASSERT_EQ(device_->DrawPrimitiveUP(kTriangleList, 1, listed, sizeof(SpriteVertex)), kOk);
-            ASSERT_EQ(device_->DrawPrimitiveUP(kTriangleList, 1, listed + 3, sizeof(SpriteVertex)), kOk);
-            EXPECT_EQ(together, Pixels()) << "cull " << cull << " order " << order[0] << order[1] << order[2];
+            ASSERT_EQ(device_->DrawPrimitiveUP(kTriangleList, 1, listed, sizeof(SpriteVertex)),
+                      kOk);
+            ASSERT_EQ(device_->DrawPrimitiveUP(kTriangleList, 1, listed + 3, sizeof(SpriteVertex)),
+                      kOk);
+            EXPECT_EQ(together, Pixels())
+                << "cull " << cull << " order " << order[0] << order[1] << order[2];
         }
     }
     t->Release();

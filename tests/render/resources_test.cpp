@@ -75,12 +75,14 @@ TEST_F(Resources, MipChainsHalveDownToOne) {
 TEST_F(Resources, BadSizesAndFormatsAreRefused) {
     Open(4, 4);
     Texture* t = nullptr;
-    EXPECT_EQ(device_->CreateTexture(0, 4, 1, 0, kFormatA8R8G8B8, kPoolManaged, &t), kErrInvalidCall);
+    EXPECT_EQ(device_->CreateTexture(0, 4, 1, 0, kFormatA8R8G8B8, kPoolManaged, &t),
+              kErrInvalidCall);
     EXPECT_EQ(device_->CreateTexture(1 << 20, 4, 1, 0, kFormatA8R8G8B8, kPoolManaged, &t),
               kErrInvalidCall);
     EXPECT_EQ(device_->CreateTexture(4, 4, 1, 0, kFormatD24S8, kPoolManaged, &t), kErrInvalidCall);
-    EXPECT_EQ(device_->CreateTexture(4, 4, 1, kUsageRenderTarget, kFormatA8R8G8B8, kPoolManaged, &t),
-              kErrInvalidCall);
+    EXPECT_EQ(
+        device_->CreateTexture(4, 4, 1, kUsageRenderTarget, kFormatA8R8G8B8, kPoolManaged, &t),
+        kErrInvalidCall);
     EXPECT_EQ(t, nullptr);
 }
 
@@ -89,9 +91,9 @@ TEST_F(Resources, ResetLosesDefaultPoolAndKeepsManaged) {
     Texture* managed = nullptr;
     Texture* target = nullptr;
     ASSERT_EQ(device_->CreateTexture(2, 2, 1, 0, kFormatA8R8G8B8, kPoolManaged, &managed), kOk);
-    ASSERT_EQ(device_->CreateTexture(2, 2, 1, kUsageRenderTarget, kFormatA8R8G8B8, kPoolDefault,
-                                     &target),
-              kOk);
+    ASSERT_EQ(
+        device_->CreateTexture(2, 2, 1, kUsageRenderTarget, kFormatA8R8G8B8, kPoolDefault, &target),
+        kOk);
     LockedRect lr{};
     ASSERT_EQ(managed->LockRect(0, &lr, nullptr, 0), kOk);
     static_cast<uint32_t*>(lr.bits)[0] = 0xDEADBEEF;
@@ -148,7 +150,8 @@ TEST_F(Resources, StateBlocksRecordCaptureAndApply) {
 TEST_F(Resources, CopiesBetweenSurfaces) {
     Open(4, 4);
     Surface* sys = nullptr;
-    ASSERT_EQ(device_->CreateOffscreenPlainSurface(4, 4, kFormatX8R8G8B8, kPoolSystemMem, &sys), kOk);
+    ASSERT_EQ(device_->CreateOffscreenPlainSurface(4, 4, kFormatX8R8G8B8, kPoolSystemMem, &sys),
+              kOk);
     device_->Clear(0, nullptr, kClearTarget, 0xFF123456, 1.0f, 0);
     ASSERT_EQ(device_->GetRenderTargetData(back_, sys), kOk);
     LockedRect lr{};
@@ -191,10 +194,12 @@ TEST(RenderSystem, AdapterAndFormats) {
     s->FailNextCreateDevice(kErrNotAvailable, 1);
     PresentParameters p = Params(4, 4);
     Device* d = nullptr;
-    EXPECT_EQ(s->CreateDevice(0, kDeviceHardware, FakeWindow(), kCreateHardwareVertexProcessing, &p, &d),
-              kErrNotAvailable);
-    EXPECT_EQ(s->CreateDevice(0, kDeviceHardware, FakeWindow(), kCreateHardwareVertexProcessing, &p, &d),
-              kOk);
+    EXPECT_EQ(
+        s->CreateDevice(0, kDeviceHardware, FakeWindow(), kCreateHardwareVertexProcessing, &p, &d),
+        kErrNotAvailable);
+    EXPECT_EQ(
+        s->CreateDevice(0, kDeviceHardware, FakeWindow(), kCreateHardwareVertexProcessing, &p, &d),
+        kOk);
     d->Release();
     s->Release();
 }

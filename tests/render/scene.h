@@ -53,8 +53,10 @@ inline std::vector<ColorVertex> Box(float x0, float y0, float z0, float x1, floa
 // The rectangle [x0, x1) x [y0, y1) of pixels at depth z, clockwise.
 inline void ScreenRect(Device* device, float x0, float y0, float x1, float y1, float z,
                        uint32_t color) {
-    ScreenVertex v[4] = {{x0 - 0.5f, y0 - 0.5f, z, 1, color}, {x1 - 0.5f, y0 - 0.5f, z, 1, color},
-                         {x0 - 0.5f, y1 - 0.5f, z, 1, color}, {x1 - 0.5f, y1 - 0.5f, z, 1, color}};
+    ScreenVertex v[4] = {{x0 - 0.5f, y0 - 0.5f, z, 1, color},
+                         {x1 - 0.5f, y0 - 0.5f, z, 1, color},
+                         {x0 - 0.5f, y1 - 0.5f, z, 1, color},
+                         {x1 - 0.5f, y1 - 0.5f, z, 1, color}};
     device->SetFVF(kScreenFvf);
     device->DrawPrimitiveUP(kTriangleStrip, 2, v, sizeof(ScreenVertex));
 }

@@ -14,7 +14,7 @@ struct LitVertex {
 };
 
 class Shading : public DeviceTest {
-protected:
+  protected:
     void SetUp() override {
         Open(16, 16);
         device_->SetFVF(kFvfXyz | kFvfNormal);
@@ -67,9 +67,13 @@ TEST_F(Shading, FlatTakesTheProvokingVertexsLitColours) {
         std::vector<std::array<int, 4>> triangles;
     } cases[] = {
         {"list", kTriangleList, {v[0], v[2], v[5], v[2], v[3], v[5]}, {{0, 1, 2, 0}, {3, 4, 5, 3}}},
-        {"strip", kTriangleStrip, {v[0], v[5], v[1], v[4], v[2], v[3]},
+        {"strip",
+         kTriangleStrip,
+         {v[0], v[5], v[1], v[4], v[2], v[3]},
          {{0, 1, 2, 0}, {2, 1, 3, 1}, {2, 3, 4, 2}, {4, 3, 5, 3}}},
-        {"fan", kTriangleFan, {v[0], v[1], v[2], v[3], v[4], v[5]},
+        {"fan",
+         kTriangleFan,
+         {v[0], v[1], v[2], v[3], v[4], v[5]},
          {{0, 1, 2, 1}, {0, 2, 3, 2}, {0, 3, 4, 3}, {0, 4, 5, 4}}},
     };
     for (const Case& c : cases) {
@@ -97,7 +101,7 @@ TEST_F(Shading, FlatTakesTheProvokingVertexsLitColours) {
 // upper left, a green point light to the right with attenuation and a blue spot light
 // from below, with specular; pinned by checksum and spot-checked.
 class LitSphere : public DeviceTest {
-protected:
+  protected:
     void SetUp() override { Open(24, 24, kFormatX8R8G8B8, true); }
 };
 
@@ -151,7 +155,8 @@ TEST_F(LitSphere, ThreeLightsGolden) {
     // Rings of latitude from the top (j = 0) to the bottom (j = 12), 16 steps of longitude.
     auto at = [](int i, int j) {
         float theta = 3.14159265f * float(j) / 12, phi = 6.2831853f * float(i) / 16;
-        float x = std::sin(theta) * std::cos(phi), y = std::cos(theta), z = std::sin(theta) * std::sin(phi);
+        float x = std::sin(theta) * std::cos(phi), y = std::cos(theta),
+              z = std::sin(theta) * std::sin(phi);
         return LitVertex{x, y, z, x, y, z};
     };
     std::vector<LitVertex> v;
@@ -161,7 +166,8 @@ TEST_F(LitSphere, ThreeLightsGolden) {
                 v.push_back(at(i + di, j + dj));
     std::vector<uint32_t> image = PixelsWithOneAndTwoThreads([&] {
         device_->Clear(0, nullptr, kClearTarget | kClearZBuffer, 0xFF000000, 1.0f, 0);
-        EXPECT_EQ(device_->DrawPrimitiveUP(kTriangleList, uint32_t(v.size() / 3), v.data(), sizeof(LitVertex)),
+        EXPECT_EQ(device_->DrawPrimitiveUP(kTriangleList, uint32_t(v.size() / 3), v.data(),
+                                           sizeof(LitVertex)),
                   kOk);
     });
     uint32_t hash = 2166136261u;

@@ -11,7 +11,7 @@ namespace nk::render::test {
 namespace {
 
 class Stencil : public DeviceTest {
-protected:
+  protected:
     void SetUp() override {
         Open(4, 4, kFormatX8R8G8B8, true);
         device_->SetRenderState(kRsLighting, 0);
@@ -54,43 +54,59 @@ TEST_F(Stencil, FunctionsOperationsMasksAndFaces) {
         {"less fails", 5, 5, 0xFF, 0xFF, kCmpLess, kStencilIncr, 1, 1, false, kCw, false, 6},
         {"equal passes", 5, 5, 0xFF, 0xFF, kCmpEqual, 1, 1, kStencilIncr, false, kCw, true, 6},
         {"equal fails", 4, 5, 0xFF, 0xFF, kCmpEqual, kStencilDecr, 1, 1, false, kCw, false, 3},
-        {"less-equal passes", 5, 5, 0xFF, 0xFF, kCmpLessEqual, 1, 1, kStencilZero, false, kCw, true, 0},
-        {"less-equal fails", 4, 5, 0xFF, 0xFF, kCmpLessEqual, kStencilZero, 1, 1, false, kCw, false, 0},
+        {"less-equal passes", 5, 5, 0xFF, 0xFF, kCmpLessEqual, 1, 1, kStencilZero, false, kCw, true,
+         0},
+        {"less-equal fails", 4, 5, 0xFF, 0xFF, kCmpLessEqual, kStencilZero, 1, 1, false, kCw, false,
+         0},
         {"greater passes", 4, 5, 0xFF, 0xFF, kCmpGreater, 1, 1, kStencilZero, false, kCw, true, 0},
         {"greater fails", 5, 5, 0xFF, 0xFF, kCmpGreater, kStencilZero, 1, 1, false, kCw, false, 0},
-        {"not-equal passes", 4, 5, 0xFF, 0xFF, kCmpNotEqual, 1, 1, kStencilZero, false, kCw, true, 0},
-        {"not-equal fails", 5, 5, 0xFF, 0xFF, kCmpNotEqual, kStencilZero, 1, 1, false, kCw, false, 0},
-        {"greater-equal passes", 5, 5, 0xFF, 0xFF, kCmpGreaterEqual, 1, 1, kStencilZero, false, kCw, true, 0},
-        {"greater-equal fails", 6, 5, 0xFF, 0xFF, kCmpGreaterEqual, kStencilZero, 1, 1, false, kCw, false, 0},
+        {"not-equal passes", 4, 5, 0xFF, 0xFF, kCmpNotEqual, 1, 1, kStencilZero, false, kCw, true,
+         0},
+        {"not-equal fails", 5, 5, 0xFF, 0xFF, kCmpNotEqual, kStencilZero, 1, 1, false, kCw, false,
+         0},
+        {"greater-equal passes", 5, 5, 0xFF, 0xFF, kCmpGreaterEqual, 1, 1, kStencilZero, false, kCw,
+         true, 0},
+        {"greater-equal fails", 6, 5, 0xFF, 0xFF, kCmpGreaterEqual, kStencilZero, 1, 1, false, kCw,
+         false, 0},
         // Operations on passing.
         {"keep", 7, 1, 0xFF, 0xFF, kCmpAlways, 1, 1, kStencilKeep, false, kCw, true, 7},
-        {"increment saturates", 255, 1, 0xFF, 0xFF, kCmpAlways, 1, 1, kStencilIncrSat, false, kCw, true, 255},
-        {"increment saturating", 7, 1, 0xFF, 0xFF, kCmpAlways, 1, 1, kStencilIncrSat, false, kCw, true, 8},
-        {"decrement saturates", 0, 1, 0xFF, 0xFF, kCmpAlways, 1, 1, kStencilDecrSat, false, kCw, true, 0},
-        {"decrement saturating", 8, 1, 0xFF, 0xFF, kCmpAlways, 1, 1, kStencilDecrSat, false, kCw, true, 7},
+        {"increment saturates", 255, 1, 0xFF, 0xFF, kCmpAlways, 1, 1, kStencilIncrSat, false, kCw,
+         true, 255},
+        {"increment saturating", 7, 1, 0xFF, 0xFF, kCmpAlways, 1, 1, kStencilIncrSat, false, kCw,
+         true, 8},
+        {"decrement saturates", 0, 1, 0xFF, 0xFF, kCmpAlways, 1, 1, kStencilDecrSat, false, kCw,
+         true, 0},
+        {"decrement saturating", 8, 1, 0xFF, 0xFF, kCmpAlways, 1, 1, kStencilDecrSat, false, kCw,
+         true, 7},
         {"invert", 0x0F, 1, 0xFF, 0xFF, kCmpAlways, 1, 1, kStencilInvert, false, kCw, true, 0xF0},
-        {"increment wraps", 255, 1, 0xFF, 0xFF, kCmpAlways, 1, 1, kStencilIncr, false, kCw, true, 0},
-        {"decrement wraps", 0, 1, 0xFF, 0xFF, kCmpAlways, 1, 1, kStencilDecr, false, kCw, true, 255},
+        {"increment wraps", 255, 1, 0xFF, 0xFF, kCmpAlways, 1, 1, kStencilIncr, false, kCw, true,
+         0},
+        {"decrement wraps", 0, 1, 0xFF, 0xFF, kCmpAlways, 1, 1, kStencilDecr, false, kCw, true,
+         255},
         // Depth failures take the depth-fail operation; a stencil failure comes first.
-        {"depth fails", 3, 1, 0xFF, 0xFF, kCmpAlways, 1, kStencilIncr, kStencilZero, true, kCw, false, 4},
-        {"stencil before depth", 3, 9, 0xFF, 0xFF, kCmpNever, kStencilReplace, kStencilZero, 1, true, kCw,
-         false, 9},
+        {"depth fails", 3, 1, 0xFF, 0xFF, kCmpAlways, 1, kStencilIncr, kStencilZero, true, kCw,
+         false, 4},
+        {"stencil before depth", 3, 9, 0xFF, 0xFF, kCmpNever, kStencilReplace, kStencilZero, 1,
+         true, kCw, false, 9},
         // Masks: the test sees only the read-mask bits, writes change only write-mask bits.
-        {"read mask", 0x25, 0x15, 0x0F, 0xFF, kCmpEqual, 1, 1, kStencilKeep, false, kCw, true, 0x25},
-        {"read mask on the reference", 0x05, 0x15, 0x0F, 0xFF, kCmpEqual, 1, 1, kStencilKeep, false, kCw,
-         true, 0x05},
-        {"write mask", 0x12, 0xAB, 0xFF, 0xF0, kCmpAlways, 1, 1, kStencilReplace, false, kCw, true, 0xA2},
-        {"write mask on a failure", 0x12, 0xAB, 0xFF, 0x0F, kCmpNever, kStencilInvert, 1, 1, false, kCw,
-         false, 0x1D},
+        {"read mask", 0x25, 0x15, 0x0F, 0xFF, kCmpEqual, 1, 1, kStencilKeep, false, kCw, true,
+         0x25},
+        {"read mask on the reference", 0x05, 0x15, 0x0F, 0xFF, kCmpEqual, 1, 1, kStencilKeep, false,
+         kCw, true, 0x05},
+        {"write mask", 0x12, 0xAB, 0xFF, 0xF0, kCmpAlways, 1, 1, kStencilReplace, false, kCw, true,
+         0xA2},
+        {"write mask on a failure", 0x12, 0xAB, 0xFF, 0x0F, kCmpNever, kStencilInvert, 1, 1, false,
+         kCw, false, 0x1D},
         // A negative reference is its low bits (shadow layers count below zero).
-        {"negative reference", 255, 0xFFFFFFFF, 0xFFFFFFFF, 0xFFFFFFFF, kCmpEqual, 1, 1, kStencilZero,
-         false, kCw, true, 0},
+        {"negative reference", 255, 0xFFFFFFFF, 0xFFFFFFFF, 0xFFFFFFFF, kCmpEqual, 1, 1,
+         kStencilZero, false, kCw, true, 0},
         // Counter-clockwise faces take their own operations only in two-sided mode.
-        {"two-sided back face", 5, 1, 0xFF, 0xFF, kCmpAlways, 1, 1, kStencilDecr, false, kCcwTwoSided,
-         true, 6},
-        {"two-sided front face", 5, 1, 0xFF, 0xFF, kCmpAlways, 1, 1, kStencilDecr, false, kCw, true, 4},
-        {"one-sided back face", 5, 1, 0xFF, 0xFF, kCmpAlways, 1, 1, kStencilDecr, false, kCcwOneSided,
-         true, 4},
+        {"two-sided back face", 5, 1, 0xFF, 0xFF, kCmpAlways, 1, 1, kStencilDecr, false,
+         kCcwTwoSided, true, 6},
+        {"two-sided front face", 5, 1, 0xFF, 0xFF, kCmpAlways, 1, 1, kStencilDecr, false, kCw, true,
+         4},
+        {"one-sided back face", 5, 1, 0xFF, 0xFF, kCmpAlways, 1, 1, kStencilDecr, false,
+         kCcwOneSided, true, 4},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -166,7 +182,8 @@ TEST_F(Stencil, WireframeAndPointsTakeTheirTriangleFace) {
             device_->SetRenderState(kRsCcwStencilFunc, kCmpAlways);
             device_->SetRenderState(kRsCcwStencilPass, kStencilIncr);
             device_->SetRenderState(kRsFillMode, fill);
-            ScreenVertex v[3] = {{0, 0, 0.5f, 1, 0xFFFFFFFF}, {3, 0, 0.5f, 1, 0xFFFFFFFF},
+            ScreenVertex v[3] = {{0, 0, 0.5f, 1, 0xFFFFFFFF},
+                                 {3, 0, 0.5f, 1, 0xFFFFFFFF},
                                  {0, 3, 0.5f, 1, 0xFFFFFFFF}};
             if (!clockwise) std::swap(v[1], v[2]);
             device_->SetFVF(kScreenFvf);
@@ -179,7 +196,7 @@ TEST_F(Stencil, WireframeAndPointsTakeTheirTriangleFace) {
 }
 
 class ShadowVolume : public DeviceTest {
-protected:
+  protected:
     void SetUp() override {
         Open(16, 16, kFormatX8R8G8B8, true);
         device_->SetRenderState(kRsLighting, 0);
@@ -232,7 +249,8 @@ TEST_F(ShadowVolume, CountedVolumeMasksTheShadowedWall) {
                                             << ", fast paths " << fast);
             device_->SetWorkerThreads(threads);
             device_->Core().pipeline->SetFastPaths(fast);
-            device_->Clear(0, nullptr, kClearTarget | kClearZBuffer | kClearStencil, 0xFF000000, 1.0f, 0);
+            device_->Clear(0, nullptr, kClearTarget | kClearZBuffer | kClearStencil, 0xFF000000,
+                           1.0f, 0);
             device_->SetRenderState(kRsZWriteEnable, 1);
             Scene();
 

@@ -19,7 +19,7 @@ Matrix ToMatrix(const math::Matrix& m) {
 }
 
 class Streams : public DeviceTest {
-protected:
+  protected:
     void SetUp() override {
         Open(16, 16, kFormatA8R8G8B8);
         device_->SetRenderState(kRsLighting, 0);
@@ -82,7 +82,8 @@ TEST_F(Streams, EveryElementTypeAsAColour) {
     float f4[4] = {0.2f, 0.4f, 0.6f, 0.8f};
     int16_t s4[4] = {0, 1, 0, 1}, s4n[4] = {32767, 0, -32767, 32767}, s2[2] = {1, 0};
     uint16_t u4n[4] = {65535, 0, 65535, 0}, u2n[2] = {0, 65535};
-    uint16_t h4[4] = {Half(0.5f), Half(0.25f), Half(1), Half(0.125f)}, h2[2] = {Half(1), Half(0.5f)};
+    uint16_t h4[4] = {Half(0.5f), Half(0.25f), Half(1), Half(0.125f)},
+             h2[2] = {Half(1), Half(0.5f)};
     uint32_t udec3 = 1u | 0u << 10 | 1u << 20, dec3n = 511u | 0u << 10 | 511u << 20;
     Case cases[] = {
         {"float1", kDeclFloat1, bytesOf(f4[0]), 0x330000},
@@ -105,8 +106,8 @@ TEST_F(Streams, EveryElementTypeAsAColour) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        device_->SetVertexDeclaration(Declaration({{0, 0, kDeclFloat3, 0, kUsagePosition, 0},
-                                                   {0, 12, c.type, 0, kUsageColor, 0}}));
+        device_->SetVertexDeclaration(Declaration(
+            {{0, 0, kDeclFloat3, 0, kUsagePosition, 0}, {0, 12, c.type, 0, kUsageColor, 0}}));
         std::vector<uint8_t> vertices;
         for (auto [x, y] : {std::pair{-1.0f, 1.0f}, {1.0f, 1.0f}, {-1.0f, -1.0f}, {1.0f, -1.0f}}) {
             float p[3] = {x, y, 0.5f};
@@ -137,7 +138,8 @@ TEST_F(Streams, TwoStreamsDrawAsOneStreamFormat) {
     LockedRect lr{};
     ASSERT_EQ(t->LockRect(0, &lr, nullptr, 0), kOk);
     const uint32_t texels[4] = {0xFFFFFFFF, 0xFF80FF80, 0xFFFF8080, 0xFF8080FF};
-    for (int j = 0; j < 2; ++j) std::memcpy(static_cast<uint8_t*>(lr.bits) + j * lr.pitch, texels + 2 * j, 8);
+    for (int j = 0; j < 2; ++j)
+        std::memcpy(static_cast<uint8_t*>(lr.bits) + j * lr.pitch, texels + 2 * j, 8);
     t->UnlockRect(0);
     device_->SetTexture(0, t);
     const FvfVertex quad[4] = {{-0.9f, 0.8f, 0.5f, 0xFFFF0000, 0, 0},
@@ -156,7 +158,8 @@ TEST_F(Streams, TwoStreamsDrawAsOneStreamFormat) {
     VertexBuffer* single = Buffer(quad, sizeof quad);
     device_->SetFVF(kFvfXyz | kFvfDiffuse | kFvfTex1);
     device_->SetStreamSource(0, single, 0, sizeof(FvfVertex));
-    std::vector<uint32_t> want = Image([&] { EXPECT_EQ(device_->DrawPrimitive(kTriangleStrip, 0, 2), kOk); });
+    std::vector<uint32_t> want =
+        Image([&] { EXPECT_EQ(device_->DrawPrimitive(kTriangleStrip, 0, 2), kOk); });
     EXPECT_NE(want[8 * 16 + 8], kBackground);
 
     // Stream 1: 8 bytes of padding, then per vertex 4 unused bytes, the colour, u, v.
@@ -172,8 +175,9 @@ TEST_F(Streams, TwoStreamsDrawAsOneStreamFormat) {
     device_->SetStreamSource(0, Buffer(positions, sizeof positions), 0, 12);
     device_->SetStreamSource(1, Buffer(second.data(), second.size()), 8, 16);
     EXPECT_EQ(Image([&] { EXPECT_EQ(device_->DrawPrimitive(kTriangleStrip, 0, 2), kOk); }), want);
-    EXPECT_EQ(Image([&] { EXPECT_EQ(device_->DrawIndexedPrimitive(kTriangleList, 0, 0, 4, 0, 2), kOk); }),
-              want);
+    EXPECT_EQ(
+        Image([&] { EXPECT_EQ(device_->DrawIndexedPrimitive(kTriangleList, 0, 0, 4, 0, 2), kOk); }),
+        want);
 
     // A stream the declaration reads must be bound, not locked, and wide enough.
     device_->SetStreamSource(1, buffers_.back(), 8, 8);
@@ -203,7 +207,9 @@ TEST_F(Streams, LayoutFollowsTheDeclarationInForce) {
     for (auto [x, y] : {std::pair{-1.0f, 1.0f}, {1.0f, 1.0f}, {-1.0f, -1.0f}, {1.0f, -1.0f}})
         quad.push_back({x, y, 0.5f, 0xFF102030, 0xFF405060});
     auto centre = [&] {
-        return Image([&] { device_->DrawPrimitiveUP(kTriangleStrip, 2, quad.data(), sizeof(Vertex)); })[8 * 16 + 8];
+        return Image([&] {
+            device_->DrawPrimitiveUP(kTriangleStrip, 2, quad.data(), sizeof(Vertex));
+        })[8 * 16 + 8];
     };
     auto declaration = [](uint16_t colourAt) {
         return std::vector<VertexElement>{{0, 0, kDeclFloat3, 0, kUsagePosition, 0},
@@ -214,7 +220,8 @@ TEST_F(Streams, LayoutFollowsTheDeclarationInForce) {
     device_->SetVertexDeclaration(first);
     EXPECT_EQ(centre(), 0xFF102030u);
     device_->SetVertexDeclaration(noPosition);
-    EXPECT_EQ(device_->DrawPrimitiveUP(kTriangleStrip, 2, quad.data(), sizeof(Vertex)), kErrInvalidCall);
+    EXPECT_EQ(device_->DrawPrimitiveUP(kTriangleStrip, 2, quad.data(), sizeof(Vertex)),
+              kErrInvalidCall);
     device_->SetVertexDeclaration(first);
     EXPECT_EQ(centre(), 0xFF102030u);
 
@@ -233,10 +240,11 @@ TEST_F(Streams, LayoutFollowsTheDeclarationInForce) {
 }
 
 class Blending : public Streams {
-protected:
+  protected:
     void SetUp() override {
         Streams::SetUp();
-        Matrix right = ToMatrix(math::Translation(1, 0, 0)), down = ToMatrix(math::Translation(0, -1, 0));
+        Matrix right = ToMatrix(math::Translation(1, 0, 0)),
+               down = ToMatrix(math::Translation(0, -1, 0));
         Matrix left = ToMatrix(math::Translation(-1, 0, 0));
         device_->SetTransform(kTransformWorld + 1, &right);
         device_->SetTransform(kTransformWorld + 2, &down);
@@ -276,14 +284,17 @@ TEST_F(Blending, WeightsMovePointsBetweenWorldMatrices) {
         SCOPED_TRACE(c.name);
         device_->SetRenderState(kRsVertexBlend, c.mode);
         Vertex v{-0.5f, 0.5f, 0.5f, {c.w[0], c.w[1], c.w[2]}, 0xFFFFFFFF};
-        auto at = Where(Image([&] { EXPECT_EQ(device_->DrawPrimitiveUP(kPointList, 1, &v, sizeof v), kOk); }));
-        if (c.x < 0) EXPECT_EQ(at, std::make_pair(-1, -1));  // off screen: world 3 takes it 8 left
-        else EXPECT_EQ(at, std::make_pair(c.x, c.y));
+        auto at = Where(
+            Image([&] { EXPECT_EQ(device_->DrawPrimitiveUP(kPointList, 1, &v, sizeof v), kOk); }));
+        if (c.x < 0)
+            EXPECT_EQ(at, std::make_pair(-1, -1));  // off screen: world 3 takes it 8 left
+        else
+            EXPECT_EQ(at, std::make_pair(c.x, c.y));
     }
     // The same half-way blend from a declaration with the weight in a second stream.
     float position[3] = {-0.5f, 0.5f, 0.5f}, weight = 0.5f;
-    device_->SetVertexDeclaration(Declaration({{0, 0, kDeclFloat3, 0, kUsagePosition, 0},
-                                               {1, 0, kDeclFloat1, 0, kUsageBlendWeight, 0}}));
+    device_->SetVertexDeclaration(Declaration(
+        {{0, 0, kDeclFloat3, 0, kUsagePosition, 0}, {1, 0, kDeclFloat1, 0, kUsageBlendWeight, 0}}));
     device_->SetStreamSource(0, Buffer(position, 12), 0, 12);
     device_->SetStreamSource(1, Buffer(&weight, 4), 0, 4);
     device_->SetRenderState(kRsVertexBlend, kVertexBlend1Weight);
@@ -305,7 +316,9 @@ TEST_F(Blending, TweeningMixesTwoPoses) {
         uint32_t bits;
         std::memcpy(&bits, &factor, 4);
         device_->SetRenderState(kRsTweenFactor, bits);
-        EXPECT_EQ(Where(Image([&] { EXPECT_EQ(device_->DrawPrimitiveUP(kPointList, 1, &v, sizeof v), kOk); })),
+        EXPECT_EQ(Where(Image([&] {
+                      EXPECT_EQ(device_->DrawPrimitiveUP(kPointList, 1, &v, sizeof v), kOk);
+                  })),
                   std::make_pair(at, at))
             << factor;
     }
@@ -326,15 +339,17 @@ TEST_F(Blending, IndicesPickTheMatrices) {
         uint8_t a, b;
         int x, y;
     } cases[] = {
-        {kVertexBlend1Weight, 0.5f, 1, 2, 8, 8},   // half right, half down
-        {kVertexBlend1Weight, 0.5f, 2, 0, 4, 8},   // half down
-        {kVertexBlend1Weight, 0.0f, 0, 1, 12, 4},  // all right
-        {kVertexBlend0Weights, 0.0f, 2, 1, 4, 12}, // one matrix: the first index, down
+        {kVertexBlend1Weight, 0.5f, 1, 2, 8, 8},    // half right, half down
+        {kVertexBlend1Weight, 0.5f, 2, 0, 4, 8},    // half down
+        {kVertexBlend1Weight, 0.0f, 0, 1, 12, 4},   // all right
+        {kVertexBlend0Weights, 0.0f, 2, 1, 4, 12},  // one matrix: the first index, down
     };
     for (const Case& c : cases) {
         device_->SetRenderState(kRsVertexBlend, c.mode);
         Vertex v{-0.5f, 0.5f, 0.5f, c.w, {c.a, c.b, 0, 0}, 0xFFFFFFFF};
-        EXPECT_EQ(Where(Image([&] { EXPECT_EQ(device_->DrawPrimitiveUP(kPointList, 1, &v, sizeof v), kOk); })),
+        EXPECT_EQ(Where(Image([&] {
+                      EXPECT_EQ(device_->DrawPrimitiveUP(kPointList, 1, &v, sizeof v), kOk);
+                  })),
                   std::make_pair(c.x, c.y))
             << int(c.a) << " " << int(c.b) << " " << c.w;
     }

@@ -13,7 +13,7 @@ struct TexVertex {
 };
 
 class Target : public DeviceTest {
-protected:
+  protected:
     void SetUp() override {
         Open(8, 8, kFormatX8R8G8B8, true);
         device_->SetFVF(kFvfXyzRhw | kFvfDiffuse | kFvfTex1);
@@ -27,8 +27,10 @@ protected:
     }
     // A rectangle of one colour at depth z, pixel-aligned.
     void Rect(float x0, float y0, float x1, float y1, float z, uint32_t color) {
-        TexVertex v[4] = {{x0, y0, z, 1, color, 0, 0}, {x1, y0, z, 1, color, 1, 0},
-                          {x0, y1, z, 1, color, 0, 1}, {x1, y1, z, 1, color, 1, 1}};
+        TexVertex v[4] = {{x0, y0, z, 1, color, 0, 0},
+                          {x1, y0, z, 1, color, 1, 0},
+                          {x0, y1, z, 1, color, 0, 1},
+                          {x1, y1, z, 1, color, 1, 1}};
         ASSERT_EQ(device_->DrawPrimitiveUP(kTriangleStrip, 2, v, sizeof(TexVertex)), kOk);
     }
     Viewport CurrentViewport() {
@@ -46,13 +48,14 @@ TEST_F(Target, DrawnTextureIsSampledByALaterDraw) {
             SCOPED_TRACE(testing::Message() << "format " << format << ", threads " << threads);
             device_->SetWorkerThreads(threads);
             Texture* texture = nullptr;
-            ASSERT_EQ(device_->CreateTexture(4, 4, 1, kUsageRenderTarget, format, kPoolDefault,
-                                             &texture),
-                      kOk);
+            ASSERT_EQ(
+                device_->CreateTexture(4, 4, 1, kUsageRenderTarget, format, kPoolDefault, &texture),
+                kOk);
             Surface *level = nullptr, *depth = nullptr, *screenDepth = nullptr;
             ASSERT_EQ(texture->GetSurfaceLevel(0, &level), kOk);
             // A depth surface larger than the target serves it (as one shared by several targets).
-            ASSERT_EQ(device_->CreateDepthStencilSurface(6, 5, kFormatD16, 0, 0, true, &depth), kOk);
+            ASSERT_EQ(device_->CreateDepthStencilSurface(6, 5, kFormatD16, 0, 0, true, &depth),
+                      kOk);
             ASSERT_EQ(device_->GetDepthStencilSurface(&screenDepth), kOk);
 
             for (int round = 0; round < 2; ++round) {

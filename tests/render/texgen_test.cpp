@@ -22,7 +22,7 @@ uint32_t TexelColor(int face, int x, int y) {
 }
 
 class TexGen : public DeviceTest {
-protected:
+  protected:
     void SetUp() override {
         Open(8, 8);
         device_->SetRenderState(kRsLighting, 0);
@@ -31,7 +31,8 @@ protected:
         device_->SetTextureStageState(0, kTssColorArg1, kTaTexture);
         device_->SetTextureStageState(0, kTssAlphaOp, kTopSelectArg1);
         device_->SetTextureStageState(0, kTssAlphaArg1, kTaTexture);
-        for (uint32_t k : {kSampMagFilter, kSampMinFilter}) device_->SetSamplerState(0, k, kFilterPoint);
+        for (uint32_t k : {kSampMagFilter, kSampMinFilter})
+            device_->SetSamplerState(0, k, kFilterPoint);
         device_->SetSamplerState(0, kSampMipFilter, kFilterNone);
     }
     void Address(uint32_t mode) {
@@ -46,7 +47,8 @@ protected:
         EXPECT_EQ(t->LockRect(0, &lr, nullptr, 0), kOk);
         for (int y = 0; y < 4; ++y)
             for (int x = 0; x < 4; ++x)
-                reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(lr.bits) + y * lr.pitch)[x] = TexelColor(0, x, y);
+                reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(lr.bits) + y * lr.pitch)[x] =
+                    TexelColor(0, x, y);
         t->UnlockRect(0);
         return t;
     }
@@ -79,7 +81,8 @@ protected:
 
 // The quad covering the 8 x 8 target with identity transforms. Pixel centres are on whole
 // screen coordinates, so it starts half a pixel (1/8 in x and y) before the first.
-constexpr float kCorners[4][2] = {{-1.125f, 1.125f}, {0.875f, 1.125f}, {-1.125f, -0.875f}, {0.875f, -0.875f}};
+constexpr float kCorners[4][2] = {
+    {-1.125f, 1.125f}, {0.875f, 1.125f}, {-1.125f, -0.875f}, {0.875f, -0.875f}};
 
 struct TexVertex {
     float x, y, z, u, v;
@@ -94,22 +97,48 @@ TEST_F(TexGen, TextureTransformScalesOffsetsAndProjects) {
         Matrix m;
         float su, ou, sv, ov;  // expected: u' = su * u + ou, v' = sv * v + ov
     } cases[] = {
-        {"disabled: the matrix is ignored", kTtfDisable,
-         {{{2, 0, 0, 0}, {0, 2, 0, 0}, {0.25f, 0.5f, 1, 0}, {0, 0, 0, 1}}}, 1, 0, 1, 0},
-        {"count 2: scale, offset from the third row", kTtfCount2,
-         {{{2, 0, 0, 0}, {0, 2, 0, 0}, {0.25f, 0.5f, 1, 0}, {0, 0, 0, 1}}}, 2, 0.25f, 2, 0.5f},
-        {"count 2: the fourth row does not act on a 2D set", kTtfCount2,
-         {{{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0.5f, 0.5f, 0, 1}}}, 1, 0, 1, 0},
-        {"count 3 projected: divided by the third", kTtfCount3 | kTtfProjected,
-         {{{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 2, 0}, {0, 0, 0, 1}}}, 0.5f, 0, 0.5f, 0},
-        {"count 4 projected: divided by the fourth", kTtfCount4 | kTtfProjected,
-         {{{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0.5f}, {0, 0, 0, 1}}}, 2, 0, 2, 0},
+        {"disabled: the matrix is ignored",
+         kTtfDisable,
+         {{{2, 0, 0, 0}, {0, 2, 0, 0}, {0.25f, 0.5f, 1, 0}, {0, 0, 0, 1}}},
+         1,
+         0,
+         1,
+         0},
+        {"count 2: scale, offset from the third row",
+         kTtfCount2,
+         {{{2, 0, 0, 0}, {0, 2, 0, 0}, {0.25f, 0.5f, 1, 0}, {0, 0, 0, 1}}},
+         2,
+         0.25f,
+         2,
+         0.5f},
+        {"count 2: the fourth row does not act on a 2D set",
+         kTtfCount2,
+         {{{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0.5f, 0.5f, 0, 1}}},
+         1,
+         0,
+         1,
+         0},
+        {"count 3 projected: divided by the third",
+         kTtfCount3 | kTtfProjected,
+         {{{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 2, 0}, {0, 0, 0, 1}}},
+         0.5f,
+         0,
+         0.5f,
+         0},
+        {"count 4 projected: divided by the fourth",
+         kTtfCount4 | kTtfProjected,
+         {{{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0.5f}, {0, 0, 0, 1}}},
+         2,
+         0,
+         2,
+         0},
     };
     Texture* t = Grid();
     device_->SetTexture(0, t);
     Address(kAddressWrap);
     TexVertex v[4];
-    for (int i = 0; i < 4; ++i) v[i] = {kCorners[i][0], kCorners[i][1], 0.5f, float(i & 1), float(i >> 1)};
+    for (int i = 0; i < 4; ++i)
+        v[i] = {kCorners[i][0], kCorners[i][1], 0.5f, float(i & 1), float(i >> 1)};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         device_->SetTransform(kTransformTexture0, &c.m);
@@ -130,8 +159,8 @@ struct NormalVertex {
 };
 
 // Sphere mapping as the object pipeline sets it up: camera-space normals scaled by a half,
-// v flipped, moved to the centre; and the sphere-map mode, which agrees with it. The view turns the normals; the projection undoes the
-// view, so the quad still fills the target.
+// v flipped, moved to the centre; and the sphere-map mode, which agrees with it. The view turns the
+// normals; the projection undoes the view, so the quad still fills the target.
 TEST_F(TexGen, SphereMapFromCameraSpaceNormals) {
     struct Case {
         const char* name;
@@ -187,12 +216,15 @@ TEST_F(TexGen, CubeReflectionPicksTheFaceTheReflectionPointsAt) {
         int face;
     } cases[] = {
         {"mirror facing the eye reflects back: -z", 0, 0, -1, 0, kCubeFaceNegativeZ},
-        {"mirror at 45 degrees to the right: +x", 0.70710678f, 0, -0.70710678f, 0, kCubeFacePositiveX},
-        {"mirror at 45 degrees to the left: -x", -0.70710678f, 0, -0.70710678f, 0, kCubeFaceNegativeX},
+        {"mirror at 45 degrees to the right: +x", 0.70710678f, 0, -0.70710678f, 0,
+         kCubeFacePositiveX},
+        {"mirror at 45 degrees to the left: -x", -0.70710678f, 0, -0.70710678f, 0,
+         kCubeFaceNegativeX},
         {"mirror tilted up: +y", 0, 0.70710678f, -0.70710678f, 0, kCubeFacePositiveY},
         {"mirror tilted down: -y", 0, -0.70710678f, -0.70710678f, 0, kCubeFaceNegativeY},
         {"edge-on mirror: the eye's direction, +z", 1, 0, 0, 0, kCubeFacePositiveZ},
-        {"the same mirror under a turned view, in world space: +x", 1, 0, 0, 1.5707964f, kCubeFacePositiveX},
+        {"the same mirror under a turned view, in world space: +x", 1, 0, 0, 1.5707964f,
+         kCubeFacePositiveX},
     };
     device_->SetRenderState(kRsLocalViewer, 0);
     device_->SetTextureStageState(0, kTssTextureTransformFlags, kTtfCount3);
@@ -204,7 +236,8 @@ TEST_F(TexGen, CubeReflectionPicksTheFaceTheReflectionPointsAt) {
         math::Matrix view = math::RotationY(c.yaw), inverse;
         ASSERT_TRUE(math::Inverse(view, &inverse));
         for (int k = 0; k < 3; ++k) inverse.m[3][k] = 0;
-        Matrix v = ToDevice(view), back = ToDevice(math::RotationY(-c.yaw)), tex = ToDevice(inverse);
+        Matrix v = ToDevice(view), back = ToDevice(math::RotationY(-c.yaw)),
+               tex = ToDevice(inverse);
         device_->SetTransform(kTransformView, &v);
         device_->SetTransform(kTransformProjection, &back);
         device_->SetTransform(kTransformTexture0, &tex);
@@ -257,7 +290,8 @@ TEST_F(TexGen, CubeLevelFollowsTheRateAcrossTheFace) {
             uint32_t edge = 16u >> l;
             for (uint32_t y = 0; y < edge; ++y)
                 for (uint32_t x = 0; x < edge; ++x)
-                    reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(lr.bits) + y * lr.pitch)[x] = TexelColor(0, l, 0);
+                    reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(lr.bits) + y * lr.pitch)[x] =
+                        TexelColor(0, l, 0);
             t->UnlockRect(CubeFace(f), l);
         }
     device_->SetTexture(0, t);
@@ -272,7 +306,8 @@ TEST_F(TexGen, CubeLevelFollowsTheRateAcrossTheFace) {
         device_->SetSamplerState(0, kSampMipFilter, c.mip);
         DirVertex v[4];
         for (int i = 0; i < 4; ++i)
-            v[i] = {kCorners[i][0], kCorners[i][1], 0.5f, (i & 1 ? 1 : -1) * c.k, (i >> 1 ? -1 : 1) * c.k, 1};
+            v[i] = {kCorners[i][0],         kCorners[i][1],          0.5f,
+                    (i & 1 ? 1 : -1) * c.k, (i >> 1 ? -1 : 1) * c.k, 1};
         std::vector<uint32_t> px = Draw(v, kFvfXyz | kFvfTex1 | FvfTexCoordSize3(0));
         for (uint32_t p : px) ASSERT_EQ(p, TexelColor(0, c.level, 0));
     }
@@ -284,7 +319,7 @@ TEST_F(TexGen, CubeLevelFollowsTheRateAcrossTheFace) {
 // and a dot product into the temp register, lerped back in. The image is the same with
 // 1 and 2 threads.
 class TextureScene : public DeviceTest {
-protected:
+  protected:
     void SetUp() override { Open(64, 48); }
 };
 
@@ -298,7 +333,8 @@ TEST_F(TextureScene, SameImageWithOneOrTwoThreads) {
     ASSERT_EQ(grid->LockRect(0, &lr, nullptr, 0), kOk);
     for (int y = 0; y < 4; ++y)
         for (int x = 0; x < 4; ++x)
-            reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(lr.bits) + y * lr.pitch)[x] = TexelColor(3, x, y);
+            reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(lr.bits) + y * lr.pitch)[x] =
+                TexelColor(3, x, y);
     grid->UnlockRect(0);
     CubeTexture* cube = nullptr;
     ASSERT_EQ(d->CreateCubeTexture(8, 0, 0, kFormatA8R8G8B8, kPoolManaged, &cube), kOk);
@@ -318,13 +354,15 @@ TEST_F(TextureScene, SameImageWithOneOrTwoThreads) {
     for (int z = 0; z < 4; ++z)
         for (int y = 0; y < 4; ++y)
             for (int x = 0; x < 4; ++x)
-                reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(box.bits) + z * box.slicePitch + y * box.rowPitch)[x] =
+                reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(box.bits) + z * box.slicePitch +
+                                            y * box.rowPitch)[x] =
                     0x80000000u | uint32_t(x * 80) << 16 | uint32_t(y * 80) << 8 | uint32_t(z * 80);
     volume->UnlockBox(0);
     BaseTexture* textures[3] = {grid, cube, volume};
     for (int i = 0; i < 3; ++i) {
         d->SetTexture(i, textures[i]);
-        for (uint32_t k : {kSampMagFilter, kSampMinFilter, kSampMipFilter}) d->SetSamplerState(i, k, kFilterLinear);
+        for (uint32_t k : {kSampMagFilter, kSampMinFilter, kSampMipFilter})
+            d->SetSamplerState(i, k, kFilterLinear);
     }
     Matrix sphere = {{{0.5f, 0, 0, 0}, {0, -0.5f, 0, 0}, {0, 0, 1, 0}, {0.5f, 0.5f, 0, 1}}};
     Matrix identity = {{{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}}};
@@ -373,7 +411,9 @@ TEST_F(TextureScene, SameImageWithOneOrTwoThreads) {
     d->SetFVF(kFvfXyz | kFvfNormal);
     std::vector<uint32_t> image = PixelsWithOneAndTwoThreads([&] {
         d->Clear(0, nullptr, kClearTarget, 0xFF102030, 1.0f, 0);
-        ASSERT_EQ(d->DrawPrimitiveUP(kTriangleList, uint32_t(v.size() / 3), v.data(), sizeof(NormalVertex)), kOk);
+        ASSERT_EQ(d->DrawPrimitiveUP(kTriangleList, uint32_t(v.size() / 3), v.data(),
+                                     sizeof(NormalVertex)),
+                  kOk);
     });
     std::set<uint32_t> colours(image.begin(), image.end());
     EXPECT_GT(colours.size(), 200u);

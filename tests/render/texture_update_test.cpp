@@ -13,7 +13,7 @@ struct Vertex {
 };
 
 class TextureUpdate : public DeviceTest {
-protected:
+  protected:
     void SetUp() override {
         Open(4, 4);
         device_->SetFVF(kFvfXyzRhw | kFvfDiffuse | kFvfTex1);
@@ -32,10 +32,12 @@ TEST_F(TextureUpdate, NewTexelsAreSampledByTheNextDraw) {
     struct Case {
         const char* name;
         Format format;
-    } cases[] = {{"A8R8G8B8", kFormatA8R8G8B8}, {"R5G6B5", kFormatR5G6B5}, {"X1R5G5B5", kFormatX1R5G5B5}};
+    } cases[] = {
+        {"A8R8G8B8", kFormatA8R8G8B8}, {"R5G6B5", kFormatR5G6B5}, {"X1R5G5B5", kFormatX1R5G5B5}};
     for (const Case& c : cases) {
         for (bool drawnBetween : {false, true}) {
-            SCOPED_TRACE(testing::Message() << c.name << (drawnBetween ? ", drawn off screen between" : ""));
+            SCOPED_TRACE(testing::Message()
+                         << c.name << (drawnBetween ? ", drawn off screen between" : ""));
             Texture* t = nullptr;
             ASSERT_EQ(device_->CreateTexture(1, 1, 1, 0, c.format, kPoolManaged, &t), kOk);
             device_->SetTexture(0, t);

@@ -11,7 +11,7 @@ uint32_t TexelColor(uint32_t x, uint32_t y, uint32_t z) {
 }
 
 class Volumes : public DeviceTest {
-protected:
+  protected:
     void SetUp() override { Open(4, 4); }
     // A 4 x 4 x 4 volume of TexelColor, written through one box lock.
     VolumeTexture* Make(Pool pool = kPoolManaged) {
@@ -115,7 +115,8 @@ TEST_F(Volumes, ALevelKeepsItsTextureAliveAndDefaultPoolIsLostOnReset) {
 TEST_F(Volumes, UpdateTextureCopiesASystemMemoryVolumeToTheDefaultPool) {
     VolumeTexture* source = Make(kPoolSystemMem);
     VolumeTexture* dest = nullptr;
-    ASSERT_EQ(device_->CreateVolumeTexture(4, 4, 4, 1, 0, kFormatA8R8G8B8, kPoolDefault, &dest), kOk);
+    ASSERT_EQ(device_->CreateVolumeTexture(4, 4, 4, 1, 0, kFormatA8R8G8B8, kPoolDefault, &dest),
+              kOk);
     ASSERT_EQ(device_->UpdateTexture(source, dest), kOk);
     LockedBox b{};
     Box last{3, 3, 4, 4, 3, 4};
@@ -132,7 +133,7 @@ struct VolumeVertex {
 
 // A screen-filling quad at one w: pixel (x, y) sits on texel (x, y) of the slices.
 class VolumeSampling : public Volumes {
-protected:
+  protected:
     void SetUp() override {
         Volumes::SetUp();
         device_->SetRenderState(kRsLighting, 0);
@@ -153,8 +154,10 @@ protected:
     std::vector<uint32_t> Draw(float w) {
         // Pixel centres are on whole screen coordinates: the quad starts half a pixel
         // (a quarter in x and y here) before the first.
-        VolumeVertex v[4] = {{-1.25f, 1.25f, 0.5f, 0, 0, w}, {0.75f, 1.25f, 0.5f, 1, 0, w},
-                             {-1.25f, -0.75f, 0.5f, 0, 1, w}, {0.75f, -0.75f, 0.5f, 1, 1, w}};
+        VolumeVertex v[4] = {{-1.25f, 1.25f, 0.5f, 0, 0, w},
+                             {0.75f, 1.25f, 0.5f, 1, 0, w},
+                             {-1.25f, -0.75f, 0.5f, 0, 1, w},
+                             {0.75f, -0.75f, 0.5f, 1, 1, w}};
         return PixelsWithOneAndTwoThreads([&] {
             EXPECT_EQ(device_->DrawPrimitiveUP(kTriangleStrip, 2, v, sizeof(VolumeVertex)), kOk);
         });
@@ -174,20 +177,23 @@ TEST_F(VolumeSampling, PointSamplesPickTheSliceByWAndItsAddressMode) {
         {"mirror", 1.375f, kAddressMirror, 2},    {"border", 1.375f, kAddressBorder, -1},
         {"clamp below", -0.5f, kAddressClamp, 0},
     };
-    for (uint32_t k : {kSampMagFilter, kSampMinFilter}) device_->SetSamplerState(0, k, kFilterPoint);
+    for (uint32_t k : {kSampMagFilter, kSampMinFilter})
+        device_->SetSamplerState(0, k, kFilterPoint);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         device_->SetSamplerState(0, kSampAddressW, c.address);
         std::vector<uint32_t> px = Draw(c.w);
         for (uint32_t y = 0; y < 4; ++y)
             for (uint32_t x = 0; x < 4; ++x)
-                ASSERT_EQ(px[y * 4 + x] & 0xFFFFFF,
-                          (c.slice < 0 ? 0xFF123456u : TexelColor(x, y, uint32_t(c.slice))) & 0xFFFFFF);
+                ASSERT_EQ(
+                    px[y * 4 + x] & 0xFFFFFF,
+                    (c.slice < 0 ? 0xFF123456u : TexelColor(x, y, uint32_t(c.slice))) & 0xFFFFFF);
     }
 }
 
 TEST_F(VolumeSampling, LinearFilteringBlendsNeighbouringSlices) {
-    for (uint32_t k : {kSampMagFilter, kSampMinFilter}) device_->SetSamplerState(0, k, kFilterLinear);
+    for (uint32_t k : {kSampMagFilter, kSampMinFilter})
+        device_->SetSamplerState(0, k, kFilterLinear);
     device_->SetSamplerState(0, kSampAddressW, kAddressClamp);
     // Halfway between the centres of slices 1 and 2; a quarter of the way from 2 to 3.
     std::vector<uint32_t> half = Draw(0.5f), quarter = Draw(0.6875f);
@@ -208,8 +214,14 @@ TEST_F(VolumeSampling, CompressedSlicesSampleDecoded) {
         LockedBox b{};
         ASSERT_EQ(dxt->LockBox(0, &b, &slice, 0), kOk);
         EXPECT_EQ(b.slicePitch, b.rowPitch);  // one row of blocks a slice
-        uint8_t block[8] = {uint8_t(colours[z]), uint8_t(colours[z] >> 8), uint8_t(colours[z]),
-                            uint8_t(colours[z] >> 8), 0, 0, 0, 0};
+        uint8_t block[8] = {uint8_t(colours[z]),
+                            uint8_t(colours[z] >> 8),
+                            uint8_t(colours[z]),
+                            uint8_t(colours[z] >> 8),
+                            0,
+                            0,
+                            0,
+                            0};
         std::memcpy(b.bits, block, 8);
         ASSERT_EQ(dxt->UnlockBox(0), kOk);
     }
@@ -217,7 +229,8 @@ TEST_F(VolumeSampling, CompressedSlicesSampleDecoded) {
     LockedBox b{};
     EXPECT_EQ(dxt->LockBox(0, &b, &misaligned, 0), kErrInvalidCall);
     device_->SetTexture(0, dxt);
-    for (uint32_t k : {kSampMagFilter, kSampMinFilter}) device_->SetSamplerState(0, k, kFilterPoint);
+    for (uint32_t k : {kSampMagFilter, kSampMinFilter})
+        device_->SetSamplerState(0, k, kFilterPoint);
     for (uint32_t p : Draw(0.25f)) EXPECT_EQ(p & 0xFFFFFF, 0xFF0000u);
     for (uint32_t p : Draw(0.75f)) EXPECT_EQ(p & 0xFFFFFF, 0x0000FFu);
     dxt->Release();
@@ -226,7 +239,8 @@ TEST_F(VolumeSampling, CompressedSlicesSampleDecoded) {
 // A mipmapped volume picks its level from the fastest of u, v and w across the screen.
 TEST_F(VolumeSampling, LevelFollowsTheFastestCoordinate) {
     VolumeTexture* mips = nullptr;
-    ASSERT_EQ(device_->CreateVolumeTexture(8, 8, 8, 0, 0, kFormatA8R8G8B8, kPoolManaged, &mips), kOk);
+    ASSERT_EQ(device_->CreateVolumeTexture(8, 8, 8, 0, 0, kFormatA8R8G8B8, kPoolManaged, &mips),
+              kOk);
     ASSERT_EQ(mips->GetLevelCount(), 4u);
     for (uint32_t l = 0; l < 4; ++l) {
         LockedBox b{};
@@ -240,7 +254,8 @@ TEST_F(VolumeSampling, LevelFollowsTheFastestCoordinate) {
         mips->UnlockBox(l);
     }
     device_->SetTexture(0, mips);
-    for (uint32_t k : {kSampMagFilter, kSampMinFilter, kSampMipFilter}) device_->SetSamplerState(0, k, kFilterPoint);
+    for (uint32_t k : {kSampMagFilter, kSampMinFilter, kSampMipFilter})
+        device_->SetSamplerState(0, k, kFilterPoint);
     struct Case {
         const char* name;
         float uv, w0, w1;  // u and v run 0..uv over the 4 pixels; w runs w0..w1 along x
@@ -252,8 +267,10 @@ TEST_F(VolumeSampling, LevelFollowsTheFastestCoordinate) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        VolumeVertex v[4] = {{-1.25f, 1.25f, 0.5f, 0, 0, c.w0}, {0.75f, 1.25f, 0.5f, c.uv, 0, c.w1},
-                             {-1.25f, -0.75f, 0.5f, 0, c.uv, c.w0}, {0.75f, -0.75f, 0.5f, c.uv, c.uv, c.w1}};
+        VolumeVertex v[4] = {{-1.25f, 1.25f, 0.5f, 0, 0, c.w0},
+                             {0.75f, 1.25f, 0.5f, c.uv, 0, c.w1},
+                             {-1.25f, -0.75f, 0.5f, 0, c.uv, c.w0},
+                             {0.75f, -0.75f, 0.5f, c.uv, c.uv, c.w1}};
         ASSERT_EQ(device_->DrawPrimitiveUP(kTriangleStrip, 2, v, sizeof(VolumeVertex)), kOk);
         for (uint32_t p : Pixels()) ASSERT_EQ(p, TexelColor(c.level, 0, 0));
     }

@@ -4,7 +4,7 @@ namespace nk::test {
 namespace {
 
 class DataTest : public RuntimeTest {
-protected:
+  protected:
     void SetUp() override {
         RuntimeTest::SetUp();
         SetDataTable(items, items + 5);

@@ -12,7 +12,7 @@ namespace {
 using V = std::vector<int>;
 
 class ArrayFileTest : public RuntimeTest {
-protected:
+  protected:
     void Write(const std::string& path, const std::string& bytes) {
         std::ofstream(path, std::ios::binary) << bytes;
     }
@@ -49,7 +49,7 @@ TEST_F(ArrayFileTest, BinaryRoundTrip) {
 TEST_F(ArrayFileTest, BinaryFileOfAnotherShapeLoadsNothing) {
     std::string path = TempFile("shape.arr");
     Write(path, Ints({1, 3, 0, 7, -1}));
-    ArrayBlock a = IntList({1, 2});        // other count
+    ArrayBlock a = IntList({1, 2});           // other count
     ArrayBlock f = DimArray(nullptr, 43, 2);  // other type
     LoadArray(path.c_str(), a);
     LoadArray(path.c_str(), f);

@@ -13,7 +13,7 @@
 namespace nk::test {
 
 class RuntimeTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         WireModules();
         SetErrorCell(&cell);
@@ -27,8 +27,10 @@ protected:
         return code;
     }
     static void TextService(char** text, uint32_t size) {
-        if (size) *text = static_cast<char*>(std::calloc(size, 1));
-        else std::free(*text);
+        if (size)
+            *text = static_cast<char*>(std::calloc(size, 1));
+        else
+            std::free(*text);
     }
 
     static runtime::ArrayHeader& Header(ArrayBlock block) { return *runtime::HeaderOf(block); }

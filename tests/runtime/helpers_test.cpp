@@ -28,7 +28,7 @@ TEST(Arithmetic, ZeroDivisorsGiveZero) {
 
 TEST(Arithmetic, PowersAndWrapping64) {
     EXPECT_EQ(PowerInteger(2, 10), 1024);
-    EXPECT_EQ(PowerInteger(2, -1), 0);   // 0.5 truncated
+    EXPECT_EQ(PowerInteger(2, -1), 0);        // 0.5 truncated
     EXPECT_EQ(PowerInteger(2, 40), INT_MIN);  // does not fit
     EXPECT_EQ(PowerFloat(9.0f, 0.5f), 3.0f);
     EXPECT_EQ(AddInt64(INT64_MAX, 1), INT64_MIN);

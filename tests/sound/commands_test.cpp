@@ -179,7 +179,8 @@ namespace nk::testing {
 namespace {
 
 TEST_F(Commands, TheGamesSoundsLoad) {
-    const char* files[] = {"lasergun.wav", "ant-oomf.wav", "ant-ee.wav", "ant-hey.wav", "ant-stop.wav"};
+    const char* files[] = {"lasergun.wav", "ant-oomf.wav", "ant-ee.wav", "ant-hey.wav",
+                           "ant-stop.wav"};
     int n = 1;
     for (const char* f : files) {
         LoadSound((std::string(NERIK_SOURCE_DIR) + "/game/media/" + f).c_str(), n);

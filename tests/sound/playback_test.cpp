@@ -109,7 +109,8 @@ TEST_F(Playback, CloneSharesTheDataAndStopsTheSource) {
     EXPECT_EQ(SoundExist(2), 1);
     EXPECT_EQ(SoundVolume(2), 50);
     EXPECT_EQ(SoundLooping(2), 1);
-    EXPECT_EQ(sound::State().bank.Find(2)->buffer->dataCopy, sound::State().bank.Find(1)->buffer->dataCopy);
+    EXPECT_EQ(sound::State().bank.Find(2)->buffer->dataCopy,
+              sound::State().bank.Find(1)->buffer->dataCopy);
     SetSoundVolume(2, 100);
     PlaySound(2, 20);
     auto out = Render(1);
@@ -145,7 +146,7 @@ TEST_F(Playback, SettingsReachTheMixer) {
     LoopSound(1);
     auto out = Render(100);
     EXPECT_NEAR(out[2 * 80], 0.5f * 0.0039810717f, 1e-7);  // −48 dB
-    EXPECT_EQ(out[2 * 80 + 1], 0.0f);                       // panned hard left
+    EXPECT_EQ(out[2 * 80 + 1], 0.0f);                      // panned hard left
     EXPECT_EQ(SoundPan(1), -10000);
 
     SetSoundSpeed(1, 22050);

@@ -16,7 +16,7 @@
 namespace nk::testing {
 
 class SoundModule : public ::testing::Test {
-protected:
+  protected:
     static constexpr int kRate = 44100;
 
     void SetUp() override {
@@ -47,14 +47,18 @@ protected:
         for (size_t i = 0; i < n; ++i) v[i] = int16_t(i);
         return v;
     }
-    static std::string Fixture(const char* name) { return std::string(NERIK_TEST_DATA) + "/sound/" + name; }
+    static std::string Fixture(const char* name) {
+        return std::string(NERIK_TEST_DATA) + "/sound/" + name;
+    }
 
     static std::vector<float> Render(size_t frames) {
         std::vector<float> out(frames * 2);
         audio::Render(out.data(), frames);
         return out;
     }
-    static audio::Buffer& BufferOf(int sound) { return sound::State().bank.Find(sound)->buffer->First(); }
+    static audio::Buffer& BufferOf(int sound) {
+        return sound::State().bank.Find(sound)->buffer->First();
+    }
     static uint32_t Cursor(int sound) {
         uint32_t play = 0;
         BufferOf(sound).GetCurrentPosition(&play, nullptr);

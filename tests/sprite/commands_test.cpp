@@ -82,8 +82,8 @@ TEST_F(SpriteTest, AnimatedSpriteShowsFramesOfItsSheet) {
 TEST_F(SpriteTest, CollisionCountsTouchingEdgesAndWalksTheBankInOrder) {
     MakeImage(1, 10, 10, 0xFFFF0000);
     Sprite(1, 0, 0, 1);
-    Sprite(2, 10, 0, 1);   // touches sprite 1's right edge
-    Sprite(3, 5, 5, 1);    // overlaps both
+    Sprite(2, 10, 0, 1);  // touches sprite 1's right edge
+    Sprite(3, 5, 5, 1);   // overlaps both
     Sprite(4, 100, 100, 1);
     EXPECT_EQ(SpriteCollision(1, 2), 1);
     EXPECT_EQ(SpriteCollision(1, 4), 0);

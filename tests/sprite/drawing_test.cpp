@@ -8,13 +8,15 @@ constexpr uint32_t kRed = 0xFFFF0000, kGreen = 0xFF00FF00, kBlue = 0xFF0000FF;
 TEST_F(SpriteTest, BackdropSpriteCoversTheScreenTexelForPixel) {
     picture::Bitmap b(640, 480);
     for (int y = 0; y < 480; ++y)
-        for (int x = 0; x < 640; ++x) b.at(x, y) = 0xFF000000u | (x & 0xFF) << 16 | (y & 0xFF) << 8 | 0x40;
+        for (int x = 0; x < 640; ++x)
+            b.at(x, y) = 0xFF000000u | (x & 0xFF) << 16 | (y & 0xFF) << 8 | 0x40;
     MakeImage(1, b, "backdrop.bmp");
     Sprite(1, 0, 0, 1);
     const picture::Bitmap f = Frame(0xFF123456);
     ASSERT_EQ(f.width, 640);
     for (int y = 0; y < 480; y += 7)
-        for (int x = 0; x < 640; x += 5) ASSERT_EQ(f.at(x, y) | 0xFF000000u, b.at(x, y)) << x << "," << y;
+        for (int x = 0; x < 640; x += 5)
+            ASSERT_EQ(f.at(x, y) | 0xFF000000u, b.at(x, y)) << x << "," << y;
 }
 
 TEST_F(SpriteTest, ColourKeyedPixelsShowWhatIsBehind) {

@@ -9,7 +9,7 @@
 namespace nk::test {
 
 class SpriteTest : public ImageTest {
-protected:
+  protected:
     void SetUp() override {
         ImageTest::SetUp();
         // Module settings start as in a fresh program.

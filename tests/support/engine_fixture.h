@@ -74,12 +74,13 @@ inline bool StartEngineOnce() {
 }
 
 class EngineTest : public ::testing::Test {
-protected:
+  protected:
     static void SetUpTestSuite() { StartEngineOnce(); }
 
     void SetUp() override {
         // The engine cannot start without a display module to draw on.
-        if (!Entries().module[kModuleDisplay].Constructor) GTEST_SKIP() << "no display module linked";
+        if (!Entries().module[kModuleDisplay].Constructor)
+            GTEST_SKIP() << "no display module linked";
         ASSERT_TRUE(StartEngineOnce());
         CoreData* core = GetCoreData();
         core->inkColour = 0xFFFFFFFF;

@@ -7,7 +7,7 @@ namespace nk::test {
 namespace {
 
 class ChecklistTest : public SystemTest {
-protected:
+  protected:
     // A checklist of capacity 4 holding two items: "alpha" (1, 2, 3, 4, 0.5, 1.5) and "" (5..8).
     void Fill(bool hasValues, bool hasStrings) {
         Release();
@@ -51,9 +51,7 @@ protected:
     int StringCode(int index) {
         char* text = ChecklistString(nullptr, index);
         int code = TakeError();
-        if (code) {
-            EXPECT_EQ(text, nullptr);
-        }
+        if (code) { EXPECT_EQ(text, nullptr); }
         TextService(&text, 0);
         return code;
     }
@@ -67,12 +65,18 @@ TEST_F(ChecklistTest, ChecksRunInOrder) {
         int index, valueCode, stringCode;
     } cases[] = {
         // strings only: any index within the capacity is a missing-values error
-        {false, true, 1, 9004, 0},    {false, true, 4, 9004, 9002}, {false, true, 5, 9001, 9001},
-        {false, true, 0, 9001, 9001}, {false, true, -7, 9001, 9001},
+        {false, true, 1, 9004, 0},
+        {false, true, 4, 9004, 9002},
+        {false, true, 5, 9001, 9001},
+        {false, true, 0, 9001, 9001},
+        {false, true, -7, 9001, 9001},
         // values only
-        {true, false, 2, 0, 9003},    {true, false, 3, 9002, 9003}, {true, false, 5, 9001, 9001},
+        {true, false, 2, 0, 9003},
+        {true, false, 3, 9002, 9003},
+        {true, false, 5, 9001, 9001},
         // both
-        {true, true, 1, 0, 0},        {true, true, 3, 9002, 9002},
+        {true, true, 1, 0, 0},
+        {true, true, 3, 9002, 9002},
     };
     for (auto& c : cases) {
         Fill(c.hasValues, c.hasStrings);
@@ -115,9 +119,7 @@ TEST_F(ChecklistTest, EmptyChecklistInvalidatesEveryQuery) {
     for (auto& e : entries) {
         EXPECT_EQ(e.valueA, -1);
         EXPECT_EQ(e.valueD, -1);
-        if (e.string) {
-            EXPECT_STREQ(e.string, "");
-        }
+        if (e.string) { EXPECT_STREQ(e.string, ""); }
     }
     EXPECT_EQ(entries[0].string, block);  // kept for the next producer
 }

@@ -10,7 +10,7 @@
 namespace nk::test {
 
 class SystemTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         WireModules();
         SetErrorCell(&cell);
@@ -33,8 +33,10 @@ protected:
     }
 
     static void TextService(char** text, uint32_t size) {
-        if (size) *text = static_cast<char*>(std::calloc(size, 1));
-        else std::free(*text);
+        if (size)
+            *text = static_cast<char*>(std::calloc(size, 1));
+        else
+            std::free(*text);
     }
 
     int cell = 0;

@@ -52,7 +52,7 @@ TEST(LeadingInteger, ReadsTheFigureBeforeTheUnit) {
         const char* text;
         int value;
     } cases[] = {{"64.0 MB", 64}, {"  128 MB", 128}, {"4096MB", 4096}, {"n/a", 0},
-                 {"", 0},         {nullptr, 0},      {"-3", -3},        {"99999999999", INT_MAX}};
+                 {"", 0},         {nullptr, 0},      {"-3", -3},       {"99999999999", INT_MAX}};
     for (auto& c : cases) EXPECT_EQ(system::LeadingInteger(c.text), c.value) << c.text;
 }
 
@@ -65,7 +65,8 @@ TEST(VideoMemory, FirstDisplayDeviceOrZero) {
 }
 
 TEST(BuildReport, ListsCardsInOrderWithTheirMemory) {
-    sysinfo::ReportSources sources{NERIK_TEST_DATA "/system/drm", NERIK_TEST_DATA "/system/asound-cards"};
+    sysinfo::ReportSources sources{NERIK_TEST_DATA "/system/drm",
+                                   NERIK_TEST_DATA "/system/asound-cards"};
     sysinfo::SystemReport report = sysinfo::BuildReport(sources);
     ASSERT_EQ(report.displayDevices.size(), 3u);  // connectors and render nodes are not devices
     EXPECT_EQ(report.displayDevices[0].driver, "amdgpu");

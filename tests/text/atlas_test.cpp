@@ -10,7 +10,8 @@ namespace {
 FontChoice Fixedsys() { return FontChoice{"Fixedsys", 12}; }
 
 TEST(FontAtlas, EveryCharacterGetsItsOwnCellInsideTheTexture) {
-    for (FontChoice choice : {Fixedsys(), FontChoice{"Arial", 30, true, true}, FontChoice{"Times New Roman", 8}}) {
+    for (FontChoice choice :
+         {Fixedsys(), FontChoice{"Arial", 30, true, true}, FontChoice{"Times New Roman", 8}}) {
         FontAtlas atlas = BuildAtlas(choice, 4096);
         ASSERT_NE(atlas.font, nullptr) << choice.name;
         for (int c = 32; c < 256; ++c) {
@@ -31,8 +32,8 @@ TEST(FontAtlas, EveryCharacterGetsItsOwnCellInsideTheTexture) {
 
 TEST(FontAtlas, SizeFollowsTheHeightOfG) {
     EXPECT_EQ(BuildAtlas({"Arial", 8, false, false, 1}, 4096).size, 256);  // cell below 16
-    EXPECT_EQ(BuildAtlas({"Arial", 20}, 4096).size, 512);  // 16..40
-    EXPECT_EQ(BuildAtlas({"Arial", 40}, 4096).size, 1024); // above 40
+    EXPECT_EQ(BuildAtlas({"Arial", 20}, 4096).size, 512);                  // 16..40
+    EXPECT_EQ(BuildAtlas({"Arial", 40}, 4096).size, 1024);                 // above 40
     // The wide spacing of character set 0 does not fit 224 small glyphs in 256.
     EXPECT_EQ(BuildAtlas({"Arial", 8}, 4096).size, 512);
 }
@@ -72,7 +73,8 @@ TEST(FontAtlas, TexelsFollowInkPaperAndOpacity) {
     for (const Case& c : cases) {
         uint16_t out[2 * 2] = {};
         FillTexels4444(atlas, c.ink, c.paper, c.opaque, reinterpret_cast<uint8_t*>(out), 4);
-        for (int i = 0; i < 4; ++i) EXPECT_EQ(out[i], c.texels[i]) << std::hex << c.ink << " " << c.paper << " " << i;
+        for (int i = 0; i < 4; ++i)
+            EXPECT_EQ(out[i], c.texels[i]) << std::hex << c.ink << " " << c.paper << " " << i;
     }
 }
 

@@ -20,7 +20,7 @@ render::Matrix ToDevice(const math::Matrix& m) {
 }
 
 class Text3DDrawing : public testing::TextTest {
-protected:
+  protected:
     void SetUp() override {
         testing::TextTest::SetUp();
         device_ = display::GetDevice();
@@ -49,7 +49,8 @@ protected:
     // A camera at z -100 looking along +z, 90 degrees across vertically.
     void Camera() {
         SetView(math::LookAtLH({0, 0, -100}, {0, 0, 0}, {0, 1, 0}));
-        SetProjection(math::PerspectiveFovLH(90.0f * math::kDegToRad, 640.0f / 480.0f, 1.0f, 1000.0f));
+        SetProjection(
+            math::PerspectiveFovLH(90.0f * math::kDegToRad, 640.0f / 480.0f, 1.0f, 1000.0f));
     }
 
     render::Device* device_ = nullptr;
@@ -81,7 +82,8 @@ TEST_F(Text3DDrawing, PlacementMovesScalesAndTurnsTheText) {
         float scale, turn;
         float x, y;  // where the first line's top-left corner goes
     };
-    const Case cases[] = {{"plain", 100, 0, -20, 10}, {"doubled", 200, 0, -50, 30},
+    const Case cases[] = {{"plain", 100, 0, -20, 10},
+                          {"doubled", 200, 0, -50, 30},
                           {"turned round", 100, 180, 20, 10}};
     for (const Case& c : cases) {
         ClearScreen();

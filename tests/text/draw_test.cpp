@@ -18,7 +18,9 @@ struct FontCase {
     int size;
     bool bold;
 };
-const FontCase kFonts[] = {{"Fixedsys", 12, false}, {"Arial", 20, false}, {"Courier New", 10, true},
+const FontCase kFonts[] = {{"Fixedsys", 12, false},
+                           {"Arial", 20, false},
+                           {"Courier New", 10, true},
                            {"Times New Roman", 32, false}};
 
 TEST_F(TextDrawing, DrawnPixelsStayInsideTheMeasuredBox) {
@@ -26,7 +28,10 @@ TEST_F(TextDrawing, DrawnPixelsStayInsideTheMeasuredBox) {
     for (const FontCase& f : kFonts) {
         SetTextFont(f.name);
         SetTextSize(f.size);
-        if (f.bold) SetTextToBold(); else SetTextToNormal();
+        if (f.bold)
+            SetTextToBold();
+        else
+            SetTextToNormal();
         ClearScreen();
         const int w = TextWidth(sample), h = TextHeight(sample);
         ASSERT_GT(w, 0) << f.name;
@@ -160,7 +165,8 @@ TEST_F(TextDrawing, SameImageWithTheFastPixelStagesOrWithout) {
         device->Core().pipeline->SetFastPaths(fast);
         for (int y = 0; y < 480; y += 8) {
             render::Rect band{0, y, 640, y + 8};
-            device->ColorFill(GetCoreData()->backBuffer, &band, 0xFF000000u | uint32_t(y * 0x010203));
+            device->ColorFill(GetCoreData()->backBuffer, &band,
+                              0xFF000000u | uint32_t(y * 0x010203));
         }
         GetCoreData()->inkColour = l.ink;
         GetCoreData()->paperColour = l.paper;
@@ -174,8 +180,14 @@ TEST_F(TextDrawing, SameImageWithTheFastPixelStagesOrWithout) {
         SCOPED_TRACE(l.font);
         SetTextFont(l.font);
         SetTextSize(l.size);
-        if (l.italic) SetTextToItalic(); else SetTextToNormal();
-        if (l.opaque) SetTextOpaque(); else SetTextTransparent();
+        if (l.italic)
+            SetTextToItalic();
+        else
+            SetTextToNormal();
+        if (l.opaque)
+            SetTextOpaque();
+        else
+            SetTextTransparent();
         Screen general = draw(l, false);
         Screen fast = draw(l, true);
         EXPECT_TRUE(fast == general);

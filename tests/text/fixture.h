@@ -6,7 +6,7 @@
 namespace nk::testing {
 
 class TextTest : public EngineTest {
-protected:
+  protected:
     void SetUp() override {
         SetTextFont("Fixedsys");
         SetTextSize(12);

@@ -8,7 +8,10 @@ namespace nk::fonts {
 namespace {
 
 TEST(Fonts, WindowsNamesResolveToMetricCompatibleFaces) {
-    struct Case { const char* name; const char* family; } cases[] = {
+    struct Case {
+        const char* name;
+        const char* family;
+    } cases[] = {
         {"Arial", "Liberation Sans"},
         {"times new roman", "Liberation Serif"},
         {"Courier New", "Liberation Mono"},
@@ -60,9 +63,7 @@ TEST(Fonts, DrawWhiteOnBlackCoversTheMeasuredBox) {
             uint32_t p = pixels[y * w + x];
             EXPECT_EQ(p >> 24, 0xFFu);  // the top byte is kept
             bool inBox = x >= 10 && x < 10 + e.width && y >= 5 && y < 5 + e.height;
-            if (!inBox) {
-                EXPECT_EQ(p, 0xFF123456u) << x << "," << y;
-            }
+            if (!inBox) { EXPECT_EQ(p, 0xFF123456u) << x << "," << y; }
             if ((p & 0xFF) > 0x80) {
                 ++lit;
                 minX = std::min(minX, x), maxX = std::max(maxX, x);

@@ -160,7 +160,8 @@ TEST_F(PrintLayer, WithoutTheDisplayPrintingGoesToTheCanvas) {
     auto litRows = [&](int top, int bottom) {
         int lit = 0;
         for (int y = top; y < bottom; ++y)
-            for (int x = 0; x < 40; ++x) lit += (canvas.pixels[y * canvas.width + x] & 0xFFFFFF) != 0;
+            for (int x = 0; x < 40; ++x)
+                lit += (canvas.pixels[y * canvas.width + x] & 0xFFFFFF) != 0;
         return lit;
     };
     SetCursor(0, 480 - h);

@@ -10,7 +10,7 @@ namespace {
 
 // The string functions need only the core's text service.
 class StringFunctions : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         testing::StartEngineOnce();
         if (!text::State().link.core) {

@@ -38,9 +38,7 @@ class VectorBank : public ::testing::Test {
     int cell = 0;
 };
 
-std::string Shown(const char* text) {
-    return std::string("Runtime Error: ") + text + "\n";
-}
+std::string Shown(const char* text) { return std::string("Runtime Error: ") + text + "\n"; }
 
 TEST_F(VectorBank, OperationsComputeIntoTheirResult) {
     MakeVector3(1), MakeVector3(2), MakeVector3(3);

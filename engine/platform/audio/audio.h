@@ -125,7 +125,7 @@ class Buffer;
 
 // The 3D side of a buffer made with kCaps3D. Owned by its buffer.
 class Buffer3D {
-public:
+  public:
     virtual ~Buffer3D() = default;
     virtual Result SetPosition(float x, float y, float z, Apply apply) = 0;
     virtual Result SetMinDistance(float d, Apply apply) = 0;  // d > 0
@@ -153,7 +153,7 @@ struct BufferDesc {
 
 // A sound buffer: PCM bytes that a voice of the mixer plays.
 class Buffer {
-public:
+  public:
     // Makes a silent buffer. Fails with kBadFormat for a format the mixer
     // cannot play (not PCM, not 8/16 bits, not 1/2 channels, a rate outside
     // 100..200000, or stereo with kCaps3D), kInvalidParam for a size of 0 or
@@ -214,7 +214,8 @@ struct ListenerParams {
 // CommitDeferredSettings, which also applies every 3D buffer's deferred ones.
 Result ListenerSetPosition(float x, float y, float z, Apply apply);
 Result ListenerSetVelocity(float x, float y, float z, Apply apply);
-Result ListenerSetOrientation(Vector3 front, Vector3 top, Apply apply);  // kInvalidParam for zero or parallel vectors
+Result ListenerSetOrientation(Vector3 front, Vector3 top,
+                              Apply apply);  // kInvalidParam for zero or parallel vectors
 Result ListenerSetDistanceFactor(float f, Apply apply);  // > 0
 Result ListenerSetRolloffFactor(float f, Apply apply);   // 0..10
 Result ListenerSetDopplerFactor(float f, Apply apply);   // 0..10
@@ -224,14 +225,15 @@ Result CommitDeferredSettings();
 // Left and right gains of a mono 3D source for a listener: distance
 // attenuation (min / (min + rolloff × (d − min)) past the minimum distance,
 // d held at the maximum) times a pan by direction (the far side drops to 0.3).
-void SpatialGains(const Params3D& source, const ListenerParams& listener, float& left, float& right);
+void SpatialGains(const Params3D& source, const ListenerParams& listener, float& left,
+                  float& right);
 
 // ---------------------------------------------------------------- streams
 
 // What feeds a stream. Read runs on the mixer's thread, under the mixer's
 // lock: it must not block for long and must not call back into this layer.
 class StreamSource {
-public:
+  public:
     virtual ~StreamSource() = default;
     // Writes up to `frames` interleaved stereo float frames; fewer (or 0)
     // means no more data right now (the mixer pads with silence).
@@ -241,7 +243,7 @@ public:
 // A voice fed by a StreamSource at its own rate (music). The source must
 // outlive the stream.
 class Stream {
-public:
+  public:
     // kNoDevice when no device is open, kInvalidParam for a rate outside 100..200000.
     static Result Create(uint32_t sourceRate, StreamSource* source, std::unique_ptr<Stream>& out);
     virtual ~Stream() = default;

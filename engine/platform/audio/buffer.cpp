@@ -20,7 +20,9 @@ struct SampleData {
 
 // Reads frame i of the source as a left/right pair in -1..1.
 struct U8Mono {
-    static void Get(const uint8_t* p, size_t i, float& l, float& r) { l = r = (float(p[i]) - 128.0f) * (1.0f / 128); }
+    static void Get(const uint8_t* p, size_t i, float& l, float& r) {
+        l = r = (float(p[i]) - 128.0f) * (1.0f / 128);
+    }
 };
 struct U8Stereo {
     static void Get(const uint8_t* p, size_t i, float& l, float& r) {
@@ -28,7 +30,9 @@ struct U8Stereo {
         r = (float(p[2 * i + 1]) - 128.0f) * (1.0f / 128);
     }
 };
-inline float S16(const uint8_t* p) { return float(int16_t(uint16_t(p[0] | p[1] << 8))) * (1.0f / 32768); }
+inline float S16(const uint8_t* p) {
+    return float(int16_t(uint16_t(p[0] | p[1] << 8))) * (1.0f / 32768);
+}
 struct S16Mono {
     static void Get(const uint8_t* p, size_t i, float& l, float& r) { l = r = S16(p + 2 * i); }
 };
@@ -46,7 +50,7 @@ constexpr uint64_t kFracMask = (uint64_t(1) << kFracBits) - 1;
 class PcmBuffer;
 
 class Spatial final : public Buffer3D {
-public:
+  public:
     explicit Spatial(PcmBuffer* owner) : owner_(owner) {}
     Result SetPosition(float x, float y, float z, Apply apply) override;
     Result SetMinDistance(float d, Apply apply) override;
@@ -55,16 +59,19 @@ public:
     Result GetAllParameters(Params3D& out) const override;
     Result SetAllParameters(const Params3D& p, Apply apply) override;
 
-private:
+  private:
     template <typename Change>
     Result Edit(Apply apply, Change change);
     PcmBuffer* owner_;
 };
 
 class PcmBuffer final : public Buffer, public detail::Voice {
-public:
+  public:
     PcmBuffer(std::shared_ptr<SampleData> data, const WaveFormat& format, uint32_t caps)
-        : data_(std::move(data)), format_(format), caps_(caps), frames_(data_->bytes.size() / format.blockAlign) {
+        : data_(std::move(data)),
+          format_(format),
+          caps_(caps),
+          frames_(data_->bytes.size() / format.blockAlign) {
         if (caps_ & kCaps3D) spatial_ = std::make_unique<Spatial>(this);
         TheMixer().Add(this);
     }
@@ -146,7 +153,8 @@ public:
     }
     Result SetFrequency(uint32_t hz) override {
         if (!(caps_ & kCapsFrequency)) return kNoControl;
-        if (hz != kFrequencyOriginal && (hz < kFrequencyMin || hz > kFrequencyMax)) return kInvalidParam;
+        if (hz != kFrequencyOriginal && (hz < kFrequencyMin || hz > kFrequencyMax))
+            return kInvalidParam;
         std::lock_guard<std::mutex> hold(TheMixer().lock);
         frequency_ = hz;
         return kOk;
@@ -172,7 +180,8 @@ public:
         const uint32_t first = std::min(bytes, size - offset);
         std::memcpy(staging_.data(), data_->bytes.data() + offset, first);
         std::memcpy(staging_.data() + first, data_->bytes.data(), bytes - first);
-        span = LockedSpan{staging_.data(), first, bytes > first ? staging_.data() + first : nullptr, bytes - first};
+        span = LockedSpan{staging_.data(), first, bytes > first ? staging_.data() + first : nullptr,
+                          bytes - first};
         locked_ = true;
         return kOk;
     }
@@ -181,7 +190,8 @@ public:
         if (!locked_ || span.first != staging_.data()) return kInvalidParam;
         const uint32_t first = span.firstBytes;
         std::memcpy(data_->bytes.data() + lockOffset_, staging_.data(), first);
-        if (span.secondBytes) std::memcpy(data_->bytes.data(), staging_.data() + first, span.secondBytes);
+        if (span.secondBytes)
+            std::memcpy(data_->bytes.data(), staging_.data() + first, span.secondBytes);
         staging_.clear();
         staging_.shrink_to_fit();
         locked_ = false;
@@ -210,13 +220,17 @@ public:
         TargetGains(tl, tr);
         ramp_.Begin(tl, tr);
         const bool s16 = format_.bitsPerSample == 16, stereo = format_.channels == 2;
-        if (s16 && stereo) MixAs<S16Stereo>(out, frames);
-        else if (s16) MixAs<S16Mono>(out, frames);
-        else if (stereo) MixAs<U8Stereo>(out, frames);
-        else MixAs<U8Mono>(out, frames);
+        if (s16 && stereo)
+            MixAs<S16Stereo>(out, frames);
+        else if (s16)
+            MixAs<S16Mono>(out, frames);
+        else if (stereo)
+            MixAs<U8Stereo>(out, frames);
+        else
+            MixAs<U8Mono>(out, frames);
     }
 
-private:
+  private:
     friend class Spatial;
 
     void TargetGains(float& l, float& r) const {
@@ -251,8 +265,10 @@ private:
             Source::Get(p, i, l0, r0);
             // The neighbour past the last frame is the first one when looping
             // (no click at the seam) and silence otherwise.
-            if (i + 1 < frames_) Source::Get(p, i + 1, l1, r1);
-            else if (looping_) Source::Get(p, 0, l1, r1);
+            if (i + 1 < frames_)
+                Source::Get(p, i + 1, l1, r1);
+            else if (looping_)
+                Source::Get(p, 0, l1, r1);
             out[2 * k] += (l0 + (l1 - l0) * t) * ramp_.L(k);
             out[2 * k + 1] += (r0 + (r1 - r0) * t) * ramp_.R(k);
             cursor_ += step;
@@ -306,14 +322,16 @@ Result Spatial::GetAllParameters(Params3D& out) const {
     return kOk;
 }
 Result Spatial::SetAllParameters(const Params3D& in, Apply apply) {
-    if (!(in.minDistance > 0) || !(in.maxDistance > 0) || in.mode > kMode3DDisable) return kInvalidParam;
+    if (!(in.minDistance > 0) || !(in.maxDistance > 0) || in.mode > kMode3DDisable)
+        return kInvalidParam;
     return Edit(apply, [&](Params3D& p) { p = in; });
 }
 
 bool PlayableFormat(const WaveFormat& f, uint32_t caps) {
-    return f.tag == kFormatPcm && (f.bitsPerSample == 8 || f.bitsPerSample == 16) && f.channels >= 1 &&
-           f.channels <= 2 && f.samplesPerSecond >= 100 && f.samplesPerSecond <= 200000 &&
-           f.blockAlign == f.channels * f.bitsPerSample / 8 && !((caps & kCaps3D) && f.channels != 1);
+    return f.tag == kFormatPcm && (f.bitsPerSample == 8 || f.bitsPerSample == 16) &&
+           f.channels >= 1 && f.channels <= 2 && f.samplesPerSecond >= 100 &&
+           f.samplesPerSecond <= 200000 && f.blockAlign == f.channels * f.bitsPerSample / 8 &&
+           !((caps & kCaps3D) && f.channels != 1);
 }
 
 }  // namespace
@@ -326,13 +344,12 @@ Result Buffer::Create(const BufferDesc& desc, std::unique_ptr<Buffer>& out) {
         auto data = std::make_shared<SampleData>();
         // Silence: 0x80 for 8-bit samples, 0 for 16-bit ones.
         data->bytes.assign(desc.bytes, desc.format.bitsPerSample == 8 ? 0x80 : 0);
-        out = std::make_unique<PcmBuffer>(std::move(data), PcmFormat(desc.format.samplesPerSecond,
-                                                                     desc.format.bitsPerSample,
-                                                                     desc.format.channels),
-                                          desc.caps);
-    } catch (const std::bad_alloc&) {
-        return kOutOfMemory;
-    }
+        out =
+            std::make_unique<PcmBuffer>(std::move(data),
+                                        PcmFormat(desc.format.samplesPerSecond,
+                                                  desc.format.bitsPerSample, desc.format.channels),
+                                        desc.caps);
+    } catch (const std::bad_alloc&) { return kOutOfMemory; }
     return kOk;
 }
 

@@ -23,8 +23,7 @@ bool KnownCompressedTag(uint16_t tag) {
         case 0x0055:  // MPEG layer 3
         case 0xFFFE:  // extensible
             return true;
-        default:
-            return false;
+        default: return false;
     }
 }
 
@@ -64,8 +63,8 @@ std::vector<uint8_t> CompressedImage(const WaveFormat& f, const uint8_t* data, s
 
 }  // namespace
 
-ConvertError ConvertToPcm(const WaveFormat& source, const uint8_t* data, size_t bytes, WaveFormat& format,
-                          std::vector<uint8_t>& pcm) {
+ConvertError ConvertToPcm(const WaveFormat& source, const uint8_t* data, size_t bytes,
+                          WaveFormat& format, std::vector<uint8_t>& pcm) {
     pcm.clear();
     if (!KnownCompressedTag(source.tag)) return ConvertError::kNoSuggestion;
     if (source.channels == 0 || source.channels > 8 || source.samplesPerSecond == 0 ||
@@ -76,9 +75,7 @@ ConvertError ConvertToPcm(const WaveFormat& source, const uint8_t* data, size_t 
     std::vector<uint8_t> image;
     try {
         image = CompressedImage(source, data, bytes);
-    } catch (const std::bad_alloc&) {
-        return ConvertError::kNoMemory;
-    }
+    } catch (const std::bad_alloc&) { return ConvertError::kNoMemory; }
     MemoryFile file{&image};
     SF_VIRTUAL_IO io{Length, Seek, Read, Write, Tell};
     SF_INFO info{};
@@ -106,9 +103,7 @@ ConvertError ConvertToPcm(const WaveFormat& source, const uint8_t* data, size_t 
             const uint8_t* p = reinterpret_cast<const uint8_t*>(chunk.data());
             pcm.insert(pcm.end(), p, p + add);  // the host is little-endian, as WAV is
         }
-    } catch (const std::bad_alloc&) {
-        result = ConvertError::kNoMemory;
-    }
+    } catch (const std::bad_alloc&) { result = ConvertError::kNoMemory; }
     sf_close(sf);
     if (result == ConvertError::kNone && pcm.empty()) result = ConvertError::kDecodeFailed;
     if (result != ConvertError::kNone) pcm.clear();

@@ -61,7 +61,8 @@ bool OpenSdl() {
     want.channels = 2;
     want.samples = 1024;
     want.callback = Callback;
-    gDevice.sdlDevice = SDL_OpenAudioDevice(nullptr, 0, &want, &have, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
+    gDevice.sdlDevice =
+        SDL_OpenAudioDevice(nullptr, 0, &want, &have, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
     if (gDevice.sdlDevice == 0) {
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return false;

@@ -12,7 +12,7 @@ namespace nk::audio::detail {
 // Something the mixer adds into its output. Every member runs under the
 // mixer's lock.
 class Voice {
-public:
+  public:
     virtual ~Voice() = default;
     // Adds `frames` stereo frames into out.
     virtual void Mix(float* out, size_t frames) = 0;
@@ -34,8 +34,12 @@ struct GainRamp {
         fromL = left, fromR = right, toL = tl, toR = tr;
         left = tl, right = tr;
     }
-    float L(size_t k) const { return k >= kFrames ? toL : fromL + (toL - fromL) * float(k + 1) / kFrames; }
-    float R(size_t k) const { return k >= kFrames ? toR : fromR + (toR - fromR) * float(k + 1) / kFrames; }
+    float L(size_t k) const {
+        return k >= kFrames ? toL : fromL + (toL - fromL) * float(k + 1) / kFrames;
+    }
+    float R(size_t k) const {
+        return k >= kFrames ? toR : fromR + (toR - fromR) * float(k + 1) / kFrames;
+    }
     bool Steady() const { return fromL == toL && fromR == toR; }
     float fromL = 0, fromR = 0, toL = 0, toR = 0;
 };

@@ -10,12 +10,18 @@ using detail::GainRamp;
 using detail::TheMixer;
 
 class StreamVoice final : public Stream, public detail::Voice {
-public:
-    StreamVoice(uint32_t rate, StreamSource* source) : sourceRate_(rate), source_(source) { TheMixer().Add(this); }
+  public:
+    StreamVoice(uint32_t rate, StreamSource* source) : sourceRate_(rate), source_(source) {
+        TheMixer().Add(this);
+    }
     ~StreamVoice() override { TheMixer().Remove(this); }
 
-    Result Start() override { return Set([&] { running_ = true; }); }
-    Result Pause() override { return Set([&] { running_ = false; }); }
+    Result Start() override {
+        return Set([&] { running_ = true; });
+    }
+    Result Pause() override {
+        return Set([&] { running_ = false; });
+    }
     bool Running() const override {
         std::lock_guard<std::mutex> hold(TheMixer().lock);
         return running_;
@@ -60,7 +66,7 @@ public:
         }
     }
 
-private:
+  private:
     template <typename F>
     Result Set(F f) {
         std::lock_guard<std::mutex> hold(TheMixer().lock);

@@ -9,8 +9,12 @@ namespace nk::audio {
 namespace {
 
 uint16_t Le16(const uint8_t* p) { return uint16_t(p[0] | p[1] << 8); }
-uint32_t Le32(const uint8_t* p) { return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24; }
-void Put16(std::vector<uint8_t>& v, uint16_t x) { v.insert(v.end(), {uint8_t(x), uint8_t(x >> 8)}); }
+uint32_t Le32(const uint8_t* p) {
+    return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
+}
+void Put16(std::vector<uint8_t>& v, uint16_t x) {
+    v.insert(v.end(), {uint8_t(x), uint8_t(x >> 8)});
+}
 void Put32(std::vector<uint8_t>& v, uint32_t x) {
     v.insert(v.end(), {uint8_t(x), uint8_t(x >> 8), uint8_t(x >> 16), uint8_t(x >> 24)});
 }
@@ -136,7 +140,8 @@ std::vector<uint8_t> WaveImage(const WaveFormat& format, const uint8_t* data, si
     return v;
 }
 
-bool WriteWaveFile(const std::string& path, const WaveFormat& format, const uint8_t* data, size_t bytes) {
+bool WriteWaveFile(const std::string& path, const WaveFormat& format, const uint8_t* data,
+                   size_t bytes) {
     if (bytes > 0xFFFFFFFFu - 36) return false;
     std::vector<uint8_t> image = WaveImage(format, data, bytes);
     FILE* f = std::fopen(path.c_str(), "wb");

@@ -17,10 +17,10 @@ struct WaveData {
 
 enum class WaveError {
     kNone,
-    kCannotOpen,   // no such file (and no such resource)
-    kNotWave,      // no RIFF/WAVE header
-    kNoFormat,     // no "fmt " chunk of at least 16 bytes
-    kNoData,       // no "data" chunk, or an empty one
+    kCannotOpen,  // no such file (and no such resource)
+    kNotWave,     // no RIFF/WAVE header
+    kNoFormat,    // no "fmt " chunk of at least 16 bytes
+    kNoData,      // no "data" chunk, or an empty one
 };
 
 // Reads a WAV image held in memory. Chunks are found by walking the RIFF
@@ -41,7 +41,8 @@ bool FindWaveResource(const std::string& name, std::vector<uint8_t>& bytes);
 // Writes a PCM WAV file: "RIFF", size + 36, "WAVE", "fmt " of 16 bytes, "data",
 // size, the bytes (no pad byte after an odd count). False when the file
 // cannot be written.
-bool WriteWaveFile(const std::string& path, const WaveFormat& format, const uint8_t* data, size_t bytes);
+bool WriteWaveFile(const std::string& path, const WaveFormat& format, const uint8_t* data,
+                   size_t bytes);
 // The same image in memory.
 std::vector<uint8_t> WaveImage(const WaveFormat& format, const uint8_t* data, size_t bytes);
 
@@ -53,13 +54,13 @@ enum class ConvertError {
     kCannotOpen,       // the decoder does not take this data
     kTooLarge,         // the decoded size would pass kMaxConvertedBytes
     kNoMemory,
-    kDecodeFailed,     // nothing could be decoded
+    kDecodeFailed,  // nothing could be decoded
 };
 constexpr size_t kMaxConvertedBytes = size_t(1) << 30;
 
 // Decodes compressed WAV data to 16-bit PCM at the source's rate and channel
 // count. On success `format` is that PCM format and `pcm` the bytes.
-ConvertError ConvertToPcm(const WaveFormat& source, const uint8_t* data, size_t bytes, WaveFormat& format,
-                          std::vector<uint8_t>& pcm);
+ConvertError ConvertToPcm(const WaveFormat& source, const uint8_t* data, size_t bytes,
+                          WaveFormat& format, std::vector<uint8_t>& pcm);
 
 }  // namespace nk::audio

@@ -153,7 +153,8 @@ const std::string& Font::Family() const { return impl_->family; }
 
 Extent Font::Measure(const char* text, size_t length) const {
     Extent e{0, Height()};
-    for (char32_t code : Decode(text, length, impl_->charset)) e.width += impl_->GlyphOf(code).advance;
+    for (char32_t code : Decode(text, length, impl_->charset))
+        e.width += impl_->GlyphOf(code).advance;
     return e;
 }
 

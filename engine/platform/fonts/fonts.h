@@ -73,7 +73,7 @@ struct Extent {
 };
 
 class Font {
-public:
+  public:
     // The font for the request, or null when no face can be loaded at all (no
     // fonts installed, or the resolved file is unreadable).
     static std::unique_ptr<Font> Create(const FontRequest& request);
@@ -99,7 +99,7 @@ public:
 
     struct Impl;
 
-private:
+  private:
     explicit Font(std::unique_ptr<Impl> impl);
     std::unique_ptr<Impl> impl_;
 };

@@ -50,7 +50,8 @@ std::string Lower(const std::string& s) {
 const char* LanguageOf(int charset) {
     switch (charset) {
         case 128: return "ja";
-        case 129: case 130: return "ko";
+        case 129:
+        case 130: return "ko";
         case 134: return "zh-cn";
         case 136: return "zh-tw";
         case 161: return "el";

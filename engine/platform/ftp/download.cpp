@@ -107,8 +107,6 @@ void Session::EndDownload(bool deleteLocal) {
     delete t;
 }
 
-bool Session::IsDownloading() const {
-    return impl_->transfer != nullptr;
-}
+bool Session::IsDownloading() const { return impl_->transfer != nullptr; }
 
 }  // namespace nk::ftp

@@ -30,9 +30,7 @@ uint64_t Number(std::string_view text) {
     return error == std::errc() && end == text.data() + text.size() ? value : 0;
 }
 
-bool IsDotName(std::string_view name) {
-    return name == "." || name == "..";
-}
+bool IsDotName(std::string_view name) { return name == "." || name == ".."; }
 
 // Splits off the next field separated by blanks; empty at the end.
 std::string_view NextField(std::string_view& rest) {

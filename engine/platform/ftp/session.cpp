@@ -9,12 +9,8 @@
 
 namespace nk::ftp {
 
-bool IsOnline() {
-    return true;
-}
-bool Dial() {
-    return false;
-}
+bool IsOnline() { return true; }
+bool Dial() { return false; }
 void HangUp() {}
 
 namespace {
@@ -244,9 +240,7 @@ void Session::Impl::Fail(const ReplyLog& replies, CURLcode code) {
         log.last = {0, curl_easy_strerror(code)};
 }
 
-void Session::Impl::Fail(const char* text) {
-    log.last = {0, text};
-}
+void Session::Impl::Fail(const char* text) { log.last = {0, text}; }
 
 bool Session::Impl::Perform() {
     CURLcode code = CURLE_OK;
@@ -260,9 +254,7 @@ bool Session::Impl::Perform() {
 }
 
 Session::Session() : impl_(std::make_unique<Impl>()) {}
-Session::~Session() {
-    Close();
-}
+Session::~Session() { Close(); }
 
 bool Session::Connect(std::string_view server, std::string_view user, std::string_view password) {
     Close();
@@ -316,9 +308,7 @@ void Session::Close() {
     s.user.clear();
 }
 
-bool Session::IsConnected() const {
-    return impl_->connected;
-}
+bool Session::IsConnected() const { return impl_->connected; }
 
 bool Session::ChangeDirectory(std::string_view dir) {
     Impl& s = *impl_;
@@ -346,9 +336,7 @@ bool Session::ChangeDirectory(std::string_view dir) {
     return true;
 }
 
-bool Session::CheckDirectory() {
-    return ChangeDirectory(".");
-}
+bool Session::CheckDirectory() { return ChangeDirectory("."); }
 
 bool Session::List(std::vector<Entry>* entries) {
     Impl& s = *impl_;
@@ -428,8 +416,6 @@ bool Session::Delete(std::string_view remoteName) {
     return ok;
 }
 
-const Response& Session::LastResponse() const {
-    return impl_->log.last;
-}
+const Response& Session::LastResponse() const { return impl_->log.last; }
 
 }  // namespace nk::ftp

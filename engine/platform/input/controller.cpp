@@ -100,10 +100,14 @@ bool Controller::Read(ControllerState& s) const {
     int axes = SDL_JoystickNumAxes(j);
     for (int a = 0; a < std::min(axes, 8); ++a) {
         Sint16 v = SDL_JoystickGetAxis(j, a);
-        if (a == 0) s.x = CentredAxis(v);
-        else if (a == 1) s.y = CentredAxis(v);
-        else if (a == 2) s.z = CentredAxis(v);
-        else *unsignedAxes[a - 3] = UnsignedAxis(v);
+        if (a == 0)
+            s.x = CentredAxis(v);
+        else if (a == 1)
+            s.y = CentredAxis(v);
+        else if (a == 2)
+            s.z = CentredAxis(v);
+        else
+            *unsignedAxes[a - 3] = UnsignedAxis(v);
     }
     int hats = std::min(SDL_JoystickNumHats(j), 4);
     for (int h = 0; h < hats; ++h) s.pov[h] = HatAngle(SDL_JoystickGetHat(j, h));

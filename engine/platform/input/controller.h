@@ -68,7 +68,7 @@ class ForceDevice;
 
 // An opened controller. Release it by destroying it.
 class Controller {
-public:
+  public:
     // Opens a controller from the latest listing. Null when it is gone or cannot be opened.
     static std::unique_ptr<Controller> Open(const ControllerInfo& info);
     ~Controller();
@@ -97,7 +97,7 @@ public:
     // Turns the device's own spring back to centre on or off.
     bool SetAutoCenter(bool on);
 
-private:
+  private:
     Controller() = default;
     struct Device;
     std::unique_ptr<Device> device_;

@@ -10,7 +10,7 @@ struct _SDL_Joystick;
 namespace nk::input {
 
 class ForceDevice {
-public:
+  public:
     virtual ~ForceDevice() = default;
     virtual std::optional<Wave> FirstPeriodicWave() const = 0;
     virtual EffectResult Create(const EffectParams& params, int& handle) = 0;

@@ -65,7 +65,8 @@ SDL_HapticEffect ToSdl(const EffectParams& p) {
                 e.condition.left_coeff[axis] = Level(c.negativeCoefficient);
                 e.condition.right_sat[axis] = Saturation(c.positiveSaturation);
                 e.condition.left_sat[axis] = Saturation(c.negativeSaturation);
-                e.condition.deadband[axis] = Saturation(static_cast<uint32_t>(std::max(c.deadBand, 0)));
+                e.condition.deadband[axis] =
+                    Saturation(static_cast<uint32_t>(std::max(c.deadBand, 0)));
                 e.condition.center[axis] = Level(c.offset);
             }
             break;
@@ -75,7 +76,7 @@ SDL_HapticEffect ToSdl(const EffectParams& p) {
 }
 
 class HapticForce final : public ForceDevice {
-public:
+  public:
     explicit HapticForce(SDL_Haptic* haptic) : haptic_(haptic), features_(SDL_HapticQuery(haptic)) {
         if (features_ & SDL_HAPTIC_GAIN) SDL_HapticSetGain(haptic_, 100);
     }
@@ -112,7 +113,7 @@ public:
         return SDL_HapticSetAutocenter(haptic_, on ? 100 : 0) == 0;
     }
 
-private:
+  private:
     SDL_Haptic* haptic_;
     unsigned features_;
 };

@@ -29,7 +29,7 @@ struct Recorder {
 };
 
 struct TestController {
-    SDL_Joystick* joystick;               // our own reference, for setting values
+    SDL_Joystick* joystick;              // our own reference, for setting values
     std::shared_ptr<Recorder> recorder;  // null without force feedback
 };
 
@@ -44,7 +44,7 @@ SDL_Joystick* Joystick(int id) {
 }
 
 class RecordingForce final : public ForceDevice {
-public:
+  public:
     explicit RecordingForce(std::shared_ptr<Recorder> r) : r_(std::move(r)) {}
 
     std::optional<Wave> FirstPeriodicWave() const override { return Wave::kSine; }
@@ -96,7 +96,7 @@ public:
         return true;
     }
 
-private:
+  private:
     std::shared_ptr<Recorder> r_;
 };
 

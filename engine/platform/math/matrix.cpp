@@ -44,9 +44,7 @@ struct Minors {
 
 }  // namespace
 
-float Determinant(const Matrix& m) {
-    return Minors(m).Determinant();
-}
+float Determinant(const Matrix& m) { return Minors(m).Determinant(); }
 
 bool Inverse(const Matrix& m, Matrix* out, float* determinant) {
     const Minors n(m);
@@ -83,9 +81,7 @@ Matrix Transpose(const Matrix& m) {
     return out;
 }
 
-bool IsIdentity(const Matrix& m) {
-    return m == Matrix::Identity();
-}
+bool IsIdentity(const Matrix& m) { return m == Matrix::Identity(); }
 
 namespace {
 
@@ -126,12 +122,8 @@ constexpr float kLeft = 1, kRight = -1;
 
 }  // namespace
 
-Matrix LookAtLH(Vec3 eye, Vec3 at, Vec3 up) {
-    return LookAlong(eye, at - eye, up);
-}
-Matrix LookAtRH(Vec3 eye, Vec3 at, Vec3 up) {
-    return LookAlong(eye, eye - at, up);
-}
+Matrix LookAtLH(Vec3 eye, Vec3 at, Vec3 up) { return LookAlong(eye, at - eye, up); }
+Matrix LookAtRH(Vec3 eye, Vec3 at, Vec3 up) { return LookAlong(eye, eye - at, up); }
 
 Matrix PerspectiveLH(float w, float h, float zn, float zf) {
     return Perspective(2 * zn / w, 2 * zn / h, 0, 0, zn, zf, kLeft);

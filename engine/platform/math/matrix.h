@@ -9,9 +9,7 @@ namespace nk::math {
 
 // a x b: a acts first.
 Matrix Multiply(const Matrix& a, const Matrix& b);
-inline Matrix operator*(const Matrix& a, const Matrix& b) {
-    return Multiply(a, b);
-}
+inline Matrix operator*(const Matrix& a, const Matrix& b) { return Multiply(a, b); }
 
 float Determinant(const Matrix& m);
 // The inverse of m into *out (which may be &m). Stores the determinant in *determinant when

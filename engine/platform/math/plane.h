@@ -6,17 +6,11 @@
 
 namespace nk::math {
 
-constexpr Vec3 Normal(Plane p) {
-    return {p.a, p.b, p.c};
-}
+constexpr Vec3 Normal(Plane p) { return {p.a, p.b, p.c}; }
 // The signed distance of the point from a normalised plane (a x + b y + c z + d).
-constexpr float DotCoord(Plane p, Vec3 v) {
-    return p.a * v.x + p.b * v.y + p.c * v.z + p.d;
-}
+constexpr float DotCoord(Plane p, Vec3 v) { return p.a * v.x + p.b * v.y + p.c * v.z + p.d; }
 // The dot product of the plane's normal with a direction.
-constexpr float DotNormal(Plane p, Vec3 v) {
-    return p.a * v.x + p.b * v.y + p.c * v.z;
-}
+constexpr float DotNormal(Plane p, Vec3 v) { return p.a * v.x + p.b * v.y + p.c * v.z; }
 
 // The plane through the point with this normal.
 Plane PlaneFromPointNormal(Vec3 point, Vec3 normal);

@@ -4,12 +4,8 @@
 
 namespace nk::math {
 
-constexpr Quat IdentityQuat() {
-    return {0, 0, 0, 1};
-}
-constexpr float Dot(Quat a, Quat b) {
-    return a.x * b.x + a.y * b.y + a.z * b.z + a.w * b.w;
-}
+constexpr Quat IdentityQuat() { return {0, 0, 0, 1}; }
+constexpr float Dot(Quat a, Quat b) { return a.x * b.x + a.y * b.y + a.z * b.z + a.w * b.w; }
 // The unit quaternion of q; the zero quaternion stays zero.
 Quat Normalize(Quat q);
 // The rotation about an axis (normalised first) by an angle in radians.

@@ -77,15 +77,9 @@ constexpr Vec4 Map(Vec4 a, F f) {
     return {f(a.x), f(a.y), f(a.z), f(a.w)};
 }
 // Sum of the components, added from x onwards.
-constexpr float Sum(Vec2 a) {
-    return a.x + a.y;
-}
-constexpr float Sum(Vec3 a) {
-    return a.x + a.y + a.z;
-}
-constexpr float Sum(Vec4 a) {
-    return a.x + a.y + a.z + a.w;
-}
+constexpr float Sum(Vec2 a) { return a.x + a.y; }
+constexpr float Sum(Vec3 a) { return a.x + a.y + a.z; }
+constexpr float Sum(Vec4 a) { return a.x + a.y + a.z + a.w; }
 
 template <class V>
 concept Vector = std::same_as<V, Vec2> || std::same_as<V, Vec3> || std::same_as<V, Vec4>;

@@ -72,9 +72,7 @@ constexpr V Hermite(V p1, V t1, V p2, V t2, float s) {
 }
 
 // a.x b.y - a.y b.x: positive when b turns counter-clockwise from a.
-constexpr float Ccw(Vec2 a, Vec2 b) {
-    return a.x * b.y - a.y * b.x;
-}
+constexpr float Ccw(Vec2 a, Vec2 b) { return a.x * b.y - a.y * b.x; }
 
 constexpr Vec3 Cross(Vec3 a, Vec3 b) {
     return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};

@@ -32,9 +32,12 @@ void Reply(const char* text, char* reply, size_t size) {
 
 int SendCommandString(const char* command, char* reply, size_t replySize) {
     const std::string c = Normalise(command ? command : "");
-    if (c == "status cdaudio number of tracks") Reply("0", reply, replySize);
-    else if (c == "status cdaudio mode") Reply("stopped", reply, replySize);
-    else Reply("", reply, replySize);
+    if (c == "status cdaudio number of tracks")
+        Reply("0", reply, replySize);
+    else if (c == "status cdaudio mode")
+        Reply("stopped", reply, replySize);
+    else
+        Reply("", reply, replySize);
     return 0;
 }
 

@@ -27,9 +27,12 @@ struct Chunk {
 };
 
 class DecodedGraph final : public Graph, public audio::StreamSource {
-public:
+  public:
     DecodedGraph(SNDFILE* sf, const SF_INFO& info, bool threaded)
-        : sf_(sf), info_(info), threaded_(threaded), aheadFrames_(size_t(info.samplerate) / 2),
+        : sf_(sf),
+          info_(info),
+          threaded_(threaded),
+          aheadFrames_(size_t(info.samplerate) / 2),
           scratch_(kChunkFrames * size_t(info.channels)) {}
 
     ~DecodedGraph() override {
@@ -129,9 +132,11 @@ public:
                 if (!ended_) decoderDone_ = false;
             } else {
                 // Drop what was decoded past the end of this pass.
-                auto last = std::find_if(queue_.begin(), queue_.end(), [](const Chunk& c) { return c.lastOfPass; });
+                auto last = std::find_if(queue_.begin(), queue_.end(),
+                                         [](const Chunk& c) { return c.lastOfPass; });
                 if (last != queue_.end()) {
-                    for (auto it = last + 1; it != queue_.end(); ++it) queuedFrames_ -= it->Frames() - it->read;
+                    for (auto it = last + 1; it != queue_.end(); ++it)
+                        queuedFrames_ -= it->Frames() - it->read;
                     queue_.erase(last + 1, queue_.end());
                     eof_ = true;
                     decoderDone_ = true;
@@ -144,7 +149,8 @@ public:
     bool GetEvent(long& code, uint32_t timeoutMs) override {
         std::unique_lock<std::mutex> q(queueMutex_);
         if (events_.empty() && timeoutMs > 0)
-            eventCv_.wait_for(q, std::chrono::milliseconds(timeoutMs), [&] { return !events_.empty(); });
+            eventCv_.wait_for(q, std::chrono::milliseconds(timeoutMs),
+                              [&] { return !events_.empty(); });
         if (events_.empty()) return false;
         code = events_.front();
         events_.pop_front();
@@ -185,7 +191,7 @@ public:
         return given;
     }
 
-private:
+  private:
     void PostLocked(long code) {
         events_.push_back(code);
         eventCv_.notify_all();
@@ -207,7 +213,8 @@ private:
             eof_ = false;
             decodedThisPass_ = 0;
         }
-        const sf_count_t got = std::max<sf_count_t>(sf_readf_float(sf_, scratch_.data(), kChunkFrames), 0);
+        const sf_count_t got =
+            std::max<sf_count_t>(sf_readf_float(sf_, scratch_.data(), kChunkFrames), 0);
         Chunk c;
         c.frames.resize(size_t(got) * 2);
         const int ch = info_.channels;
@@ -227,8 +234,10 @@ private:
         if (c.lastOfPass && (!repeat_ || decodedThisPass_ == 0)) decoderDone_ = true;
         // A seam chunk with no frames still marks the end of the pass.
         if (got > 0 || c.lastOfPass) {
-            if (got == 0 && !queue_.empty()) queue_.back().lastOfPass = true;
-            else queue_.push_back(std::move(c));
+            if (got == 0 && !queue_.empty())
+                queue_.back().lastOfPass = true;
+            else
+                queue_.push_back(std::move(c));
         }
         queuedFrames_ += size_t(got);
     }
@@ -237,8 +246,9 @@ private:
         for (;;) {
             {
                 std::unique_lock<std::mutex> q(queueMutex_);
-                wake_.wait_for(q, std::chrono::milliseconds(100),
-                               [&] { return quit_ || (!decoderDone_ && queuedFrames_ < aheadFrames_); });
+                wake_.wait_for(q, std::chrono::milliseconds(100), [&] {
+                    return quit_ || (!decoderDone_ && queuedFrames_ < aheadFrames_);
+                });
                 if (quit_) return;
                 if (decoderDone_ || queuedFrames_ >= aheadFrames_) continue;
             }

@@ -31,7 +31,7 @@ enum Event : long {
 enum class GraphState { kStopped, kPaused, kRunning };
 
 class Graph {
-public:
+  public:
     // Builds a graph that plays the file. kCannotRender when nothing can
     // decode it, kNoDevice when no audio device is open.
     static Result Render(const std::string& path, std::unique_ptr<Graph>& out);

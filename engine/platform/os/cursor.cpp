@@ -29,9 +29,9 @@ Cursor* LoadCursorFile(const char* path) {
     if (!ParseCursorFile(bytes.data(), bytes.size(), image)) return nullptr;
     auto* cursor = new Cursor;
     if (StartVideo() && !IsHeadless()) {
-        SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(
-            image.pixels.data(), image.width, image.height, 32, image.width * 4,
-            SDL_PIXELFORMAT_ARGB8888);
+        SDL_Surface* surface =
+            SDL_CreateRGBSurfaceWithFormatFrom(image.pixels.data(), image.width, image.height, 32,
+                                               image.width * 4, SDL_PIXELFORMAT_ARGB8888);
         if (surface) {
             cursor->sdl = SDL_CreateColorCursor(surface, image.hotX, image.hotY);
             SDL_FreeSurface(surface);
@@ -43,8 +43,8 @@ Cursor* LoadCursorFile(const char* path) {
 Cursor* SystemCursor(SystemCursorKind kind) {
     auto* cursor = new Cursor;
     if (StartVideo() && !IsHeadless())
-        cursor->sdl = SDL_CreateSystemCursor(kind == SystemCursorKind::Wait ? SDL_SYSTEM_CURSOR_WAIT
-                                                                            : SDL_SYSTEM_CURSOR_ARROW);
+        cursor->sdl = SDL_CreateSystemCursor(
+            kind == SystemCursorKind::Wait ? SDL_SYSTEM_CURSOR_WAIT : SDL_SYSTEM_CURSOR_ARROW);
     return cursor;
 }
 

@@ -38,7 +38,8 @@ bool DecodeImage(const Reader& file, const Entry& entry, CursorImage& out) {
     int bits = r.U16(14);
     uint32_t compression = r.U32(16);
     uint32_t colorsUsed = r.U32(32);
-    if (width <= 0 || width > 256 || height2 <= 0 || height2 > 512 || compression != 0) return false;
+    if (width <= 0 || width > 256 || height2 <= 0 || height2 > 512 || compression != 0)
+        return false;
     int height = height2 / 2;
     if (height <= 0) return false;
     if (bits != 1 && bits != 4 && bits != 8 && bits != 24 && bits != 32) return false;
@@ -89,8 +90,10 @@ bool DecodeImage(const Reader& file, const Entry& entry, CursorImage& out) {
                 uint32_t& px = out.pixels[static_cast<size_t>(y) * width + x];
                 // Transparent pixels with a colour would invert the screen there;
                 // the nearest we can show is opaque black.
-                if (transparent) px = (px & 0xFFFFFF) ? 0xFF000000u : 0;
-                else px |= 0xFF000000u;
+                if (transparent)
+                    px = (px & 0xFFFFFF) ? 0xFF000000u : 0;
+                else
+                    px |= 0xFF000000u;
             }
         }
     } else if (!anyAlpha) {

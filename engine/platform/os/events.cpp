@@ -156,11 +156,12 @@ void TranslateEvent(const SDL_Event& e) {
             if (e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED) notches = -notches;
             s.wheel += notches;
             if (Window* w = WindowFromId(e.wheel.windowID))
-                PostMessage(w, kWmMouseWheel,
-                            MouseKeyFlags() | (static_cast<uintptr_t>(
-                                                   static_cast<uint16_t>(notches * kWheelDelta))
-                                               << 16),
-                            MakePoint(s.mouseX, s.mouseY));
+                PostMessage(
+                    w, kWmMouseWheel,
+                    MouseKeyFlags() |
+                        (static_cast<uintptr_t>(static_cast<uint16_t>(notches * kWheelDelta))
+                         << 16),
+                    MakePoint(s.mouseX, s.mouseY));
             break;
         }
         case SDL_WINDOWEVENT: TranslateWindowEvent(e.window); break;

@@ -10,13 +10,15 @@ uint32_t VirtualKeyFromScancode(int sc) {
     if (sc >= SDL_SCANCODE_A && sc <= SDL_SCANCODE_Z) return 'A' + (sc - SDL_SCANCODE_A);
     if (sc >= SDL_SCANCODE_1 && sc <= SDL_SCANCODE_9) return '1' + (sc - SDL_SCANCODE_1);
     if (sc >= SDL_SCANCODE_F1 && sc <= SDL_SCANCODE_F12) return vk::kF1 + (sc - SDL_SCANCODE_F1);
-    if (sc >= SDL_SCANCODE_F13 && sc <= SDL_SCANCODE_F24) return vk::kF1 + 12 + (sc - SDL_SCANCODE_F13);
+    if (sc >= SDL_SCANCODE_F13 && sc <= SDL_SCANCODE_F24)
+        return vk::kF1 + 12 + (sc - SDL_SCANCODE_F13);
     if (sc >= SDL_SCANCODE_KP_1 && sc <= SDL_SCANCODE_KP_9)
         return vk::kNumpad0 + 1 + (sc - SDL_SCANCODE_KP_1);
     switch (sc) {
         case SDL_SCANCODE_0: return '0';
         case SDL_SCANCODE_KP_0: return vk::kNumpad0;
-        case SDL_SCANCODE_RETURN: case SDL_SCANCODE_KP_ENTER: return vk::kReturn;
+        case SDL_SCANCODE_RETURN:
+        case SDL_SCANCODE_KP_ENTER: return vk::kReturn;
         case SDL_SCANCODE_ESCAPE: return vk::kEscape;
         case SDL_SCANCODE_BACKSPACE: return vk::kBack;
         case SDL_SCANCODE_TAB: return vk::kTab;
@@ -54,9 +56,12 @@ uint32_t VirtualKeyFromScancode(int sc) {
         case SDL_SCANCODE_KP_PLUS: return vk::kAdd;
         case SDL_SCANCODE_KP_PERIOD: return vk::kDecimal;
         case SDL_SCANCODE_APPLICATION: return vk::kApps;
-        case SDL_SCANCODE_LCTRL: case SDL_SCANCODE_RCTRL: return vk::kControl;
-        case SDL_SCANCODE_LSHIFT: case SDL_SCANCODE_RSHIFT: return vk::kShift;
-        case SDL_SCANCODE_LALT: case SDL_SCANCODE_RALT: return vk::kMenu;
+        case SDL_SCANCODE_LCTRL:
+        case SDL_SCANCODE_RCTRL: return vk::kControl;
+        case SDL_SCANCODE_LSHIFT:
+        case SDL_SCANCODE_RSHIFT: return vk::kShift;
+        case SDL_SCANCODE_LALT:
+        case SDL_SCANCODE_RALT: return vk::kMenu;
         case SDL_SCANCODE_LGUI: return vk::kLWin;
         case SDL_SCANCODE_RGUI: return vk::kRWin;
         default: return 0;

@@ -62,17 +62,16 @@ inline constexpr int kWheelDelta = 120;
 // Virtual-key codes carried by key messages. Letters and digits are their
 // upper-case ASCII codes ('A'..'Z', '0'..'9').
 namespace vk {
-inline constexpr uint32_t kBack = 0x08, kTab = 0x09, kReturn = 0x0D, kShift = 0x10,
-                          kControl = 0x11, kMenu = 0x12, kPause = 0x13, kCapital = 0x14,
-                          kEscape = 0x1B, kSpace = 0x20, kPrior = 0x21, kNext = 0x22,
-                          kEnd = 0x23, kHome = 0x24, kLeft = 0x25, kUp = 0x26, kRight = 0x27,
-                          kDown = 0x28, kSnapshot = 0x2C, kInsert = 0x2D, kDelete = 0x2E,
-                          kLWin = 0x5B, kRWin = 0x5C, kApps = 0x5D, kNumpad0 = 0x60,
-                          kMultiply = 0x6A, kAdd = 0x6B, kSeparator = 0x6C, kSubtract = 0x6D,
-                          kDecimal = 0x6E, kDivide = 0x6F, kF1 = 0x70, kNumLock = 0x90,
-                          kScroll = 0x91, kOem1 = 0xBA, kOemPlus = 0xBB, kOemComma = 0xBC,
-                          kOemMinus = 0xBD, kOemPeriod = 0xBE, kOem2 = 0xBF, kOem3 = 0xC0,
-                          kOem4 = 0xDB, kOem5 = 0xDC, kOem6 = 0xDD, kOem7 = 0xDE,
+inline constexpr uint32_t kBack = 0x08, kTab = 0x09, kReturn = 0x0D, kShift = 0x10, kControl = 0x11,
+                          kMenu = 0x12, kPause = 0x13, kCapital = 0x14, kEscape = 0x1B,
+                          kSpace = 0x20, kPrior = 0x21, kNext = 0x22, kEnd = 0x23, kHome = 0x24,
+                          kLeft = 0x25, kUp = 0x26, kRight = 0x27, kDown = 0x28, kSnapshot = 0x2C,
+                          kInsert = 0x2D, kDelete = 0x2E, kLWin = 0x5B, kRWin = 0x5C, kApps = 0x5D,
+                          kNumpad0 = 0x60, kMultiply = 0x6A, kAdd = 0x6B, kSeparator = 0x6C,
+                          kSubtract = 0x6D, kDecimal = 0x6E, kDivide = 0x6F, kF1 = 0x70,
+                          kNumLock = 0x90, kScroll = 0x91, kOem1 = 0xBA, kOemPlus = 0xBB,
+                          kOemComma = 0xBC, kOemMinus = 0xBD, kOemPeriod = 0xBE, kOem2 = 0xBF,
+                          kOem3 = 0xC0, kOem4 = 0xDB, kOem5 = 0xDC, kOem6 = 0xDD, kOem7 = 0xDE,
                           kOem102 = 0xE2;
 }  // namespace vk
 
@@ -128,16 +127,27 @@ intptr_t DefaultWindowProc(Window* window, uint32_t message, uintptr_t wParam, i
 // translation as real events, after the real events already waiting, so the
 // keyboard and mouse state follow them too. A null window means the first window.
 struct Event {
-    enum class Kind { KeyDown, KeyUp, Text, MouseMove, ButtonDown, ButtonUp, Wheel, Close,
-                      FocusGained, FocusLost, Expose };
+    enum class Kind {
+        KeyDown,
+        KeyUp,
+        Text,
+        MouseMove,
+        ButtonDown,
+        ButtonUp,
+        Wheel,
+        Close,
+        FocusGained,
+        FocusLost,
+        Expose
+    };
     Kind kind = Kind::Close;
     Window* window = nullptr;
-    int scancode = 0;      // keys: SDL scancode
-    char text[32] = {};    // text: UTF-8 (Latin-1 characters reach the procedure)
-    int x = 0, y = 0;      // mouse move: client position
-    int dx = 0, dy = 0;    // mouse move: relative motion
-    int button = 0;        // buttons: 0 left, 1 right, 2 middle, 3 X1, 4 X2
-    int wheel = 0;         // wheel: notches, positive away from the user
+    int scancode = 0;    // keys: SDL scancode
+    char text[32] = {};  // text: UTF-8 (Latin-1 characters reach the procedure)
+    int x = 0, y = 0;    // mouse move: client position
+    int dx = 0, dy = 0;  // mouse move: relative motion
+    int button = 0;      // buttons: 0 left, 1 right, 2 middle, 3 X1, 4 X2
+    int wheel = 0;       // wheel: notches, positive away from the user
 
     static Event Key(int scancode, bool down);
     static Event Typed(const char* utf8);

@@ -1,8 +1,8 @@
 #include "engine/platform/os/paths.h"
 
 #include <dirent.h>
-#include <sys/stat.h>
 #include <strings.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace nk::os {
@@ -48,7 +48,8 @@ std::string ResolvePath(const char* name) {
         std::string element = path.substr(pos, slash - pos);
         pos = slash + 1;
         if (element.empty() || element == ".") continue;
-        std::string next = built.empty() || built.back() == '/' ? built + element : built + "/" + element;
+        std::string next =
+            built.empty() || built.back() == '/' ? built + element : built + "/" + element;
         if (element != ".." && !Exists(next)) {
             std::string match;
             if (!MatchElement(built, element, match)) return path;
@@ -62,7 +63,7 @@ std::string ResolvePath(const char* name) {
 bool CanReadFile(const char* name) {
     if (!name) return false;
     std::string path = ResolvePath(name);
-    struct stat st{};
+    struct stat st {};
     return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && access(path.c_str(), R_OK) == 0;
 }
 

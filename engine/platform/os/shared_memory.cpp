@@ -23,7 +23,7 @@ std::unique_ptr<SharedMemory> SharedMemory::Open(const char* name, size_t size, 
     }
     if (fd < 0) return nullptr;
     block->fd_ = fd;
-    struct stat st{};
+    struct stat st {};
     if (fstat(fd, &st) != 0) return nullptr;
     if (static_cast<size_t>(st.st_size) < size && ftruncate(fd, static_cast<off_t>(size)) != 0)
         return nullptr;

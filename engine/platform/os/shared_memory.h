@@ -6,7 +6,7 @@
 namespace nk::os {
 
 class SharedMemory {
-public:
+  public:
     // Opens (create = false) or creates (create = true, or opens when it exists)
     // a named block of size bytes, mapped for reading and writing. Names are
     // plain words; other programs of this user see the same block. Null on
@@ -19,7 +19,7 @@ public:
     void* Data() const { return data_; }
     size_t Size() const { return size_; }
 
-private:
+  private:
     SharedMemory() = default;
     void* data_ = nullptr;
     size_t size_ = 0;

@@ -23,15 +23,13 @@ bool StartVideo() {
         if (SDL_InitSubSystem(SDL_INIT_EVENTS) != 0 || SDL_VideoInit("dummy") != 0) return false;
     }
     const char* driver = SDL_GetCurrentVideoDriver();
-    s.headless = !driver || std::strcmp(driver, "dummy") == 0 ||
-                 std::strcmp(driver, "offscreen") == 0;
+    s.headless =
+        !driver || std::strcmp(driver, "dummy") == 0 || std::strcmp(driver, "offscreen") == 0;
     s.videoReady = true;
     return true;
 }
 
-bool IsHeadless() {
-    return !StartVideo() || State().headless;
-}
+bool IsHeadless() { return !StartVideo() || State().headless; }
 
 void DesktopSize(int& width, int& height) {
     DisplayMode m = DesktopMode();

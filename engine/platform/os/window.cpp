@@ -35,9 +35,9 @@ Window* WindowFromId(uint32_t id) {
 Window* CreateWindow(const WindowDesc& desc) {
     if (!StartVideo()) return nullptr;
     const char* title = desc.title ? desc.title : "";
-    SDL_Window* sdl = SDL_CreateWindow(title, desc.x, desc.y, std::max(desc.width, 1),
-                                       std::max(desc.height, 1),
-                                       SDL_WINDOW_HIDDEN | StyleFlags(desc.style));
+    SDL_Window* sdl =
+        SDL_CreateWindow(title, desc.x, desc.y, std::max(desc.width, 1), std::max(desc.height, 1),
+                         SDL_WINDOW_HIDDEN | StyleFlags(desc.style));
     if (!sdl) return nullptr;
     auto* w = new Window;
     w->sdl = sdl;
@@ -62,7 +62,10 @@ void DestroyWindow(Window* window) {
 void ShowWindow(Window* window, int command) {
     if (!Alive(window)) return;
     switch (command) {
-        case kShowHide: SDL_HideWindow(window->sdl); window->visible = false; return;
+        case kShowHide:
+            SDL_HideWindow(window->sdl);
+            window->visible = false;
+            return;
         case kShowMinimized:
         case kShowMinimize: SDL_MinimizeWindow(window->sdl); break;
         case kShowMaximized: SDL_MaximizeWindow(window->sdl); break;
@@ -92,8 +95,7 @@ void SetWindowStyle(Window* window, WindowStyle style) {
     if (!Alive(window)) return;
     window->style = style;
     SDL_SetWindowBordered(window->sdl, style == WindowStyle::Popup ? SDL_FALSE : SDL_TRUE);
-    SDL_SetWindowResizable(window->sdl,
-                           style == WindowStyle::Overlapped ? SDL_TRUE : SDL_FALSE);
+    SDL_SetWindowResizable(window->sdl, style == WindowStyle::Overlapped ? SDL_TRUE : SDL_FALSE);
 }
 
 bool SetWindowFullscreen(Window* window, bool fullscreen) {
@@ -182,13 +184,13 @@ bool PresentPixels(Window* window, const void* pixels, int width, int height, in
     if (State().headless) return true;
     SDL_Surface* target = SDL_GetWindowSurface(window->sdl);
     if (!target) return false;
-    SDL_Surface* image = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<void*>(pixels), width, height,
-                                                            32, pitch, SDL_PIXELFORMAT_RGB888);
+    SDL_Surface* image = SDL_CreateRGBSurfaceWithFormatFrom(
+        const_cast<void*>(pixels), width, height, 32, pitch, SDL_PIXELFORMAT_RGB888);
     if (!image) return false;
     SDL_Rect from{src.left, src.top, src.right - src.left, src.bottom - src.top};
-    SDL_Rect to = dest ? SDL_Rect{dest->left, dest->top, dest->right - dest->left,
-                                  dest->bottom - dest->top}
-                       : SDL_Rect{0, 0, target->w, target->h};
+    SDL_Rect to =
+        dest ? SDL_Rect{dest->left, dest->top, dest->right - dest->left, dest->bottom - dest->top}
+             : SDL_Rect{0, 0, target->w, target->h};
     int rc = (from.w == to.w && from.h == to.h) ? SDL_BlitSurface(image, &from, target, &to)
                                                 : SDL_BlitScaled(image, &from, target, &to);
     SDL_FreeSurface(image);

@@ -23,9 +23,9 @@ enum class WindowStyle {
 struct WindowDesc {
     const char* title = "";
     WindowStyle style = WindowStyle::Overlapped;
-    int x = 0, y = 0;           // client-area position on the desktop
+    int x = 0, y = 0;               // client-area position on the desktop
     int width = 640, height = 480;  // client-area size
-    WindowProc proc = nullptr;  // null: DefaultWindowProc
+    WindowProc proc = nullptr;      // null: DefaultWindowProc
 };
 
 // Starts the video layer when needed. With no usable display it falls back to

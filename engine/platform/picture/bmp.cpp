@@ -11,7 +11,15 @@ namespace nk::picture::detail {
 
 namespace {
 
-enum : uint32_t { kRgb = 0, kRle8 = 1, kRle4 = 2, kBitFields = 3, kJpeg = 4, kPng = 5, kAlphaBitFields = 6 };
+enum : uint32_t {
+    kRgb = 0,
+    kRle8 = 1,
+    kRle4 = 2,
+    kBitFields = 3,
+    kJpeg = 4,
+    kPng = 5,
+    kAlphaBitFields = 6
+};
 
 struct Header {
     bool dib = false;  // no file header
@@ -97,8 +105,12 @@ bool ParseHeader(std::span<const uint8_t> data, Header& h) {
                 h.bits != 32)
                 return false;
             break;
-        case kRle8: if (h.bits != 8 || h.topDown) return false; break;
-        case kRle4: if (h.bits != 4 || h.topDown) return false; break;
+        case kRle8:
+            if (h.bits != 8 || h.topDown) return false;
+            break;
+        case kRle4:
+            if (h.bits != 4 || h.topDown) return false;
+            break;
         case kBitFields:
         case kAlphaBitFields:
         case kJpeg:
@@ -162,8 +174,7 @@ bool DecodeRle(std::span<const uint8_t> data, const Header& h, std::vector<uint8
         if (r.left() < 2) return false;
         uint8_t count = r.u8(), value = r.u8();
         if (count > 0) {
-            for (int i = 0; i < count; ++i)
-                put(four ? ((i & 1) ? value & 15 : value >> 4) : value);
+            for (int i = 0; i < count; ++i) put(four ? ((i & 1) ? value & 15 : value >> 4) : value);
         } else if (value == 0) {
             x = 0, ++y;
         } else if (value == 1) {
@@ -208,7 +219,9 @@ bool BmpInfo(std::span<const uint8_t> data, Info& info) {
     if (h.bits <= 8)
         info.pixelFormat = 41;  // palettised
     else if (h.bits == 16)
-        info.pixelFormat = h.masks[3] ? render::kFormatA1R5G5B5 : h.masks[1] == 0x7E0 ? render::kFormatR5G6B5 : render::kFormatX1R5G5B5;
+        info.pixelFormat = h.masks[3]            ? render::kFormatA1R5G5B5
+                           : h.masks[1] == 0x7E0 ? render::kFormatR5G6B5
+                                                 : render::kFormatX1R5G5B5;
     else if (h.bits == 24)
         info.pixelFormat = render::kFormatR8G8B8;
     else
@@ -251,9 +264,10 @@ bool BmpDecode(std::span<const uint8_t> data, Bitmap& out) {
                 case 8: dst[x] = pal[row[x]]; break;
                 case 24: dst[x] = Argb(255, row[3 * x + 2], row[3 * x + 1], row[3 * x]); break;
                 default: {
-                    uint32_t v = h.bits == 16 ? uint32_t(row[2 * x] | row[2 * x + 1] << 8)
-                                              : uint32_t(row[4 * x]) | row[4 * x + 1] << 8 |
-                                                    row[4 * x + 2] << 16 | uint32_t(row[4 * x + 3]) << 24;
+                    uint32_t v = h.bits == 16
+                                     ? uint32_t(row[2 * x] | row[2 * x + 1] << 8)
+                                     : uint32_t(row[4 * x]) | row[4 * x + 1] << 8 |
+                                           row[4 * x + 2] << 16 | uint32_t(row[4 * x + 3]) << 24;
                     dst[x] = Argb(alpha(v, 255), red(v, 0), green(v, 0), blue(v, 0));
                 }
             }
@@ -290,8 +304,9 @@ bool BmpEncode(const Bitmap& image, bool fileHeader, std::vector<uint8_t>& out) 
     Put32(out, 2835), Put32(out, 2835);  // 72 dpi
     Put32(out, 0), Put32(out, 0);
     if (!opaque) {
-        Put32(out, 0x00FF0000), Put32(out, 0x0000FF00), Put32(out, 0x000000FF), Put32(out, 0xFF000000);
-        Put32(out, 0x73524742);  // colour space "sRGB"
+        Put32(out, 0x00FF0000), Put32(out, 0x0000FF00), Put32(out, 0x000000FF),
+            Put32(out, 0xFF000000);
+        Put32(out, 0x73524742);                      // colour space "sRGB"
         for (int i = 0; i < 12; ++i) Put32(out, 0);  // end points and gamma, unused for sRGB
     }
     for (int y = image.height - 1; y >= 0; --y) {

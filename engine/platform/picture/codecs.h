@@ -14,7 +14,7 @@ namespace nk::picture::detail {
 // returns 0 and marks the reader failed, so a decoder checks ok() once at the end
 // of a step instead of before every byte.
 class ByteReader {
-public:
+  public:
     explicit ByteReader(std::span<const uint8_t> data) : data_(data) {}
 
     size_t size() const { return data_.size(); }
@@ -53,7 +53,7 @@ public:
         return p;
     }
 
-private:
+  private:
     bool need(size_t n) {
         if (ok_ && n <= left()) return true;
         ok_ = false;

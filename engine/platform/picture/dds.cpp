@@ -12,11 +12,24 @@ namespace nk::picture::detail {
 namespace {
 
 enum : uint32_t {
-    kFlagCaps = 0x1, kFlagHeight = 0x2, kFlagWidth = 0x4, kFlagPitch = 0x8,
-    kFlagPixelFormat = 0x1000, kFlagMipCount = 0x20000, kFlagLinearSize = 0x80000,
-    kPfAlphaPixels = 0x1, kPfAlpha = 0x2, kPfFourCc = 0x4, kPfRgb = 0x40, kPfLuminance = 0x20000,
-    kCapsTexture = 0x1000, kCapsComplex = 0x8, kCapsMipmap = 0x400000,
-    kCaps2Cube = 0x200, kCaps2AllFaces = 0xFC00, kCaps2Volume = 0x200000,
+    kFlagCaps = 0x1,
+    kFlagHeight = 0x2,
+    kFlagWidth = 0x4,
+    kFlagPitch = 0x8,
+    kFlagPixelFormat = 0x1000,
+    kFlagMipCount = 0x20000,
+    kFlagLinearSize = 0x80000,
+    kPfAlphaPixels = 0x1,
+    kPfAlpha = 0x2,
+    kPfFourCc = 0x4,
+    kPfRgb = 0x40,
+    kPfLuminance = 0x20000,
+    kCapsTexture = 0x1000,
+    kCapsComplex = 0x8,
+    kCapsMipmap = 0x400000,
+    kCaps2Cube = 0x200,
+    kCaps2AllFaces = 0xFC00,
+    kCaps2Volume = 0x200000,
     kFourCcDx10 = 0x30315844,  // "DX10"
 };
 
@@ -34,12 +47,18 @@ struct Header {
 // Extended-header formats (by their numbers there) we can read.
 uint32_t FromDxgi(uint32_t dxgi) {
     switch (dxgi) {
-        case 71: case 72: return render::kFormatDxt1;
-        case 74: case 75: return render::kFormatDxt3;
-        case 77: case 78: return render::kFormatDxt5;
-        case 28: case 29: return render::kFormatA8B8G8R8;
-        case 87: case 91: return render::kFormatA8R8G8B8;
-        case 88: case 93: return render::kFormatX8R8G8B8;
+        case 71:
+        case 72: return render::kFormatDxt1;
+        case 74:
+        case 75: return render::kFormatDxt3;
+        case 77:
+        case 78: return render::kFormatDxt5;
+        case 28:
+        case 29: return render::kFormatA8B8G8R8;
+        case 87:
+        case 91: return render::kFormatA8R8G8B8;
+        case 88:
+        case 93: return render::kFormatX8R8G8B8;
         case 85: return render::kFormatR5G6B5;
         case 86: return render::kFormatA1R5G5B5;
         case 115: return render::kFormatA4R4G4B4;
@@ -80,9 +99,9 @@ bool ParseHeader(std::span<const uint8_t> data, Header& h) {
             if (!r.ok() || dimension != 3 || arraySize > 1) return false;  // plain 2D only
             if (misc & 0x4) caps2 |= kCaps2Cube | kCaps2AllFaces;
             h.dataOffset = kHeaderEnd + 20;
-        } else if (fourCc == render::kFormatDxt1 || fourCc == render::kFormatDxt2 || fourCc == render::kFormatDxt3 ||
-                   fourCc == render::kFormatDxt4 || fourCc == render::kFormatDxt5 ||
-                   (fourCc < 256 && FormatSupported(fourCc))) {
+        } else if (fourCc == render::kFormatDxt1 || fourCc == render::kFormatDxt2 ||
+                   fourCc == render::kFormatDxt3 || fourCc == render::kFormatDxt4 ||
+                   fourCc == render::kFormatDxt5 || (fourCc < 256 && FormatSupported(fourCc))) {
             h.format = fourCc;
         }
     } else {
@@ -137,7 +156,8 @@ bool DdsDecode(std::span<const uint8_t> data, Layers& out, bool topOnly) {
     // Every level of every face must be present before any pixel is decoded.
     size_t perFace = 0;
     for (int level = 0; level < h.levels; ++level)
-        perFace += LevelBytes(h.format, std::max(1, h.width >> level), std::max(1, h.height >> level));
+        perFace +=
+            LevelBytes(h.format, std::max(1, h.width >> level), std::max(1, h.height >> level));
     int faces = topOnly ? 1 : h.faces;
     int levels = topOnly ? 1 : h.levels;
     size_t needed = topOnly ? LevelBytes(h.format, h.width, h.height) : perFace * h.faces;

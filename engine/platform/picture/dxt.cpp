@@ -152,8 +152,10 @@ bool RefitEnds(const Block px, const bool use[16], uint32_t indices, bool four, 
     }
     float det = aa * bb - ab * ab;
     if (std::fabs(det) < 1e-3f) return false;
-    e0 = {(ax.r * bb - bx.r * ab) / det, (ax.g * bb - bx.g * ab) / det, (ax.b * bb - bx.b * ab) / det};
-    e1 = {(bx.r * aa - ax.r * ab) / det, (bx.g * aa - ax.g * ab) / det, (bx.b * aa - ax.b * ab) / det};
+    e0 = {(ax.r * bb - bx.r * ab) / det, (ax.g * bb - bx.g * ab) / det,
+          (ax.b * bb - bx.b * ab) / det};
+    e1 = {(bx.r * aa - ax.r * ab) / det, (bx.g * aa - ax.g * ab) / det,
+          (bx.b * aa - ax.b * ab) / det};
     return true;
 }
 
@@ -177,7 +179,8 @@ void EncodeColour(const Block px, const bool use[16], bool transparent, uint8_t*
             Order(r0, r1, four);
             if (!(four && r0 == r1)) {
                 uint32_t refit = FitIndices(px, use, r0, r1, four);
-                if (FitError(px, use, r0, r1, four, refit) < FitError(px, use, c0, c1, four, indices))
+                if (FitError(px, use, r0, r1, four, refit) <
+                    FitError(px, use, c0, c1, four, indices))
                     c0 = r0, c1 = r1, indices = refit;
             }
         }

@@ -5,8 +5,8 @@
 #include <cstdio>
 
 // jpeglib.h needs size_t and FILE declared first.
-#include <jpeglib.h>
 #include <jerror.h>
+#include <jpeglib.h>
 
 #include "engine/platform/picture/codecs.h"
 
@@ -62,8 +62,8 @@ uint32_t CmykToArgb(const uint8_t* p, bool inverted) {
 
 // Reads the header; with `pixels` set also decodes into it (resized here, owned by
 // the caller). Returns false on any fault.
-bool Read(std::span<const uint8_t> data, int& width, int& height,
-          std::vector<uint32_t>* pixels, std::vector<uint8_t>* scratch) {
+bool Read(std::span<const uint8_t> data, int& width, int& height, std::vector<uint32_t>* pixels,
+          std::vector<uint8_t>* scratch) {
     jpeg_decompress_struct cinfo;
     ErrorManager err;
     cinfo.err = &err.base;
@@ -125,8 +125,8 @@ bool Write(const Bitmap& image, int quality, unsigned char** buffer, unsigned lo
     jpeg_set_quality(&cinfo, quality, TRUE);
     jpeg_start_compress(&cinfo, TRUE);
     while (cinfo.next_scanline < cinfo.image_height) {
-        auto row = const_cast<JSAMPROW>(
-            reinterpret_cast<const JSAMPLE*>(&image.pixels[size_t(cinfo.next_scanline) * image.width]));
+        auto row = const_cast<JSAMPROW>(reinterpret_cast<const JSAMPLE*>(
+            &image.pixels[size_t(cinfo.next_scanline) * image.width]));
         jpeg_write_scanlines(&cinfo, &row, 1);
     }
     jpeg_finish_compress(&cinfo);

@@ -51,10 +51,10 @@ struct Bitmap {
 struct Info {
     int width = 0;
     int height = 0;
-    int mipLevels = 1;        // levels stored in the file (DDS), else 1
-    bool cubeMap = false;     // a DDS cube map with all six faces
+    int mipLevels = 1;     // levels stored in the file (DDS), else 1
+    bool cubeMap = false;  // a DDS cube map with all six faces
     FileFormat format = FileFormat::kUnknown;
-    uint32_t pixelFormat = 0; // the render-device format code closest to the file's own pixels
+    uint32_t pixelFormat = 0;  // the render-device format code closest to the file's own pixels
 };
 
 // Every face of a DDS file with all its stored levels: faces[face][level].

@@ -33,7 +33,8 @@ bool PngInfo(std::span<const uint8_t> data, Info& info) {
     info.format = FileFormat::kPng;
     bool alpha = png.image.format & PNG_FORMAT_FLAG_ALPHA;
     bool colour = png.image.format & PNG_FORMAT_FLAG_COLOR;
-    info.pixelFormat = alpha ? (colour ? render::kFormatA8R8G8B8 : render::kFormatA8L8) : (colour ? render::kFormatX8R8G8B8 : render::kFormatL8);
+    info.pixelFormat = alpha ? (colour ? render::kFormatA8R8G8B8 : render::kFormatA8L8)
+                             : (colour ? render::kFormatX8R8G8B8 : render::kFormatL8);
     return true;
 }
 

@@ -90,7 +90,8 @@ Bitmap Halve(const Bitmap& src) {
         for (int x = 0; x < dst.width; ++x) {
             uint32_t p0 = a[2 * x], p1 = a[2 * x + 1], p2 = b[2 * x], p3 = b[2 * x + 1];
             // Two channels at a time in 16-bit lanes.
-            uint32_t lo = (p0 & 0xFF00FF) + (p1 & 0xFF00FF) + (p2 & 0xFF00FF) + (p3 & 0xFF00FF) + 0x20002;
+            uint32_t lo =
+                (p0 & 0xFF00FF) + (p1 & 0xFF00FF) + (p2 & 0xFF00FF) + (p3 & 0xFF00FF) + 0x20002;
             uint32_t hi = (p0 >> 8 & 0xFF00FF) + (p1 >> 8 & 0xFF00FF) + (p2 >> 8 & 0xFF00FF) +
                           (p3 >> 8 & 0xFF00FF) + 0x20002;
             out[x] = (lo >> 2 & 0xFF00FF) | (hi >> 2 & 0xFF00FF) << 8;
@@ -137,8 +138,8 @@ std::vector<Bitmap> MipChain(const Bitmap& top, int levels) {
     chain.reserve(count);  // `above` points into it
     const Bitmap* above = &top;
     for (int level = 1; level < count; ++level) {
-        chain.push_back(Resize(*above, std::max(1, above->width / 2), std::max(1, above->height / 2),
-                               Filter::kBox));
+        chain.push_back(Resize(*above, std::max(1, above->width / 2),
+                               std::max(1, above->height / 2), Filter::kBox));
         above = &chain.back();
     }
     return chain;

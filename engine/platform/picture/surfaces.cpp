@@ -51,7 +51,8 @@ TextureSize FitTexture(Device* device, uint32_t width, uint32_t height, uint32_t
     bool pow2 = caps.textureCaps & kTextureCapsPow2;
     bool conditional = (caps.textureCaps & kTextureCapsNonPow2Conditional) && !gPow2Only;
     TextureSize t{std::max(1u, width), std::max(1u, height), levels};
-    if (pow2 && (!conditional || levels != 1)) t.width = NextPow2(t.width), t.height = NextPow2(t.height);
+    if (pow2 && (!conditional || levels != 1))
+        t.width = NextPow2(t.width), t.height = NextPow2(t.height);
     if (caps.maxTextureWidth) t.width = std::min(t.width, caps.maxTextureWidth);
     if (caps.maxTextureHeight) t.height = std::min(t.height, caps.maxTextureHeight);
     uint32_t full = uint32_t(FullMipCount(int(t.width), int(t.height)));
@@ -64,8 +65,8 @@ Format TextureFormatFor(Device* device, Format format) {
     if (device && device->GetSystem(&system) == kOk && system) {
         DisplayMode mode{};
         device->GetDisplayMode(0, &mode);
-        Result r = system->CheckDeviceFormat(0, kDeviceHardware, mode.format, 0, kResourceTexture,
-                                             format);
+        Result r =
+            system->CheckDeviceFormat(0, kDeviceHardware, mode.format, 0, kResourceTexture, format);
         system->Release();
         if (r == kOk) return format;
     }
@@ -108,12 +109,13 @@ Result ReadSurface(Surface* src, const Rect* rect, Bitmap& out) {
     if (!Inside(r, src) || !FormatSupported(src->GetFormat())) return kErrInvalidCall;
     bool block = FormatIsBlock(src->GetFormat());
     Bitmap all;
-    Result res = WithLock(src, block ? Whole(src) : r, kLockReadOnly, [&](uint8_t* bits, size_t pitch) {
-        return block ? UnpackPixels(src->GetFormat(), bits, pitch, int(src->GetWidth()),
-                                    int(src->GetHeight()), all)
-                     : UnpackPixels(src->GetFormat(), bits, pitch, r.right - r.left,
-                                    r.bottom - r.top, out);
-    });
+    Result res =
+        WithLock(src, block ? Whole(src) : r, kLockReadOnly, [&](uint8_t* bits, size_t pitch) {
+            return block ? UnpackPixels(src->GetFormat(), bits, pitch, int(src->GetWidth()),
+                                        int(src->GetHeight()), all)
+                         : UnpackPixels(src->GetFormat(), bits, pitch, r.right - r.left,
+                                        r.bottom - r.top, out);
+        });
     if (res == kOk && block) out = Crop(all, r.left, r.top, r.right, r.bottom);
     if (res != kOk && (src->GetUsage() & kUsageRenderTarget) && src->GetDevice()) {
         // A back buffer or render target made without the lockable flag is read
@@ -136,8 +138,8 @@ Result CopySurface(Surface* dest, const Rect* destRect, Surface* src, const Rect
     return r == kOk ? WriteSurface(dest, destRect, pixels, filter, colorKey) : r;
 }
 
-Result FillLevels(BaseTexture* texture, CubeFace face, std::vector<Bitmap> levels,
-                  Filter topFilter, uint32_t colorKey) {
+Result FillLevels(BaseTexture* texture, CubeFace face, std::vector<Bitmap> levels, Filter topFilter,
+                  uint32_t colorKey) {
     if (!texture || levels.empty() || levels[0].empty()) return kErrInvalidCall;
     if (colorKey)
         for (Bitmap& level : levels) ApplyColorKey(level, colorKey);
@@ -174,8 +176,10 @@ Result CopyStoredLevels(BaseTexture* texture, CubeFace face, std::span<const uin
     uint32_t count = texture->GetLevelCount();
     auto level = [&](uint32_t i) {
         Surface* s = nullptr;
-        if (cube) static_cast<CubeTexture*>(texture)->GetCubeMapSurface(face, i, &s);
-        else static_cast<Texture*>(texture)->GetSurfaceLevel(i, &s);
+        if (cube)
+            static_cast<CubeTexture*>(texture)->GetCubeMapSurface(face, i, &s);
+        else
+            static_cast<Texture*>(texture)->GetSurfaceLevel(i, &s);
         return s;
     };
     // Everything must match before anything is written.

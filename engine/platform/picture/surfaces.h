@@ -39,8 +39,8 @@ render::Format TextureFormatFor(render::Device* device, render::Format format);
 // Draws `src` into the rectangle of the surface (null: all of it), scaled with the
 // filter; pixels equal to `colorKey` become 0 first (0: no key). A DXT surface is
 // only written whole.
-render::Result WriteSurface(render::Surface* dest, const render::Rect* destRect,
-                            const Bitmap& src, Filter filter, uint32_t colorKey);
+render::Result WriteSurface(render::Surface* dest, const render::Rect* destRect, const Bitmap& src,
+                            Filter filter, uint32_t colorKey);
 // The rectangle of the surface (null: all of it) as ARGB.
 render::Result ReadSurface(render::Surface* src, const render::Rect* rect, Bitmap& out);
 // Copies a rectangle of one surface into a rectangle of another (nulls: whole surfaces),

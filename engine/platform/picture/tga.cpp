@@ -80,9 +80,10 @@ bool TgaInfo(std::span<const uint8_t> data, Info& info) {
         case 1: info.pixelFormat = 41; break;
         case 3: info.pixelFormat = h.bits == 16 ? render::kFormatA8L8 : render::kFormatL8; break;
         default:
-            info.pixelFormat = h.bits == 24   ? render::kFormatR8G8B8
-                               : h.bits == 32 ? (alpha ? render::kFormatA8R8G8B8 : render::kFormatX8R8G8B8)
-                                              : (alpha ? render::kFormatA1R5G5B5 : render::kFormatX1R5G5B5);
+            info.pixelFormat = h.bits == 24 ? render::kFormatR8G8B8
+                               : h.bits == 32
+                                   ? (alpha ? render::kFormatA8R8G8B8 : render::kFormatX8R8G8B8)
+                                   : (alpha ? render::kFormatA1R5G5B5 : render::kFormatX1R5G5B5);
     }
     return true;
 }
@@ -103,7 +104,8 @@ bool TgaDecode(std::span<const uint8_t> data, Bitmap& out) {
         if (!map) return false;
         // Index i of the pixels names entry i - first of the stored map.
         for (int i = 0; i < h.mapLength && h.mapFirst + i < 256; ++i)
-            palette[h.mapFirst + i] = TrueColour(map + entry * i, h.mapBits, alpha || h.mapBits == 32);
+            palette[h.mapFirst + i] =
+                TrueColour(map + entry * i, h.mapBits, alpha || h.mapBits == 32);
     }
 
     int pixelBytes = (h.bits + 7) / 8;
@@ -141,7 +143,8 @@ bool TgaDecode(std::span<const uint8_t> data, Bitmap& out) {
 
     out = Bitmap(h.width, h.height);
     for (int y = 0; y < h.height; ++y) {
-        const uint8_t* row = pixels + size_t(h.topDown ? y : h.height - 1 - y) * h.width * pixelBytes;
+        const uint8_t* row =
+            pixels + size_t(h.topDown ? y : h.height - 1 - y) * h.width * pixelBytes;
         uint32_t* dst = &out.at(0, y);
         for (int x = 0; x < h.width; ++x) {
             const uint8_t* p = row + size_t(h.rightToLeft ? h.width - 1 - x : x) * pixelBytes;

@@ -106,8 +106,10 @@ std::string FormatStore(const std::vector<Value>& values) {
         out += '\t';
         AppendEscaped(out, v.name);
         out += '\t';
-        if (v.isString) AppendEscaped(out, v.text);
-        else out += std::to_string(v.dword);
+        if (v.isString)
+            AppendEscaped(out, v.text);
+        else
+            out += std::to_string(v.dword);
         out += '\n';
     }
     return out;

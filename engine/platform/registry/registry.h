@@ -31,7 +31,7 @@ std::vector<Value> ParseStore(std::string_view text);
 std::string FormatStore(const std::vector<Value>& values);
 
 class Store {
-public:
+  public:
     explicit Store(std::string path) : path_(std::move(path)) {}
 
     // Write or replace a value, creating the folder and the file as needed. False when the
@@ -45,7 +45,7 @@ public:
 
     const std::string& Path() const { return path_; }
 
-private:
+  private:
     bool Write(Value value);
     std::optional<Value> Read(std::string_view key, std::string_view name) const;
     std::string path_;

@@ -77,7 +77,7 @@ bool ReplaceFile(const std::string& path, const std::string& text) {
 
 // Serialises writers of the same store, in this process and others.
 class WriteLock {
-public:
+  public:
     explicit WriteLock(const std::string& path)
         : fd_(open((path + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600)) {
         if (fd_ >= 0 && flock(fd_, LOCK_EX) != 0) {
@@ -90,7 +90,7 @@ public:
     }
     bool Held() const { return fd_ >= 0; }
 
-private:
+  private:
     int fd_;
 };
 

@@ -59,7 +59,7 @@ Caps DeviceCaps() {
     c.rasterCaps = 0x1 | 0x80 | 0x100 | 0x4000 | 0x40000000;  // dither, fog, mip lod bias, scissor
     c.zCmpCaps = c.alphaCmpCaps = 0xFF;
     c.srcBlendCaps = c.destBlendCaps = 0x3FFF;
-    c.shadeCaps = 0x8 | 0x200 | 0x4000 | 0x80000 | 0x200 ;
+    c.shadeCaps = 0x8 | 0x200 | 0x4000 | 0x80000 | 0x200;
     c.textureCaps = kTextureCapsPerspective | kTextureCapsPow2 | kTextureCapsAlpha |
                     kTextureCapsNonPow2Conditional | kTextureCapsProjected | kTextureCapsCubeMap |
                     kTextureCapsMipMap | kTextureCapsMipCubeMap | kTextureCapsVolumeMap |

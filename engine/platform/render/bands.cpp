@@ -63,8 +63,10 @@ void TriangleRows(const TriangleRecord& t, int y0, int y1) {
                 st.q += st.dq;
                 continue;
             }
-            if (st.side > 0) xl = std::max(xl, -st.q);
-            else xr = std::min(xr, st.q);
+            if (st.side > 0)
+                xl = std::max(xl, -st.q);
+            else
+                xr = std::min(xr, st.q);
             st.q += st.dq;
             st.r += st.dr;
             if (st.r >= st.d) {
@@ -101,7 +103,8 @@ void SpanRows(const TriangleRecord& t, int y0, int y1) {
     const Span* spans = t.Spans();
     if (!s.rows) {
         for (uint32_t i = 0; i < t.spanCount; ++i)
-            if (spans[i].y >= y0 && spans[i].y <= y1) s.span(s, t, spans[i].y, spans[i].x0, spans[i].x1);
+            if (spans[i].y >= y0 && spans[i].y <= y1)
+                s.span(s, t, spans[i].y, spans[i].x0, spans[i].x1);
         return;
     }
     // Runs of spans on consecutive rows go to the pixel stage together.
@@ -132,9 +135,9 @@ void ClearRows(const ClearRecord& c, int y0, int y1, std::vector<uint8_t>& scrat
         std::vector<uint32_t> argb(size_t(n), c.color);
         WriteRowArgb(f, argb.data(), scratch.data(), uint32_t(n));
         for (int y = y0; y <= y1; ++y)
-            std::memcpy(Access::Bits(c.target) + size_t(y) * Access::Pitch(c.target) +
-                            size_t(r.left) * bpp,
-                        scratch.data(), scratch.size());
+            std::memcpy(
+                Access::Bits(c.target) + size_t(y) * Access::Pitch(c.target) + size_t(r.left) * bpp,
+                scratch.data(), scratch.size());
     }
     if ((c.flags & (kClearZBuffer | kClearStencil)) && c.depth) {
         Format f = c.depth->GetFormat();
@@ -227,7 +230,7 @@ struct BandQueue::Impl {
     int bandLimit = 0;
     int outstanding = 0;
     int cursor = 0;
-    std::vector<std::vector<uint8_t>> scratch;      // per thread
+    std::vector<std::vector<uint8_t>> scratch;  // per thread
 
     void Start() {
         stopping = false;
@@ -275,7 +278,8 @@ struct BandQueue::Impl {
             Batch* batch = published[k].get();
             lock.unlock();
             const uint8_t* base = batch->records.begin();
-            for (uint32_t offset : batch->bins[band]) RunRecord(base + offset, b, scratch[size_t(thread)]);
+            for (uint32_t offset : batch->bins[band])
+                RunRecord(base + offset, b, scratch[size_t(thread)]);
             lock.lock();
             busy[band] = 0;
             done[band] = k + 1;
@@ -359,7 +363,8 @@ void BandQueue::Added() {
                 b.firstBand = std::min(b.firstBand, first);
                 b.lastBand = std::max(b.lastBand, last);
             }
-            for (int band = first; band <= last; ++band) b.bins[size_t(band)].push_back(uint32_t(at));
+            for (int band = first; band <= last; ++band)
+                b.bins[size_t(band)].push_back(uint32_t(at));
         }
         ++b.count;
         at += h->size;
@@ -368,9 +373,13 @@ void BandQueue::Added() {
     if (b.count >= kBatchRecords || b.records.size() >= kBatchBytes) impl_->Publish();
 }
 
-bool BandQueue::Pending() const { return !impl_->open->records.empty() || !impl_->published.empty(); }
+bool BandQueue::Pending() const {
+    return !impl_->open->records.empty() || !impl_->published.empty();
+}
 
-size_t BandQueue::PendingBytes() const { return impl_->open->records.size() + impl_->publishedBytes; }
+size_t BandQueue::PendingBytes() const {
+    return impl_->open->records.size() + impl_->publishedBytes;
+}
 
 void BandQueue::Finish() {
     Impl& m = *impl_;

@@ -15,7 +15,7 @@ constexpr int kBandShift = 3;  // eight rows a band
 constexpr int kBandRows = 1 << kBandShift;
 
 class BandQueue {
-public:
+  public:
     BandQueue();
     ~BandQueue();
     // 1 runs everything on the calling thread inside Finish.
@@ -33,7 +33,7 @@ public:
     // Rasterizes everything queued and returns when it is done.
     void Finish();
 
-private:
+  private:
     struct Impl;
     std::unique_ptr<Impl> impl_;
 };

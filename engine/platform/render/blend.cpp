@@ -13,9 +13,12 @@ bool VertexBlend::Setup(const detail::StateSnapshot& s, bool pretransformed) {
     tween_ = mode == kVertexBlendTweening;
     tweenFactor_ = detail::AsFloat(s.render[kRsTweenFactor]);
     if (pretransformed) return false;
-    if (mode >= kVertexBlend1Weight && mode <= kVertexBlend3Weights) matrices_ = int(mode) + 1;
-    else if ((mode == kVertexBlend0Weights && indexed_) || tween_) matrices_ = 1;
-    else return false;
+    if (mode >= kVertexBlend1Weight && mode <= kVertexBlend3Weights)
+        matrices_ = int(mode) + 1;
+    else if ((mode == kVertexBlend0Weights && indexed_) || tween_)
+        matrices_ = 1;
+    else
+        return false;
     if (tween_) indexed_ = false;
     math::Matrix view;
     std::memcpy(view.m, s.view.m, sizeof view.m);
@@ -25,7 +28,8 @@ bool VertexBlend::Setup(const detail::StateSnapshot& s, bool pretransformed) {
         worldView_[i] = world * view;
         // Normals go through the inverse transpose, as in lighting.
         math::Matrix inverse;
-        normal_[i] = math::Inverse(worldView_[i], &inverse) ? math::Transpose(inverse) : worldView_[i];
+        normal_[i] =
+            math::Inverse(worldView_[i], &inverse) ? math::Transpose(inverse) : worldView_[i];
     }
     return true;
 }

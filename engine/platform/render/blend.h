@@ -17,7 +17,7 @@ struct BlendInput {
 };
 
 class VertexBlend {
-public:
+  public:
     // False when the draw uses world matrix 0 alone (blending off, or pre-transformed
     // vertices).
     bool Setup(const detail::StateSnapshot& s, bool pretransformed);
@@ -25,7 +25,7 @@ public:
     // indices beyond the world matrices kept select world matrix 0.
     void Apply(const BlendInput& in, math::Vec3& eye, math::Vec3& eyeNormal) const;
 
-private:
+  private:
     math::Matrix worldView_[detail::kMaxWorldMatrices], normal_[detail::kMaxWorldMatrices];
     int matrices_;  // matrices blended: weights read + 1
     bool indexed_;

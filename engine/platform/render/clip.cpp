@@ -12,8 +12,7 @@ namespace {
 // Keeps w away from 0 so the perspective divide of a cut vertex stays finite.
 constexpr float kMinW = 1e-5f;
 
-ClipVertex Lerp(const ClipVertex& a, const ClipVertex& b, float t, const Transform& xf,
-                int count) {
+ClipVertex Lerp(const ClipVertex& a, const ClipVertex& b, float t, const Transform& xf, int count) {
     ClipVertex r;
     for (int i = kDiffuse; i < kSlotCount; ++i) r.v.v[i] = a.v.v[i] + (b.v.v[i] - a.v.v[i]) * t;
     for (int i = 0; i < 4; ++i) r.pos[i] = a.pos[i] + (b.pos[i] - a.pos[i]) * t;
@@ -83,8 +82,10 @@ int ClipPolygon(const ClipPlanes& planes, const Transform& xf, ClipVertex* poly,
             if (aIn) poly[out++] = a;
             // Always cut from the inside vertex so a shared edge is cut at the same point
             // by both its triangles.
-            if (aIn && !bIn) poly[out++] = Lerp(a, b, a.dist[k] / (a.dist[k] - b.dist[k]), xf, planes.count);
-            else if (!aIn && bIn) poly[out++] = Lerp(b, a, b.dist[k] / (b.dist[k] - a.dist[k]), xf, planes.count);
+            if (aIn && !bIn)
+                poly[out++] = Lerp(a, b, a.dist[k] / (a.dist[k] - b.dist[k]), xf, planes.count);
+            else if (!aIn && bIn)
+                poly[out++] = Lerp(b, a, b.dist[k] / (b.dist[k] - a.dist[k]), xf, planes.count);
         }
         n = out;
     }
@@ -95,8 +96,10 @@ bool ClipSegment(const ClipPlanes& planes, const Transform& xf, ClipVertex& a, C
     for (int k = 0; k < planes.count; ++k) {
         bool aIn = a.dist[k] >= 0.0f, bIn = b.dist[k] >= 0.0f;
         if (!aIn && !bIn) return false;
-        if (!aIn) a = Lerp(b, a, b.dist[k] / (b.dist[k] - a.dist[k]), xf, planes.count);
-        else if (!bIn) b = Lerp(a, b, a.dist[k] / (a.dist[k] - b.dist[k]), xf, planes.count);
+        if (!aIn)
+            a = Lerp(b, a, b.dist[k] / (b.dist[k] - a.dist[k]), xf, planes.count);
+        else if (!bIn)
+            b = Lerp(a, b, a.dist[k] / (a.dist[k] - b.dist[k]), xf, planes.count);
     }
     return true;
 }

@@ -162,7 +162,10 @@ constexpr uint32_t kPresentIntervalOne = 1;
 constexpr uint32_t kPresentIntervalTwo = 2;
 constexpr uint32_t kPresentIntervalImmediate = 0x80000000u;
 
-enum MultisampleType : uint32_t { kMultisampleNone = 0, kMultisampleNonMaskable = 1 };  // 2..16 samples
+enum MultisampleType : uint32_t {
+    kMultisampleNone = 0,
+    kMultisampleNonMaskable = 1
+};  // 2..16 samples
 
 constexpr uint32_t kBackBufferTypeMono = 0;
 
@@ -284,8 +287,8 @@ enum RenderState : uint32_t {
     kRsSpecularEnable = 29,
     kRsFogColor = 34,
     kRsFogTableMode = 35,
-    kRsFogStart = 36,  // float bits
-    kRsFogEnd = 37,    // float bits
+    kRsFogStart = 36,    // float bits
+    kRsFogEnd = 37,      // float bits
     kRsFogDensity = 38,  // float bits
     kRsRangeFogEnable = 48,
     kRsStencilEnable = 52,

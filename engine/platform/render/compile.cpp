@@ -68,7 +68,8 @@ bool Compile(Device* device, DrawState& s, bool fastPaths) {
 
     // Where pixels may go: viewport, target, scissor.
     const Viewport& vp = st.viewport;
-    s.clip = Rect{int32_t(vp.x), int32_t(vp.y), int32_t(vp.x + vp.width), int32_t(vp.y + vp.height)};
+    s.clip =
+        Rect{int32_t(vp.x), int32_t(vp.y), int32_t(vp.x + vp.width), int32_t(vp.y + vp.height)};
     s.clip.right = std::min(s.clip.right, int32_t(rt->GetWidth()));
     s.clip.bottom = std::min(s.clip.bottom, int32_t(rt->GetHeight()));
     if (rs[kRsScissorTestEnable]) {
@@ -130,8 +131,9 @@ bool Compile(Device* device, DrawState& s, bool fastPaths) {
     s.blendFactor = rs[kRsBlendFactor];
     s.colorWrite = rs[kRsColorWriteEnable] & 0xF;
     // Adding zero source to the whole target leaves it as it is (stencil-only passes).
-    if (s.blend && s.srcBlend == kBlendZero && s.destBlend == kBlendOne && s.blendOp == kBlendOpAdd &&
-        s.srcBlendAlpha == kBlendZero && s.destBlendAlpha == kBlendOne && s.blendOpAlpha == kBlendOpAdd)
+    if (s.blend && s.srcBlend == kBlendZero && s.destBlend == kBlendOne &&
+        s.blendOp == kBlendOpAdd && s.srcBlendAlpha == kBlendZero &&
+        s.destBlendAlpha == kBlendOne && s.blendOpAlpha == kBlendOpAdd)
         s.colorWrite = 0;
     s.fillMode = rs[kRsFillMode];
     s.cullMode = rs[kRsCullMode];
@@ -212,7 +214,8 @@ bool Compile(Device* device, DrawState& s, bool fastPaths) {
             sm.min = sp[kSampMinFilter];
             sm.mip = sp[kSampMipFilter];
             sm.lodBias = AsFloat(sp[kSampMipMapLodBias]);
-            sm.maxLevel = int32_t(std::min<uint32_t>(sp[kSampMaxMipLevel], uint32_t(sm.levelCount - 1)));
+            sm.maxLevel =
+                int32_t(std::min<uint32_t>(sp[kSampMaxMipLevel], uint32_t(sm.levelCount - 1)));
         }
         ++s.stageCount;
     }
@@ -249,7 +252,8 @@ void BindLevels(DrawState& s, std::vector<std::unique_ptr<TextureLevel[]>>& stor
                 const Volume* v = Access::Volumes(sm.texture)[k];
                 l.height = int32_t(v->GetHeight());
                 l.depth = int32_t(v->GetDepth());
-                l.slicePitch = l.pitch * Access::SliceRows(Access::GetFormat(sm.texture), v->GetHeight());
+                l.slicePitch =
+                    l.pitch * Access::SliceRows(Access::GetFormat(sm.texture), v->GetHeight());
             }
         }
         sm.levels = levels.get();

@@ -89,9 +89,11 @@ Result Device::UpdateTexture(BaseTexture* source, BaseTexture* dest) {
 }
 
 Result Device::GetRenderTargetData(Surface* renderTarget, Surface* dest) {
-    if (!Usable(renderTarget) || !Usable(dest) || !(renderTarget->GetUsage() & kUsageRenderTarget) ||
-        dest->GetPool() != kPoolSystemMem || renderTarget->GetFormat() != dest->GetFormat() ||
-        renderTarget->GetWidth() != dest->GetWidth() || renderTarget->GetHeight() != dest->GetHeight())
+    if (!Usable(renderTarget) || !Usable(dest) ||
+        !(renderTarget->GetUsage() & kUsageRenderTarget) || dest->GetPool() != kPoolSystemMem ||
+        renderTarget->GetFormat() != dest->GetFormat() ||
+        renderTarget->GetWidth() != dest->GetWidth() ||
+        renderTarget->GetHeight() != dest->GetHeight())
         return kErrInvalidCall;
     Flush();
     CopyBlock(renderTarget, Whole(renderTarget), dest, 0, 0);
@@ -113,8 +115,8 @@ Result Device::StretchRect(Surface* source, const Rect* sourceRect, Surface* des
     if (depth && (sf != df || !sameSize)) return kErrInvalidCall;
     if (!depth && (!IsColorFormat(df) || !(IsColorFormat(sf) || IsCompressed(sf))))
         return kErrInvalidCall;
-    if (source == dest && !(sr.right <= dr.left || dr.right <= sr.left || sr.bottom <= dr.top ||
-                            dr.bottom <= sr.top))
+    if (source == dest &&
+        !(sr.right <= dr.left || dr.right <= sr.left || sr.bottom <= dr.top || dr.bottom <= sr.top))
         return kErrInvalidCall;  // overlapping copies within one surface
     Flush();
     if (sameSize && sf == df && !IsCompressed(sf)) {
@@ -145,7 +147,8 @@ Result Device::StretchRect(Surface* source, const Rect* sourceRect, Surface* des
                 py = std::clamp(py, 0, sh - 1) + sr.top;
                 return src[size_t(py) * spw + px];
             };
-            uint32_t p00 = at(x0, y0), p10 = at(x0 + 1, y0), p01 = at(x0, y0 + 1), p11 = at(x0 + 1, y0 + 1);
+            uint32_t p00 = at(x0, y0), p10 = at(x0 + 1, y0), p01 = at(x0, y0 + 1),
+                     p11 = at(x0 + 1, y0 + 1);
             uint32_t out = 0;
             for (int sh8 = 0; sh8 < 32; sh8 += 8) {
                 int32_t a = (p00 >> sh8 & 255) * (256 - wx) + (p10 >> sh8 & 255) * wx;
@@ -169,9 +172,10 @@ Result Device::ColorFill(Surface* surface, const Rect* rect, uint32_t color) {
     std::vector<uint32_t> row(size_t(r.right - r.left), color);
     uint32_t bpp = BytesPerPixel(surface->GetFormat());
     for (int32_t y = r.top; y < r.bottom; ++y)
-        WriteRowArgb(surface->GetFormat(), row.data(),
-                     Access::Bits(surface) + size_t(y) * Access::Pitch(surface) + size_t(r.left) * bpp,
-                     uint32_t(row.size()));
+        WriteRowArgb(
+            surface->GetFormat(), row.data(),
+            Access::Bits(surface) + size_t(y) * Access::Pitch(surface) + size_t(r.left) * bpp,
+            uint32_t(row.size()));
     Access::Touch(surface);
     return kOk;
 }

@@ -38,8 +38,10 @@ void TestPixels(const DrawState& s, int face, uint8_t* row, int n, const float* 
         if (!pass[i]) continue;
         uint8_t* p = row + size_t(i) * kBytes;
         uint32_t word = 0;
-        if constexpr (L == Layout::k16) word = uint32_t(p[0] | p[1] << 8);
-        else std::memcpy(&word, p, 4);
+        if constexpr (L == Layout::k16)
+            word = uint32_t(p[0] | p[1] << 8);
+        else
+            std::memcpy(&word, p, 4);
         uint32_t stored = L == Layout::k24 ? word >> 8 : word;
         uint32_t value = DepthValue(L, std::clamp(z ? z[i] + bias : 0.0f, 0.0f, 1.0f));
         bool ok = Passes(depthOutcomes, value, stored);
@@ -47,7 +49,9 @@ void TestPixels(const DrawState& s, int face, uint8_t* row, int n, const float* 
         if constexpr (kStencil) {
             uint32_t stencil = word & 255;
             bool stencilOk = Passes(stencilOutcomes, ref, stencil & readMask);
-            uint32_t op = !stencilOk ? s.stencilFail[face] : !ok ? s.stencilZFail[face] : s.stencilPass[face];
+            uint32_t op = !stencilOk ? s.stencilFail[face]
+                          : !ok      ? s.stencilZFail[face]
+                                     : s.stencilPass[face];
             if (op != kStencilKeep) out = (out & ~255u) | StencilUpdate(s, op, stencil);
             ok = ok && stencilOk;
         }
@@ -90,8 +94,10 @@ void DepthStencilTest(const DrawState& s, const TriangleRecord& t, int x, int y,
         case Layout::k16: TestPixels<Layout::k16, false>(s, face, row, n, z, bias, pass); break;
         case Layout::k32: TestPixels<Layout::k32, false>(s, face, row, n, z, bias, pass); break;
         default:
-            if (s.stencil) TestPixels<Layout::k24, true>(s, face, row, n, z, bias, pass);
-            else TestPixels<Layout::k24, false>(s, face, row, n, z, bias, pass);
+            if (s.stencil)
+                TestPixels<Layout::k24, true>(s, face, row, n, z, bias, pass);
+            else
+                TestPixels<Layout::k24, false>(s, face, row, n, z, bias, pass);
             break;
     }
 }

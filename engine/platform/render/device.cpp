@@ -172,8 +172,7 @@ Result Device::Clear(uint32_t count, const Rect* rects, uint32_t flags, uint32_t
     return kOk;
 }
 
-Result Device::GetBackBuffer(uint32_t swapChain, uint32_t index, uint32_t type,
-                             Surface** surface) {
+Result Device::GetBackBuffer(uint32_t swapChain, uint32_t index, uint32_t type, Surface** surface) {
     if (!surface || swapChain != 0 || index != 0 || !core_->backBuffer) return kErrInvalidCall;
     core_->backBuffer->AddRef();
     *surface = core_->backBuffer;
@@ -266,8 +265,8 @@ bool PoolUsageOk(Pool pool, uint32_t usage) {
 }
 
 // Makes the levels of a texture (faces x levels), or false when memory runs out.
-bool MakeLevels(Device* d, BaseTexture* t, uint32_t faces, uint32_t w, uint32_t h,
-                uint32_t levels, Format format, Pool pool, uint32_t usage) {
+bool MakeLevels(Device* d, BaseTexture* t, uint32_t faces, uint32_t w, uint32_t h, uint32_t levels,
+                Format format, Pool pool, uint32_t usage) {
     Access::SetFormat(t, format);
     for (uint32_t f = 0; f < faces; ++f) {
         uint32_t lw = w, lh = h;
@@ -368,7 +367,8 @@ Result Device::CreateIndexBuffer(uint32_t length, uint32_t usage, Format format,
                                  IndexBuffer** buffer) {
     if (!buffer) return kErrInvalidCall;
     *buffer = nullptr;
-    if (length == 0 || pool > kPoolScratch || (format != kFormatIndex16 && format != kFormatIndex32))
+    if (length == 0 || pool > kPoolScratch ||
+        (format != kFormatIndex16 && format != kFormatIndex32))
         return kErrInvalidCall;
     if (length > (256u << 20)) return kErrOutOfVideoMemory;
     *buffer = Access::NewIndexBuffer(this, length, usage, format, pool);
@@ -382,8 +382,8 @@ Result Device::CreateRenderTarget(uint32_t width, uint32_t height, Format format
     *surface = nullptr;
     if (!IsColorFormat(format) || multiSample > 16) return kErrInvalidCall;
     if (width == 0 || height == 0 || width > 16384 || height > 16384) return kErrInvalidCall;
-    Surface* s = Access::NewSurface(this, format, width, height, kPoolDefault, kUsageRenderTarget,
-                                    lockable);
+    Surface* s =
+        Access::NewSurface(this, format, width, height, kPoolDefault, kUsageRenderTarget, lockable);
     if (!s) return kErrOutOfVideoMemory;
     *surface = s;
     return kOk;
@@ -407,7 +407,7 @@ Result Device::CreateDepthStencilSurface(uint32_t width, uint32_t height, Format
 }
 
 Result Device::CreateOffscreenPlainSurface(uint32_t width, uint32_t height, Format format,
-                                          Pool pool, Surface** surface) {
+                                           Pool pool, Surface** surface) {
     if (!surface) return kErrInvalidCall;
     *surface = nullptr;
     if (!TextureFormat(format) || pool == kPoolManaged || pool > kPoolScratch)
@@ -500,7 +500,8 @@ uint32_t VertexCountFor(PrimitiveType type, uint32_t prims) {
         case kLineList: return prims * 2;
         case kLineStrip: return prims + 1;
         case kTriangleList: return prims * 3;
-        case kTriangleStrip: case kTriangleFan: return prims + 2;
+        case kTriangleStrip:
+        case kTriangleFan: return prims + 2;
         default: return 0;
     }
 }
@@ -544,8 +545,8 @@ Result Device::DrawIndexedPrimitive(PrimitiveType type, int32_t baseVertexIndex,
     bool i32 = Access::IndexFormat(ib) == kFormatIndex32;
     const std::vector<uint8_t>& idx = Access::Data(ib);
     if ((uint64_t(startIndex) + n) * (i32 ? 4 : 2) > idx.size()) return kErrInvalidCall;
-    DrawCall call{type, prims, {}, idx.data() + size_t(startIndex) * (i32 ? 4 : 2), i32,
-                  baseVertexIndex};
+    DrawCall call{type, prims,          {}, idx.data() + size_t(startIndex) * (i32 ? 4 : 2),
+                  i32,  baseVertexIndex};
     if (!BoundStreams(c.state, 0, call) || c.lost != DeviceCore::Lost::kNo || ib->IsLost())
         return kOk;
     return c.pipeline->Draw(call);
@@ -577,7 +578,8 @@ Result Device::DrawIndexedPrimitiveUP(PrimitiveType type, uint32_t minIndex, uin
     if (c.lost != DeviceCore::Lost::kNo) return kOk;
     // Indices are checked against the vertices given: minIndex + numVertices.
     DrawCall call{type, prims, {}, indices, indexFormat == kFormatIndex32, 0};
-    call.streams[0] = StreamData{static_cast<const uint8_t*>(vertices), minIndex + numVertices, stride};
+    call.streams[0] =
+        StreamData{static_cast<const uint8_t*>(vertices), minIndex + numVertices, stride};
     return c.pipeline->Draw(call);
 }
 

@@ -8,7 +8,7 @@
 namespace nk::render::raster {
 
 class VertexFog {
-public:
+  public:
     // False when vertex fog does not apply to this draw.
     bool Setup(const detail::StateSnapshot& s, bool pretransformed);
     // The factor (1 = no fog, 0 = all fog) of an object-space position.
@@ -16,7 +16,7 @@ public:
     // The factor of an eye-space position.
     float FactorEye(math::Vec3 p) const;
 
-private:
+  private:
     math::Matrix worldView_;
     uint32_t mode_;
     float start_, end_, density_;

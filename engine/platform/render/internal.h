@@ -4,8 +4,8 @@
 #include <bitset>
 #include <cstdint>
 #include <map>
-#include <unordered_set>
 #include <memory>
+#include <unordered_set>
 #include <vector>
 
 #include "engine/platform/render/render.h"
@@ -111,8 +111,8 @@ struct Access {
     // depth > 1 stacks that many slices of width x height below one another.
     static Surface* NewSurface(Device* device, Format format, uint32_t width, uint32_t height,
                                Pool pool, uint32_t usage, bool lockable, uint32_t depth = 1);
-    static Device* NewDevice(System* system, uint32_t adapter, DeviceType type,
-                             os::Window* focus, uint32_t behaviour) {
+    static Device* NewDevice(System* system, uint32_t adapter, DeviceType type, os::Window* focus,
+                             uint32_t behaviour) {
         return new Device(system, adapter, type, focus, behaviour);
     }
     static Texture* NewTexture(Device* d, Pool p, uint32_t u) { return new Texture(d, p, u); }
@@ -127,13 +127,16 @@ struct Access {
     static uint32_t SliceRows(Format format, uint32_t height) {
         return IsCompressed(format) ? (height + 3) & ~3u : height;
     }
-    static VertexBuffer* NewVertexBuffer(Device* d, uint32_t len, uint32_t u, uint32_t fvf, Pool p) {
+    static VertexBuffer* NewVertexBuffer(Device* d, uint32_t len, uint32_t u, uint32_t fvf,
+                                         Pool p) {
         return new VertexBuffer(d, len, u, fvf, p);
     }
     static IndexBuffer* NewIndexBuffer(Device* d, uint32_t len, uint32_t u, Format f, Pool p) {
         return new IndexBuffer(d, len, u, f, p);
     }
-    static VertexDeclaration* NewDeclaration(const VertexElement* e) { return new VertexDeclaration(e); }
+    static VertexDeclaration* NewDeclaration(const VertexElement* e) {
+        return new VertexDeclaration(e);
+    }
     static StateBlock* NewStateBlock(Device* d) { return new StateBlock(d); }
 
     static uint8_t* Bits(Surface* s) { return s->bits_.get(); }
@@ -168,7 +171,9 @@ struct Access {
     static bool Locked(const VertexBuffer* b) { return b->locked_; }
     static bool Locked(const IndexBuffer* b) { return b->locked_; }
     static Format IndexFormat(const IndexBuffer* b) { return b->format_; }
-    static const std::vector<VertexElement>& Elements(const VertexDeclaration* d) { return d->elements_; }
+    static const std::vector<VertexElement>& Elements(const VertexDeclaration* d) {
+        return d->elements_;
+    }
     static StateBlockData& Data(StateBlock* b) { return *b->data_; }
     // The surface's pixels as 32-bit ARGB rows (the surface itself for A8R8G8B8,
     // otherwise a converted copy kept until the next write). Sets pitchWords.

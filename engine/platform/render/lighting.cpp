@@ -66,7 +66,9 @@ bool Lighting::Setup(const detail::StateSnapshot& s, bool pretransformed) {
     globalAmbient_[2] = float(a & 255) / 255.0f;
     globalAmbient_[3] = float(a >> 24) / 255.0f;
     bool colorVertex = s.render[kRsColorVertex] != 0;
-    auto source = [&](uint32_t state) { return colorVertex ? s.render[state] : uint32_t(kMcsMaterial); };
+    auto source = [&](uint32_t state) {
+        return colorVertex ? s.render[state] : uint32_t(kMcsMaterial);
+    };
     diffuseSource_ = source(kRsDiffuseMaterialSource);
     ambientSource_ = source(kRsAmbientMaterialSource);
     specularSource_ = source(kRsSpecularMaterialSource);

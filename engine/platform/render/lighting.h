@@ -10,7 +10,7 @@ namespace nk::render::raster {
 constexpr int kMaxActiveLights = 8;
 
 class Lighting {
-public:
+  public:
     // False when lighting is off for this draw (the state, or pre-transformed vertices).
     bool Setup(const detail::StateSnapshot& s, bool pretransformed);
     // `position` and `normal` are in object space; the vertex's own colours are used
@@ -21,7 +21,7 @@ public:
     void ApplyEye(math::Vec3 position, math::Vec3 normal, bool hasDiffuse, bool hasSpecular,
                   Vertex& v) const;
 
-private:
+  private:
     struct Source {
         uint32_t type;
         math::Vec3 position, direction;  // camera space; direction normalised

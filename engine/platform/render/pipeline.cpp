@@ -13,10 +13,10 @@
 #include "engine/platform/render/clip.h"
 #include "engine/platform/render/fog.h"
 #include "engine/platform/render/lighting.h"
-#include "engine/platform/render/texgen.h"
 #include "engine/platform/render/points.h"
 #include "engine/platform/render/raster.h"
 #include "engine/platform/render/setup.h"
+#include "engine/platform/render/texgen.h"
 #include "engine/platform/render/vertex.h"
 
 namespace nk::render {
@@ -53,8 +53,9 @@ struct Pipeline::Impl {
         if (st.declaration) {
             // Compared by contents: a new declaration may take a released one's address.
             const std::vector<VertexElement>& e = Access::Elements(st.declaration);
-            bool same = layoutFromDeclaration && e.size() == layoutElements.size() &&
-                        std::memcmp(e.data(), layoutElements.data(), e.size() * sizeof(VertexElement)) == 0;
+            bool same =
+                layoutFromDeclaration && e.size() == layoutElements.size() &&
+                std::memcmp(e.data(), layoutElements.data(), e.size() * sizeof(VertexElement)) == 0;
             if (!same) {
                 layoutFromDeclaration = false;
                 layoutFvf = ~0u;
@@ -135,7 +136,8 @@ struct Pipeline::Impl {
         if (fresh.depthSurface) targets.insert(fresh.depthSurface);
         for (int i = 0; i < fresh.stageCount; ++i)
             if (fresh.stages[i].sample)
-                for (Surface* level : Access::Levels(fresh.samplers[i].texture)) sampled.insert(level);
+                for (Surface* level : Access::Levels(fresh.samplers[i].texture))
+                    sampled.insert(level);
         return lastStored;
     }
 
@@ -240,7 +242,8 @@ Result Pipeline::Draw(const DrawCall& call) {
     auto indexAt = [&](uint32_t i) -> int64_t {
         if (!call.indices) return i;
         uint32_t v;
-        if (call.indices32) std::memcpy(&v, static_cast<const uint8_t*>(call.indices) + 4 * size_t(i), 4);
+        if (call.indices32)
+            std::memcpy(&v, static_cast<const uint8_t*>(call.indices) + 4 * size_t(i), 4);
         else {
             uint16_t h;
             std::memcpy(&h, static_cast<const uint8_t*>(call.indices) + 2 * size_t(i), 2);
@@ -274,7 +277,9 @@ Result Pipeline::Draw(const DrawCall& call) {
         ReadVertex(stage, streams, cv.v, cv.pos);
         planes.Distances(cv);
     }
-    auto clipVtx = [&](uint32_t i) -> const ClipVertex& { return m.vertices[size_t(indexAt(i) - lo)]; };
+    auto clipVtx = [&](uint32_t i) -> const ClipVertex& {
+        return m.vertices[size_t(indexAt(i) - lo)];
+    };
     auto vtx = [&](uint32_t i) -> const Vertex& { return clipVtx(i).v; };
     // With clipping off only a vertex behind the eye is unusable.
     auto visible = [&](uint32_t i) {
@@ -295,11 +300,14 @@ Result Pipeline::Draw(const DrawCall& call) {
             if (s->cullMode == kCullClockwise && area > 0) return;
             bool front = area > 0;  // clockwise on screen
             for (int i = 0; i < n; ++i) {
-                if (s->fillMode == kFillPoint) EmitPoint(*s, *p[i], 1.0f, records, front);
-                else EmitLine(*s, *p[i], *p[(i + 1) % n], flat, false, records, front);
+                if (s->fillMode == kFillPoint)
+                    EmitPoint(*s, *p[i], 1.0f, records, front);
+                else
+                    EmitLine(*s, *p[i], *p[(i + 1) % n], flat, false, records, front);
             }
         } else {
-            for (int i = 1; i + 1 < n; ++i) EmitTriangle(*s, *p[0], *p[i], *p[i + 1], flat, records);
+            for (int i = 1; i + 1 < n; ++i)
+                EmitTriangle(*s, *p[0], *p[i], *p[i + 1], flat, records);
         }
     };
     auto triangle = [&](uint32_t a, uint32_t b, uint32_t c, uint32_t provoking) {
@@ -361,8 +369,10 @@ Result Pipeline::Draw(const DrawCall& call) {
                 EmitRectangle(*s, vtx(0), vtx(1), vtx(2), vtx(3), records))
                 break;
             for (uint32_t i = 0; i < n; ++i) {
-                if (i & 1) triangle(i + 1, i, i + 2, i);
-                else triangle(i, i + 1, i + 2, i);
+                if (i & 1)
+                    triangle(i + 1, i, i + 2, i);
+                else
+                    triangle(i, i + 1, i + 2, i);
             }
             break;
         case kTriangleFan:

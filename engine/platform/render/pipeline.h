@@ -30,7 +30,7 @@ struct DrawCall {
 };
 
 class Pipeline {
-public:
+  public:
     explicit Pipeline(Device* device);
     ~Pipeline();
     void SetThreads(int count);
@@ -45,7 +45,7 @@ public:
     // Test hook: pixel stages are always the general ones (to compare with the fast ones).
     void SetFastPaths(bool on);
 
-private:
+  private:
     struct Impl;
     std::unique_ptr<Impl> impl_;
 };

@@ -31,8 +31,8 @@ bool IsDiffuse(uint32_t arg) { return arg == kTaDiffuse || arg == kTaCurrent; }
 int Combination(uint32_t op, const uint32_t* args) {
     if (op == kTopSelectArg1 && IsTexture(args[1])) return 0;
     if (op == kTopSelectArg2 && IsTexture(args[2])) return 0;
-    if (op == kTopModulate && ((IsTexture(args[1]) && IsDiffuse(args[2])) ||
-                               (IsDiffuse(args[1]) && IsTexture(args[2]))))
+    if (op == kTopModulate &&
+        ((IsTexture(args[1]) && IsDiffuse(args[2])) || (IsDiffuse(args[1]) && IsTexture(args[2]))))
         return 1;
     return -1;
 }
@@ -46,9 +46,9 @@ __attribute__((target("avx2"))) inline __m256i BlendHalfWide(__m256i s, __m256i 
     const __m256i k255 = _mm256_set1_epi16(255), k128 = _mm256_set1_epi16(128);
     __m256i a = _mm256_shufflelo_epi16(s, 0xFF);
     a = _mm256_shufflehi_epi16(a, 0xFF);
-    __m256i t = _mm256_add_epi16(
-        _mm256_add_epi16(_mm256_mullo_epi16(s, a), _mm256_mullo_epi16(d, _mm256_sub_epi16(k255, a))),
-        k128);
+    __m256i t = _mm256_add_epi16(_mm256_add_epi16(_mm256_mullo_epi16(s, a),
+                                                  _mm256_mullo_epi16(d, _mm256_sub_epi16(k255, a))),
+                                 k128);
     return _mm256_srli_epi16(_mm256_add_epi16(t, _mm256_srli_epi16(t, 8)), 8);
 }
 
@@ -65,7 +65,8 @@ __attribute__((target("avx2"))) int BlendRowWide(const uint32_t* src, uint32_t* 
             _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i), _mm256_or_si256(s, kForce));
             continue;
         }
-        __m256i d = _mm256_or_si256(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(out + i)), kForce);
+        __m256i d =
+            _mm256_or_si256(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(out + i)), kForce);
         __m256i lo = BlendHalfWide(_mm256_unpacklo_epi8(s, zero), _mm256_unpacklo_epi8(d, zero));
         __m256i hi = BlendHalfWide(_mm256_unpackhi_epi8(s, zero), _mm256_unpackhi_epi8(d, zero));
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i),
@@ -83,7 +84,7 @@ bool HasAvx2() {
 // Source-over blend of n pixels into out; every channel (alpha too) becomes
 // (s * a + d * (255 - a) + 127) / 255, the general stage's formula.
 inline __attribute__((always_inline)) void BlendRow(const uint32_t* src, uint32_t* out, int n,
-                                                  bool opaqueTarget) {
+                                                    bool opaqueTarget) {
     uint32_t force = opaqueTarget ? 0xFF000000u : 0;
     int i = 0;
 #if NK_RENDER_X86
@@ -94,9 +95,8 @@ inline __attribute__((always_inline)) void BlendRow(const uint32_t* src, uint32_
         // Each pixel's alpha in its four lanes (lanes 3 and 7 hold the alphas).
         __m128i a = _mm_shufflelo_epi16(s, 0xFF);
         a = _mm_shufflehi_epi16(a, 0xFF);
-        __m128i t = _mm_add_epi16(_mm_add_epi16(_mm_mullo_epi16(s, a),
-                                                _mm_mullo_epi16(d, _mm_sub_epi16(k255, a))),
-                                  k128);
+        __m128i t = _mm_add_epi16(
+            _mm_add_epi16(_mm_mullo_epi16(s, a), _mm_mullo_epi16(d, _mm_sub_epi16(k255, a))), k128);
         return _mm_srli_epi16(_mm_add_epi16(t, _mm_srli_epi16(t, 8)), 8);
     };
     const __m128i k255x4 = _mm_set1_epi32(255);
@@ -110,7 +110,8 @@ inline __attribute__((always_inline)) void BlendRow(const uint32_t* src, uint32_
             _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_or_si128(s, kForce));
             continue;
         }
-        __m128i d = _mm_or_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(out + i)), kForce);
+        __m128i d =
+            _mm_or_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(out + i)), kForce);
         __m128i lo = half(_mm_unpacklo_epi8(s, zero), _mm_unpacklo_epi8(d, zero));
         __m128i hi = half(_mm_unpackhi_epi8(s, zero), _mm_unpackhi_epi8(d, zero));
         __m128i r = _mm_or_si128(_mm_packus_epi16(lo, hi), kForce);
@@ -177,7 +178,8 @@ bool SetUpSprite(const DrawState& s, const TriangleRecord& t, SpriteSetup& out) 
     out.pv = &p[g.coordVar + 1];
     // The constant colour, and whether it changes anything.
     for (int c = 0; c < 4; ++c) out.d[c] = uint32_t(Round255(diffuse[c].a));
-    out.modColor = Combination(g.colorOp, g.colorArg) == 1 && (out.d[0] & out.d[1] & out.d[2]) != 255;
+    out.modColor =
+        Combination(g.colorOp, g.colorArg) == 1 && (out.d[0] & out.d[1] & out.d[2]) != 255;
     out.modAlpha = Combination(g.alphaOp, g.alphaArg) == 1 && out.d[3] != 255;
     out.opaqueTarget = s.format == kFormatX8R8G8B8;
     out.clampU = sm.addressU == kAddressClamp;
@@ -215,9 +217,8 @@ void SpriteRow(const DrawState& s, const TriangleRecord& t, const SpriteSetup& k
         float fu0 = (pu.a + pu.dx * (float(x) - t.ox) + pu.dy * fy) * float(l.width);
         float fv0 = (pv.a + pv.dx * (float(x) - t.ox) + pv.dy * fy) * float(l.height);
         float fracU = fu0 - float(FloorToInt(fu0)), fracV = fv0 - float(FloorToInt(fv0));
-        if (k.unitStep && fracU > 0.01f &&
-            fracU < 0.99f && fracV > 0.01f && fracV < 0.99f && fu0 > -1e6f && fu0 < 1e6f &&
-            fv0 > -1e6f && fv0 < 1e6f) {
+        if (k.unitStep && fracU > 0.01f && fracU < 0.99f && fracV > 0.01f && fracV < 0.99f &&
+            fu0 > -1e6f && fu0 < 1e6f && fv0 > -1e6f && fv0 < 1e6f) {
             int32_t u0 = FloorToInt(fu0), v0 = FloorToInt(fv0);
             if (u0 >= 0 && u0 + n <= l.width && v0 >= 0 && v0 < l.height)
                 src = l.texels + size_t(v0) * l.pitch + u0;
@@ -230,8 +231,10 @@ void SpriteRow(const DrawState& s, const TriangleRecord& t, const SpriteSetup& k
                 iv[i] = FloorToInt(v * float(l.height));
             }
             for (int i = 0; i < n; ++i) {
-                int32_t cu = k.clampU ? std::clamp(iu[i], 0, l.width - 1) : WrapIndex(iu[i], l.width);
-                int32_t cv = k.clampV ? std::clamp(iv[i], 0, l.height - 1) : WrapIndex(iv[i], l.height);
+                int32_t cu =
+                    k.clampU ? std::clamp(iu[i], 0, l.width - 1) : WrapIndex(iu[i], l.width);
+                int32_t cv =
+                    k.clampV ? std::clamp(iv[i], 0, l.height - 1) : WrapIndex(iv[i], l.height);
                 texel[i] = l.texels[size_t(cv) * l.pitch + cu];
             }
             src = texel;

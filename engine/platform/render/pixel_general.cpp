@@ -123,7 +123,8 @@ void SampleStage(const DrawState& s, int stage, const TriangleRecord& t, Chunk& 
         const Plane* p = t.Planes();
         int base = t.perspective ? 1 : 0;
         int dims = sm.cube || sm.volume ? 3 : 2;
-        const float* value[3] = {sm.cube ? cu : u, sm.cube ? cv : v, sm.cube ? c.var[g.coordVar + 2] : r};
+        const float* value[3] = {sm.cube ? cu : u, sm.cube ? cv : v,
+                                 sm.cube ? c.var[g.coordVar + 2] : r};
         const TextureLevel& top = sm.levels[0];
         const float size[3] = {float(top.width), float(top.height), float(top.depth)};
         for (int i = 0; i < n; ++i) {
@@ -164,7 +165,8 @@ void SampleStage(const DrawState& s, int stage, const TriangleRecord& t, Chunk& 
         level1[i] = -1;
         frac[i] = 0;
         if (!magnify && sm.mip == kFilterPoint) {
-            level0[i] = std::clamp(int32_t(std::floor(lod[i] + 0.5f)) + sm.maxLevel, sm.maxLevel, top);
+            level0[i] =
+                std::clamp(int32_t(std::floor(lod[i] + 0.5f)) + sm.maxLevel, sm.maxLevel, top);
         } else if (!magnify && sm.mip == kFilterLinear) {
             float l = std::min(lod[i], 64.0f);
             int32_t whole = int32_t(std::floor(l));
@@ -179,11 +181,14 @@ void SampleStage(const DrawState& s, int stage, const TriangleRecord& t, Chunk& 
     for (int i = 0; i < n; ++i) {
         if (done[i]) continue;
         for (int j = i; j < n; ++j)
-            use[j] = !done[j] && face[j] == face[i] && level0[j] == level0[i] && linear[j] == linear[i];
+            use[j] =
+                !done[j] && face[j] == face[i] && level0[j] == level0[i] && linear[j] == linear[i];
         for (int j = 0; j < i; ++j) use[j] = 0;
         const TextureLevel& l = sm.levels[face[i] * sm.levelCount + level0[i]];
-        if (sm.volume) SampleVolumeLevel(sm, l, u, v, r, use, linear[i], n, out);
-        else SampleLevel(sm, l, u, v, use, linear[i], n, out);
+        if (sm.volume)
+            SampleVolumeLevel(sm, l, u, v, r, use, linear[i], n, out);
+        else
+            SampleLevel(sm, l, u, v, use, linear[i], n, out);
         for (int j = i; j < n; ++j) done[j] |= use[j];
     }
     // Second level of linear mip filtering.
@@ -194,8 +199,10 @@ void SampleStage(const DrawState& s, int stage, const TriangleRecord& t, Chunk& 
             use[j] = j >= i && !done[j] && level1[j] >= 0 && face[j] == face[i] &&
                      level1[j] == level1[i] && linear[j] == linear[i];
         const TextureLevel& l = sm.levels[face[i] * sm.levelCount + level1[i]];
-        if (sm.volume) SampleVolumeLevel(sm, l, u, v, r, use, linear[i], n, second);
-        else SampleLevel(sm, l, u, v, use, linear[i], n, second);
+        if (sm.volume)
+            SampleVolumeLevel(sm, l, u, v, r, use, linear[i], n, second);
+        else
+            SampleLevel(sm, l, u, v, use, linear[i], n, second);
         for (int j = 0; j < n; ++j) {
             if (!use[j]) continue;
             done[j] = 1;
@@ -236,16 +243,19 @@ const int32_t* Arg(Chunk& c, const Stage& g, bool sampled, uint32_t arg, int cha
 void Operate(uint32_t op, int32_t* out, const int32_t* a0, const int32_t* a1, const int32_t* a2,
              const int32_t* blendAlpha, const int32_t* alpha1, const int32_t* current, int n) {
     switch (op) {
-        case kTopSelectArg1: case kTopPremodulate: std::copy(a1, a1 + n, out); break;
+        case kTopSelectArg1:
+        case kTopPremodulate: std::copy(a1, a1 + n, out); break;
         case kTopSelectArg2: std::copy(a2, a2 + n, out); break;
         case kTopModulate:
             for (int i = 0; i < n; ++i) out[i] = int32_t(Div255(uint32_t(a1[i] * a2[i])));
             break;
         case kTopModulate2x:
-            for (int i = 0; i < n; ++i) out[i] = std::min(255, int32_t(Div255(uint32_t(a1[i] * a2[i] * 2))));
+            for (int i = 0; i < n; ++i)
+                out[i] = std::min(255, int32_t(Div255(uint32_t(a1[i] * a2[i] * 2))));
             break;
         case kTopModulate4x:
-            for (int i = 0; i < n; ++i) out[i] = std::min(255, int32_t(Div255(uint32_t(a1[i] * a2[i] * 4))));
+            for (int i = 0; i < n; ++i)
+                out[i] = std::min(255, int32_t(Div255(uint32_t(a1[i] * a2[i] * 4))));
             break;
         case kTopAdd:
             for (int i = 0; i < n; ++i) out[i] = std::min(255, a1[i] + a2[i]);
@@ -260,33 +270,43 @@ void Operate(uint32_t op, int32_t* out, const int32_t* a0, const int32_t* a1, co
             for (int i = 0; i < n; ++i) out[i] = std::max(0, a1[i] - a2[i]);
             break;
         case kTopAddSmooth:
-            for (int i = 0; i < n; ++i) out[i] = a1[i] + a2[i] - int32_t(Div255(uint32_t(a1[i] * a2[i])));
+            for (int i = 0; i < n; ++i)
+                out[i] = a1[i] + a2[i] - int32_t(Div255(uint32_t(a1[i] * a2[i])));
             break;
-        case kTopBlendDiffuseAlpha: case kTopBlendTextureAlpha: case kTopBlendFactorAlpha:
+        case kTopBlendDiffuseAlpha:
+        case kTopBlendTextureAlpha:
+        case kTopBlendFactorAlpha:
         case kTopBlendCurrentAlpha:
             for (int i = 0; i < n; ++i)
-                out[i] = int32_t(Div255(uint32_t(a1[i] * blendAlpha[i] + a2[i] * (255 - blendAlpha[i]))));
+                out[i] = int32_t(
+                    Div255(uint32_t(a1[i] * blendAlpha[i] + a2[i] * (255 - blendAlpha[i]))));
             break;
         case kTopBlendTextureAlphaPm:
             for (int i = 0; i < n; ++i)
-                out[i] = std::min(255, a1[i] + int32_t(Div255(uint32_t(a2[i] * (255 - blendAlpha[i])))));
+                out[i] =
+                    std::min(255, a1[i] + int32_t(Div255(uint32_t(a2[i] * (255 - blendAlpha[i])))));
             break;
         case kTopModulateAlphaAddColor:
-            for (int i = 0; i < n; ++i) out[i] = std::min(255, a1[i] + int32_t(Div255(uint32_t(alpha1[i] * a2[i]))));
+            for (int i = 0; i < n; ++i)
+                out[i] = std::min(255, a1[i] + int32_t(Div255(uint32_t(alpha1[i] * a2[i]))));
             break;
         case kTopModulateColorAddAlpha:
-            for (int i = 0; i < n; ++i) out[i] = std::min(255, int32_t(Div255(uint32_t(a1[i] * a2[i]))) + alpha1[i]);
+            for (int i = 0; i < n; ++i)
+                out[i] = std::min(255, int32_t(Div255(uint32_t(a1[i] * a2[i]))) + alpha1[i]);
             break;
         case kTopModulateInvAlphaAddColor:
             for (int i = 0; i < n; ++i)
-                out[i] = std::min(255, int32_t(Div255(uint32_t((255 - alpha1[i]) * a2[i]))) + a1[i]);
+                out[i] =
+                    std::min(255, int32_t(Div255(uint32_t((255 - alpha1[i]) * a2[i]))) + a1[i]);
             break;
         case kTopModulateInvColorAddAlpha:
             for (int i = 0; i < n; ++i)
-                out[i] = std::min(255, int32_t(Div255(uint32_t((255 - a1[i]) * a2[i]))) + alpha1[i]);
+                out[i] =
+                    std::min(255, int32_t(Div255(uint32_t((255 - a1[i]) * a2[i]))) + alpha1[i]);
             break;
         case kTopMultiplyAdd:
-            for (int i = 0; i < n; ++i) out[i] = std::min(255, a0[i] + int32_t(Div255(uint32_t(a1[i] * a2[i]))));
+            for (int i = 0; i < n; ++i)
+                out[i] = std::min(255, a0[i] + int32_t(Div255(uint32_t(a1[i] * a2[i]))));
             break;
         case kTopLerp:
             for (int i = 0; i < n; ++i)
@@ -301,7 +321,8 @@ void Operate(uint32_t op, int32_t* out, const int32_t* a0, const int32_t* a1, co
 const int32_t* BlendAlphaFor(Chunk& c, uint32_t op, bool sampled) {
     switch (op) {
         case kTopBlendDiffuseAlpha: return c.diffuse[3];
-        case kTopBlendTextureAlpha: case kTopBlendTextureAlphaPm: return sampled ? c.texel[3] : c.white;
+        case kTopBlendTextureAlpha:
+        case kTopBlendTextureAlphaPm: return sampled ? c.texel[3] : c.white;
         case kTopBlendFactorAlpha: return c.factor[3];
         default: return c.current[3];
     }
@@ -340,8 +361,8 @@ void RunStage(const DrawState& s, int index, const TriangleRecord& t, Chunk& c) 
         const int32_t* a1 = Arg(c, g, g.sample, args[1], ch, 1);
         const int32_t* a2 = Arg(c, g, g.sample, args[2], ch, 2);
         const int32_t* alpha1 = Arg(c, g, g.sample, args[1] | kTaAlphaReplicate, 3, 3);
-        Operate(op, c.result[ch], a0, a1, a2, BlendAlphaFor(c, op, g.sample), alpha1,
-                c.current[ch], n);
+        Operate(op, c.result[ch], a0, a1, a2, BlendAlphaFor(c, op, g.sample), alpha1, c.current[ch],
+                n);
     }
     // Premodulation: the first argument times the next stage's texture.
     bool premodulate = g.colorOp == kTopPremodulate || g.alphaOp == kTopPremodulate;
@@ -379,7 +400,8 @@ void ApplyFog(const DrawState& s, Chunk& c) {
         }
         int32_t k = Round255(f * 255.0f);
         for (int ch = 0; ch < 3; ++ch)
-            c.current[ch][i] = int32_t(Div255(uint32_t(c.current[ch][i] * k + fogRgb[ch] * (255 - k))));
+            c.current[ch][i] =
+                int32_t(Div255(uint32_t(c.current[ch][i] * k + fogRgb[ch] * (255 - k))));
     }
 }
 
@@ -396,13 +418,21 @@ void Factor(uint32_t f, int ch, const int32_t* const src[4], const int32_t* cons
         case kBlendZero: std::fill(out, out + n, 0); return;
         case kBlendOne: std::fill(out, out + n, 255); return;
         case kBlendSrcColor: std::copy(src[ch], src[ch] + n, out); return;
-        case kBlendInvSrcColor: for (int i = 0; i < n; ++i) out[i] = 255 - src[ch][i]; return;
+        case kBlendInvSrcColor:
+            for (int i = 0; i < n; ++i) out[i] = 255 - src[ch][i];
+            return;
         case kBlendSrcAlpha: std::copy(src[3], src[3] + n, out); return;
-        case kBlendInvSrcAlpha: for (int i = 0; i < n; ++i) out[i] = 255 - src[3][i]; return;
+        case kBlendInvSrcAlpha:
+            for (int i = 0; i < n; ++i) out[i] = 255 - src[3][i];
+            return;
         case kBlendDestAlpha: std::copy(dst[3], dst[3] + n, out); return;
-        case kBlendInvDestAlpha: for (int i = 0; i < n; ++i) out[i] = 255 - dst[3][i]; return;
+        case kBlendInvDestAlpha:
+            for (int i = 0; i < n; ++i) out[i] = 255 - dst[3][i];
+            return;
         case kBlendDestColor: std::copy(dst[ch], dst[ch] + n, out); return;
-        case kBlendInvDestColor: for (int i = 0; i < n; ++i) out[i] = 255 - dst[ch][i]; return;
+        case kBlendInvDestColor:
+            for (int i = 0; i < n; ++i) out[i] = 255 - dst[ch][i];
+            return;
         case kBlendSrcAlphaSat:
             if (ch == 3) {
                 std::fill(out, out + n, 255);
@@ -410,7 +440,8 @@ void Factor(uint32_t f, int ch, const int32_t* const src[4], const int32_t* cons
                 for (int i = 0; i < n; ++i) out[i] = std::min(src[3][i], 255 - dst[3][i]);
             }
             return;
-        case kBlendBlendFactor: case kBlendInvBlendFactor: {
+        case kBlendBlendFactor:
+        case kBlendInvBlendFactor: {
             int shift[4] = {16, 8, 0, 24};
             k = int32_t(constant >> shift[ch] & 255);
             if (f == kBlendInvBlendFactor) k = 255 - k;
@@ -450,11 +481,13 @@ void BlendAndWrite(const DrawState& s, Chunk& c) {
             switch (op) {
                 case kBlendOpSubtract:
                     for (int i = 0; i < n; ++i)
-                        r[i] = int32_t(Div255(uint32_t(std::max(0, sv[i] * fs[i] - dv[i] * fd[i]))));
+                        r[i] =
+                            int32_t(Div255(uint32_t(std::max(0, sv[i] * fs[i] - dv[i] * fd[i]))));
                     break;
                 case kBlendOpRevSubtract:
                     for (int i = 0; i < n; ++i)
-                        r[i] = int32_t(Div255(uint32_t(std::max(0, dv[i] * fd[i] - sv[i] * fs[i]))));
+                        r[i] =
+                            int32_t(Div255(uint32_t(std::max(0, dv[i] * fd[i] - sv[i] * fs[i]))));
                     break;
                 case kBlendOpMin:
                     for (int i = 0; i < n; ++i) r[i] = std::min(sv[i], dv[i]);
@@ -464,7 +497,8 @@ void BlendAndWrite(const DrawState& s, Chunk& c) {
                     break;
                 default:
                     for (int i = 0; i < n; ++i)
-                        r[i] = std::min(255, int32_t(Div255(uint32_t(sv[i] * fs[i] + dv[i] * fd[i]))));
+                        r[i] =
+                            std::min(255, int32_t(Div255(uint32_t(sv[i] * fs[i] + dv[i] * fd[i]))));
                     break;
             }
         }
@@ -526,7 +560,8 @@ void RunChunk(const DrawState& s, const TriangleRecord& t, Chunk& c) {
     for (int i = 0; i < s.stageCount; ++i) RunStage(s, i, t, c);
     if (s.specularAdd && s.specularVar >= 0)
         for (int ch = 0; ch < 3; ++ch)
-            for (int i = 0; i < n; ++i) c.current[ch][i] = std::min(255, c.current[ch][i] + c.specular[ch][i]);
+            for (int i = 0; i < n; ++i)
+                c.current[ch][i] = std::min(255, c.current[ch][i] + c.specular[ch][i]);
     if (s.fog) ApplyFog(s, c);
     if (s.alphaTest) AlphaTest(s, c);
     if (depthStencil && !early)

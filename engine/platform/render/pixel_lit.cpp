@@ -39,8 +39,8 @@ Mix MixOf(uint32_t op, const uint32_t* args, bool alpha) {
         if (IsDiffuse(picked)) return kMixDiffuse;
         return kMixNone;
     }
-    if (op == kTopModulate && ((IsTexture(args[1]) && IsDiffuse(args[2])) ||
-                               (IsDiffuse(args[1]) && IsTexture(args[2]))))
+    if (op == kTopModulate &&
+        ((IsTexture(args[1]) && IsDiffuse(args[2])) || (IsDiffuse(args[1]) && IsTexture(args[2]))))
         return kMixModulate;
     return kMixNone;
 }
@@ -198,7 +198,8 @@ void LitRow(const DrawState& s, const TriangleRecord& t, const Setup& k, int y, 
             g = Div255Small(g * f + k.fogG * (255 - f));
             b = Div255Small(b * f + k.fogB * (255 - f));
         }
-        out[x] = (uint32_t(a) << 24 | uint32_t(r) << 16 | uint32_t(g) << 8 | uint32_t(b)) | k.forceAlpha;
+        out[x] =
+            (uint32_t(a) << 24 | uint32_t(r) << 16 | uint32_t(g) << 8 | uint32_t(b)) | k.forceAlpha;
     }
 }
 
@@ -218,9 +219,9 @@ NK_AVX2 inline I Round(F v) {
 }
 
 NK_AVX2 inline I Div255(I x) {
-    return _mm256_srli_epi32(_mm256_mullo_epi32(_mm256_add_epi32(x, _mm256_set1_epi32(127)),
-                                                _mm256_set1_epi32(0x8081)),
-                             23);
+    return _mm256_srli_epi32(
+        _mm256_mullo_epi32(_mm256_add_epi32(x, _mm256_set1_epi32(127)), _mm256_set1_epi32(0x8081)),
+        23);
 }
 
 NK_AVX2 inline I Combine(Mix mix, I texel, I diffuse) {
@@ -241,7 +242,9 @@ NK_AVX2 inline I Floor(F v) {
 }
 
 NK_AVX2 inline I Address(I i, int32_t size, bool clamp) {
-    if (clamp) return _mm256_min_epi32(_mm256_max_epi32(i, _mm256_setzero_si256()), _mm256_set1_epi32(size - 1));
+    if (clamp)
+        return _mm256_min_epi32(_mm256_max_epi32(i, _mm256_setzero_si256()),
+                                _mm256_set1_epi32(size - 1));
     return _mm256_and_si256(i, _mm256_set1_epi32(size - 1));
 }
 
@@ -264,7 +267,8 @@ NK_AVX2 I Sample(const Setup& k, F u, F v) {
     I wx = _mm256_cvttps_epi32(_mm256_mul_ps(_mm256_sub_ps(fu, _mm256_cvtepi32_ps(iu)), k256));
     I wy = _mm256_cvttps_epi32(_mm256_mul_ps(_mm256_sub_ps(fv, _mm256_cvtepi32_ps(iv)), k256));
     const I one = _mm256_set1_epi32(1);
-    I u0 = Address(iu, k.width, k.clampU), u1 = Address(_mm256_add_epi32(iu, one), k.width, k.clampU);
+    I u0 = Address(iu, k.width, k.clampU),
+      u1 = Address(_mm256_add_epi32(iu, one), k.width, k.clampU);
     I r0 = _mm256_mullo_epi32(Address(iv, k.height, k.clampV), pitch);
     I r1 = _mm256_mullo_epi32(Address(_mm256_add_epi32(iv, one), k.height, k.clampV), pitch);
     I p00 = _mm256_i32gather_epi32(base, _mm256_add_epi32(r0, u0), 4);
@@ -275,10 +279,13 @@ NK_AVX2 I Sample(const Setup& k, F u, F v) {
     I ix = _mm256_sub_epi32(k256i, wx), iy = _mm256_sub_epi32(k256i, wy);
     I texel = _mm256_setzero_si256();
     for (int sh = 0; sh < 32; sh += 8) {
-        I a = _mm256_add_epi32(_mm256_mullo_epi32(Channel(p00, sh), ix), _mm256_mullo_epi32(Channel(p10, sh), wx));
-        I b = _mm256_add_epi32(_mm256_mullo_epi32(Channel(p01, sh), ix), _mm256_mullo_epi32(Channel(p11, sh), wx));
-        I c = _mm256_add_epi32(_mm256_add_epi32(_mm256_mullo_epi32(a, iy), _mm256_mullo_epi32(b, wy)),
-                               _mm256_set1_epi32(32768));
+        I a = _mm256_add_epi32(_mm256_mullo_epi32(Channel(p00, sh), ix),
+                               _mm256_mullo_epi32(Channel(p10, sh), wx));
+        I b = _mm256_add_epi32(_mm256_mullo_epi32(Channel(p01, sh), ix),
+                               _mm256_mullo_epi32(Channel(p11, sh), wx));
+        I c =
+            _mm256_add_epi32(_mm256_add_epi32(_mm256_mullo_epi32(a, iy), _mm256_mullo_epi32(b, wy)),
+                             _mm256_set1_epi32(32768));
         texel = _mm256_or_si256(texel, _mm256_slli_epi32(_mm256_srai_epi32(c, 16), sh));
     }
     return texel;
@@ -293,8 +300,9 @@ struct Queue {
 
 // Value of a plane at pixels of any rows: a + dx * fx + dy * fy, as the general stage.
 NK_AVX2 inline F At(const Plane& q, F fx, F fy) {
-    return _mm256_add_ps(_mm256_add_ps(_mm256_set1_ps(q.a), _mm256_mul_ps(_mm256_set1_ps(q.dx), fx)),
-                         _mm256_mul_ps(_mm256_set1_ps(q.dy), fy));
+    return _mm256_add_ps(
+        _mm256_add_ps(_mm256_set1_ps(q.a), _mm256_mul_ps(_mm256_set1_ps(q.dx), fx)),
+        _mm256_mul_ps(_mm256_set1_ps(q.dy), fy));
 }
 
 NK_AVX2 inline F Varying(const Plane& q, F fx, F fy, F w, bool perspective) {
@@ -325,24 +333,30 @@ NK_AVX2 void Shade(const DrawState& s, const TriangleRecord& t, const Setup& k, 
         F nan = _mm256_cmp_ps(zc, zc, _CMP_UNORD_Q);
         zc = _mm256_blendv_ps(zc, zero, _mm256_cmp_ps(zc, zero, _CMP_LT_OQ));
         zc = _mm256_blendv_ps(zc, one, _mm256_cmp_ps(one, zc, _CMP_LT_OQ));
-        __m128i lo = _mm256_cvttpd_epi32(_mm256_add_pd(_mm256_mul_pd(_mm256_cvtps_pd(_mm256_castps256_ps128(zc)), scale), half));
-        __m128i hi = _mm256_cvttpd_epi32(_mm256_add_pd(_mm256_mul_pd(_mm256_cvtps_pd(_mm256_extractf128_ps(zc, 1)), scale), half));
+        __m128i lo = _mm256_cvttpd_epi32(
+            _mm256_add_pd(_mm256_mul_pd(_mm256_cvtps_pd(_mm256_castps256_ps128(zc)), scale), half));
+        __m128i hi = _mm256_cvttpd_epi32(_mm256_add_pd(
+            _mm256_mul_pd(_mm256_cvtps_pd(_mm256_extractf128_ps(zc, 1)), scale), half));
         I value = _mm256_andnot_si256(_mm256_castps_si256(nan), _mm256_set_m128i(hi, lo));
-        I offset = _mm256_add_epi32(_mm256_mullo_epi32(ys, _mm256_set1_epi32(s.depthPitch)), _mm256_slli_epi32(xs, 2));
+        I offset = _mm256_add_epi32(_mm256_mullo_epi32(ys, _mm256_set1_epi32(s.depthPitch)),
+                                    _mm256_slli_epi32(xs, 2));
         I word = _mm256_i32gather_epi32(reinterpret_cast<const int*>(s.depthBits), offset, 1);
         I stored = _mm256_srli_epi32(word, 8);
-        I pass = k.lessEqual ? _mm256_xor_si256(_mm256_cmpgt_epi32(value, stored), _mm256_set1_epi32(-1))
-                             : _mm256_cmpgt_epi32(stored, value);
+        I pass = k.lessEqual
+                     ? _mm256_xor_si256(_mm256_cmpgt_epi32(value, stored), _mm256_set1_epi32(-1))
+                     : _mm256_cmpgt_epi32(stored, value);
         pass = _mm256_and_si256(pass, _mm256_cmpgt_epi32(_mm256_set1_epi32(n - j), iota));
         uint32_t bits = uint32_t(_mm256_movemask_ps(_mm256_castsi256_ps(pass)));
         if (!bits) continue;
         if (k.depthWrite) {
             alignas(32) uint32_t updated[8];
-            _mm256_store_si256(reinterpret_cast<__m256i*>(updated),
-                               _mm256_or_si256(_mm256_slli_epi32(value, 8), _mm256_and_si256(word, k255)));
+            _mm256_store_si256(
+                reinterpret_cast<__m256i*>(updated),
+                _mm256_or_si256(_mm256_slli_epi32(value, 8), _mm256_and_si256(word, k255)));
             for (uint32_t b = bits; b; b &= b - 1) {
                 int l = __builtin_ctz(b);
-                std::memcpy(s.depthBits + size_t(qy[j + l]) * s.depthPitch + size_t(qx[j + l]) * 4, &updated[l], 4);
+                std::memcpy(s.depthBits + size_t(qy[j + l]) * s.depthPitch + size_t(qx[j + l]) * 4,
+                            &updated[l], 4);
             }
         }
 
@@ -351,29 +365,40 @@ NK_AVX2 void Shade(const DrawState& s, const TriangleRecord& t, const Setup& k, 
             F r = At(t.Planes()[0], fx, fy);
             w = _mm256_andnot_ps(_mm256_cmp_ps(r, zero, _CMP_EQ_OQ), _mm256_div_ps(one, r));
         }
-        I texel = Sample(k, Varying(var[coord], fx, fy, w, persp), Varying(var[coord + 1], fx, fy, w, persp));
+        I texel = Sample(k, Varying(var[coord], fx, fy, w, persp),
+                         Varying(var[coord + 1], fx, fy, w, persp));
         const Plane* d = var + s.diffuseVar;
         I r = Combine(k.colorMix, Channel(texel, 16), Round(Varying(d[0], fx, fy, w, persp)));
         I g = Combine(k.colorMix, Channel(texel, 8), Round(Varying(d[1], fx, fy, w, persp)));
         I b = Combine(k.colorMix, Channel(texel, 0), Round(Varying(d[2], fx, fy, w, persp)));
-        I a = Combine(k.alphaMix, _mm256_srli_epi32(texel, 24), Round(Varying(d[3], fx, fy, w, persp)));
+        I a = Combine(k.alphaMix, _mm256_srli_epi32(texel, 24),
+                      Round(Varying(d[3], fx, fy, w, persp)));
         if (k.specular) {
             const Plane* sp = var + s.specularVar;
-            r = _mm256_min_epi32(k255, _mm256_add_epi32(r, Round(Varying(sp[0], fx, fy, w, persp))));
-            g = _mm256_min_epi32(k255, _mm256_add_epi32(g, Round(Varying(sp[1], fx, fy, w, persp))));
-            b = _mm256_min_epi32(k255, _mm256_add_epi32(b, Round(Varying(sp[2], fx, fy, w, persp))));
+            r = _mm256_min_epi32(k255,
+                                 _mm256_add_epi32(r, Round(Varying(sp[0], fx, fy, w, persp))));
+            g = _mm256_min_epi32(k255,
+                                 _mm256_add_epi32(g, Round(Varying(sp[1], fx, fy, w, persp))));
+            b = _mm256_min_epi32(k255,
+                                 _mm256_add_epi32(b, Round(Varying(sp[2], fx, fy, w, persp))));
         }
         if (k.fog) {
-            I f = Round(_mm256_mul_ps(Varying(var[s.fogVar], fx, fy, w, persp), _mm256_set1_ps(255.0f)));
+            I f = Round(
+                _mm256_mul_ps(Varying(var[s.fogVar], fx, fy, w, persp), _mm256_set1_ps(255.0f)));
             I inv = _mm256_sub_epi32(k255, f);
-            r = Div255(_mm256_add_epi32(_mm256_mullo_epi32(r, f), _mm256_mullo_epi32(_mm256_set1_epi32(k.fogR), inv)));
-            g = Div255(_mm256_add_epi32(_mm256_mullo_epi32(g, f), _mm256_mullo_epi32(_mm256_set1_epi32(k.fogG), inv)));
-            b = Div255(_mm256_add_epi32(_mm256_mullo_epi32(b, f), _mm256_mullo_epi32(_mm256_set1_epi32(k.fogB), inv)));
+            r = Div255(_mm256_add_epi32(_mm256_mullo_epi32(r, f),
+                                        _mm256_mullo_epi32(_mm256_set1_epi32(k.fogR), inv)));
+            g = Div255(_mm256_add_epi32(_mm256_mullo_epi32(g, f),
+                                        _mm256_mullo_epi32(_mm256_set1_epi32(k.fogG), inv)));
+            b = Div255(_mm256_add_epi32(_mm256_mullo_epi32(b, f),
+                                        _mm256_mullo_epi32(_mm256_set1_epi32(k.fogB), inv)));
         }
-        I color = _mm256_or_si256(_mm256_or_si256(_mm256_slli_epi32(a, 24), _mm256_slli_epi32(r, 16)),
-                                  _mm256_or_si256(_mm256_slli_epi32(g, 8), b));
+        I color =
+            _mm256_or_si256(_mm256_or_si256(_mm256_slli_epi32(a, 24), _mm256_slli_epi32(r, 16)),
+                            _mm256_or_si256(_mm256_slli_epi32(g, 8), b));
         alignas(32) uint32_t c[8];
-        _mm256_store_si256(reinterpret_cast<__m256i*>(c), _mm256_or_si256(color, _mm256_set1_epi32(int(k.forceAlpha))));
+        _mm256_store_si256(reinterpret_cast<__m256i*>(c),
+                           _mm256_or_si256(color, _mm256_set1_epi32(int(k.forceAlpha))));
         for (; bits; bits &= bits - 1) {
             int l = __builtin_ctz(bits);
             reinterpret_cast<uint32_t*>(s.bits + size_t(qy[j + l]) * s.pitch)[qx[j + l]] = c[l];
@@ -392,7 +417,8 @@ NK_AVX2 void Rows(const DrawState& s, const TriangleRecord& t, const Setup& k, i
     for (int i = 0; i < rows; ++i)
         for (int x = x0[i]; x < x1[i]; x += 8) {
             if (q.n > Queue::kSize - 8) Shade(s, t, k, q);
-            _mm256_storeu_si256(reinterpret_cast<__m256i*>(q.x + q.n), _mm256_add_epi32(_mm256_set1_epi32(x), iota));
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(q.x + q.n),
+                                _mm256_add_epi32(_mm256_set1_epi32(x), iota));
             _mm256_storeu_si256(reinterpret_cast<__m256i*>(q.y + q.n), _mm256_set1_epi32(y0 + i));
             q.n += std::min(8, x1[i] - x);
         }
@@ -441,8 +467,10 @@ SpanFn ChooseLitSpan(const DrawState& s) {
     if (s.stageCount != 1) return nullptr;
     const Stage& g = s.stages[0];
     const Sampler& sm = s.samplers[0];
-    if (!g.sample || sm.cube || sm.volume || g.projected || g.resultArg != kTaCurrent) return nullptr;
-    if (MixOf(g.colorOp, g.colorArg, false) == kMixNone || MixOf(g.alphaOp, g.alphaArg, true) == kMixNone)
+    if (!g.sample || sm.cube || sm.volume || g.projected || g.resultArg != kTaCurrent)
+        return nullptr;
+    if (MixOf(g.colorOp, g.colorArg, false) == kMixNone ||
+        MixOf(g.alphaOp, g.alphaArg, true) == kMixNone)
         return nullptr;
     // One level at the magnification filter: what the general stage samples when no
     // level of detail is needed.

@@ -83,9 +83,9 @@ inline __m128i GlyphPixels(const GlyphSetup& k, __m128i texels, __m128i target) 
         x = _mm_add_epi16(x, k128);
         return _mm_srli_epi16(_mm_add_epi16(x, _mm_srli_epi16(x, 8)), 8);
     };
-    const __m128i tint = _mm_setr_epi16(short(k.tint[0]), short(k.tint[1]), short(k.tint[2]),
-                                        short(k.tint[3]), short(k.tint[0]), short(k.tint[1]),
-                                        short(k.tint[2]), short(k.tint[3]));
+    const __m128i tint =
+        _mm_setr_epi16(short(k.tint[0]), short(k.tint[1]), short(k.tint[2]), short(k.tint[3]),
+                       short(k.tint[0]), short(k.tint[1]), short(k.tint[2]), short(k.tint[3]));
     __m128i lo = div255(_mm_mullo_epi16(_mm_unpacklo_epi8(texels, zero), tint));
     __m128i hi = div255(_mm_mullo_epi16(_mm_unpackhi_epi8(texels, zero), tint));
     const __m128i src = _mm_packus_epi16(lo, hi);
@@ -102,7 +102,8 @@ inline __m128i GlyphPixels(const GlyphSetup& k, __m128i texels, __m128i target) 
     const __m128i dst = _mm_or_si128(target, force);
     auto blend = [&](__m128i s, __m128i d) {
         __m128i a = _mm_shufflehi_epi16(_mm_shufflelo_epi16(s, 0xFF), 0xFF);
-        return div255(_mm_add_epi16(_mm_mullo_epi16(s, a), _mm_mullo_epi16(d, _mm_sub_epi16(k255, a))));
+        return div255(
+            _mm_add_epi16(_mm_mullo_epi16(s, a), _mm_mullo_epi16(d, _mm_sub_epi16(k255, a))));
     };
     lo = blend(_mm_unpacklo_epi8(src, zero), _mm_unpacklo_epi8(dst, zero));
     hi = blend(_mm_unpackhi_epi8(src, zero), _mm_unpackhi_epi8(dst, zero));
@@ -112,7 +113,8 @@ inline __m128i GlyphPixels(const GlyphSetup& k, __m128i texels, __m128i target) 
 
 // The first m (1..3) words at p, the other lanes 0; and back.
 inline __m128i LoadEnd(const uint32_t* p, int m) {
-    __m128i first = m == 1 ? _mm_cvtsi32_si128(int(p[0])) : _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p));
+    __m128i first = m == 1 ? _mm_cvtsi32_si128(int(p[0]))
+                           : _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p));
     return m == 3 ? _mm_unpacklo_epi64(first, _mm_cvtsi32_si128(int(p[2]))) : first;
 }
 inline void StoreEnd(uint32_t* p, __m128i v, int m) {
@@ -149,7 +151,8 @@ void PutGlyphRow(const GlyphSetup& k, const uint32_t* texels, uint32_t* out, int
 #else
     for (; i < n; ++i) {
         uint32_t texel = texels[i], tinted = 0;
-        for (int c = 0; c < 4; ++c) tinted |= Div255((texel >> (8 * c) & 255) * k.tint[c]) << (8 * c);
+        for (int c = 0; c < 4; ++c)
+            tinted |= Div255((texel >> (8 * c) & 255) * k.tint[c]) << (8 * c);
         const uint32_t a = tinted >> 24;
         if (k.alphaTest && !Passes(k.outcomes, a, k.ref)) continue;
         const uint32_t d = out[i] | k.force;
@@ -221,8 +224,10 @@ void GlyphRows(const DrawState& s, const TriangleRecord& t, int y0, int rows, co
     const bool fast = SetUpGlyph(s, t, k);
     for (int i = 0; i < rows; ++i) {
         if (x0[i] >= x1[i]) continue;
-        if (fast) GlyphRow(s, t, k, y0 + i, x0[i], x1[i]);
-        else GeneralSpan(s, t, y0 + i, x0[i], x1[i]);
+        if (fast)
+            GlyphRow(s, t, k, y0 + i, x0[i], x1[i]);
+        else
+            GeneralSpan(s, t, y0 + i, x0[i], x1[i]);
     }
 }
 
@@ -232,8 +237,10 @@ SpanFn ChooseTextSpan(const DrawState& s) {
     if (s.stageCount != 1) return nullptr;
     const Stage& g = s.stages[0];
     const Sampler& sm = s.samplers[0];
-    if (!g.sample || sm.cube || sm.volume || g.projected || g.resultArg != kTaCurrent) return nullptr;
-    if (!TintsTexture(g.colorOp, g.colorArg) || !TintsTexture(g.alphaOp, g.alphaArg)) return nullptr;
+    if (!g.sample || sm.cube || sm.volume || g.projected || g.resultArg != kTaCurrent)
+        return nullptr;
+    if (!TintsTexture(g.colorOp, g.colorArg) || !TintsTexture(g.alphaOp, g.alphaArg))
+        return nullptr;
     bool pointMag = sm.mag == kFilterPoint || sm.mag == kFilterNone;
     bool pointMin = sm.min == kFilterPoint || sm.min == kFilterNone;
     if (!pointMag || !pointMin || (sm.levelCount > 1 && sm.mip != kFilterNone)) return nullptr;

@@ -34,22 +34,50 @@ uint32_t Expand565(uint32_t c) {
 uint32_t BytesPerPixel(Format format) {
     switch (format) {
         case kFormatR8G8B8: return 3;
-        case kFormatA8R8G8B8: case kFormatX8R8G8B8: case kFormatA2B10G10R10:
-        case kFormatA8B8G8R8: case kFormatX8B8G8R8: case kFormatG16R16:
-        case kFormatA2R10G10B10: case kFormatX8L8V8U8: case kFormatQ8W8V8U8:
-        case kFormatV16U16: case kFormatA2W10V10U10: case kFormatD32: case kFormatD24S8:
-        case kFormatD24X8: case kFormatD24X4S4: case kFormatD32FLockable: case kFormatD24FS8:
-        case kFormatG16R16F: case kFormatR32F: case kFormatIndex32:
-            return 4;
-        case kFormatR5G6B5: case kFormatX1R5G5B5: case kFormatA1R5G5B5: case kFormatA4R4G4B4:
-        case kFormatA8R3G3B2: case kFormatX4R4G4B4: case kFormatA8P8: case kFormatA8L8:
-        case kFormatV8U8: case kFormatL6V5U5: case kFormatD16Lockable: case kFormatD15S1:
-        case kFormatD16: case kFormatL16: case kFormatR16F: case kFormatIndex16:
-            return 2;
-        case kFormatR3G3B2: case kFormatA8: case kFormatP8: case kFormatL8: case kFormatA4L4:
-            return 1;
-        case kFormatA16B16G16R16: case kFormatA16B16G16R16F: case kFormatG32R32F:
-            return 8;
+        case kFormatA8R8G8B8:
+        case kFormatX8R8G8B8:
+        case kFormatA2B10G10R10:
+        case kFormatA8B8G8R8:
+        case kFormatX8B8G8R8:
+        case kFormatG16R16:
+        case kFormatA2R10G10B10:
+        case kFormatX8L8V8U8:
+        case kFormatQ8W8V8U8:
+        case kFormatV16U16:
+        case kFormatA2W10V10U10:
+        case kFormatD32:
+        case kFormatD24S8:
+        case kFormatD24X8:
+        case kFormatD24X4S4:
+        case kFormatD32FLockable:
+        case kFormatD24FS8:
+        case kFormatG16R16F:
+        case kFormatR32F:
+        case kFormatIndex32: return 4;
+        case kFormatR5G6B5:
+        case kFormatX1R5G5B5:
+        case kFormatA1R5G5B5:
+        case kFormatA4R4G4B4:
+        case kFormatA8R3G3B2:
+        case kFormatX4R4G4B4:
+        case kFormatA8P8:
+        case kFormatA8L8:
+        case kFormatV8U8:
+        case kFormatL6V5U5:
+        case kFormatD16Lockable:
+        case kFormatD15S1:
+        case kFormatD16:
+        case kFormatL16:
+        case kFormatR16F:
+        case kFormatIndex16: return 2;
+        case kFormatR3G3B2:
+        case kFormatA8:
+        case kFormatP8:
+        case kFormatL8:
+        case kFormatA4L4: return 1;
+        case kFormatA16B16G16R16:
+        case kFormatA16B16G16R16F:
+        case kFormatG32R32F: return 8;
         case kFormatA32B32G32R32F: return 16;
         default: return 0;
     }
@@ -58,7 +86,10 @@ uint32_t BytesPerPixel(Format format) {
 uint32_t BlockBytes(Format format) {
     switch (format) {
         case kFormatDxt1: return 8;
-        case kFormatDxt2: case kFormatDxt3: case kFormatDxt4: case kFormatDxt5: return 16;
+        case kFormatDxt2:
+        case kFormatDxt3:
+        case kFormatDxt4:
+        case kFormatDxt5: return 16;
         default: return 0;
     }
 }
@@ -67,10 +98,15 @@ bool IsCompressed(Format format) { return BlockBytes(format) != 0; }
 
 bool IsDepthFormat(Format format) {
     switch (format) {
-        case kFormatD16Lockable: case kFormatD32: case kFormatD15S1: case kFormatD24S8:
-        case kFormatD24X8: case kFormatD24X4S4: case kFormatD16: case kFormatD32FLockable:
-        case kFormatD24FS8:
-            return true;
+        case kFormatD16Lockable:
+        case kFormatD32:
+        case kFormatD15S1:
+        case kFormatD24S8:
+        case kFormatD24X8:
+        case kFormatD24X4S4:
+        case kFormatD16:
+        case kFormatD32FLockable:
+        case kFormatD24FS8: return true;
         default: return false;
     }
 }
@@ -82,13 +118,27 @@ bool HasStencil(Format format) {
 
 bool IsColorFormat(Format format) {
     switch (format) {
-        case kFormatR8G8B8: case kFormatA8R8G8B8: case kFormatX8R8G8B8: case kFormatR5G6B5:
-        case kFormatX1R5G5B5: case kFormatA1R5G5B5: case kFormatA4R4G4B4: case kFormatR3G3B2:
-        case kFormatA8: case kFormatA8R3G3B2: case kFormatX4R4G4B4: case kFormatA2B10G10R10:
-        case kFormatA8B8G8R8: case kFormatX8B8G8R8: case kFormatG16R16: case kFormatA2R10G10B10:
-        case kFormatA16B16G16R16: case kFormatL8: case kFormatA8L8: case kFormatA4L4:
-        case kFormatL16:
-            return true;
+        case kFormatR8G8B8:
+        case kFormatA8R8G8B8:
+        case kFormatX8R8G8B8:
+        case kFormatR5G6B5:
+        case kFormatX1R5G5B5:
+        case kFormatA1R5G5B5:
+        case kFormatA4R4G4B4:
+        case kFormatR3G3B2:
+        case kFormatA8:
+        case kFormatA8R3G3B2:
+        case kFormatX4R4G4B4:
+        case kFormatA2B10G10R10:
+        case kFormatA8B8G8R8:
+        case kFormatX8B8G8R8:
+        case kFormatG16R16:
+        case kFormatA2R10G10B10:
+        case kFormatA16B16G16R16:
+        case kFormatL8:
+        case kFormatA8L8:
+        case kFormatA4L4:
+        case kFormatL16: return true;
         default: return false;
     }
 }
@@ -108,7 +158,8 @@ bool ReadRowArgb(Format format, const uint8_t* s, uint32_t* d, uint32_t n) {
         case kFormatX8R8G8B8:
             for (uint32_t i = 0; i < n; ++i) d[i] = Load32(s + 4 * i) | 0xFF000000u;
             return true;
-        case kFormatA8B8G8R8: case kFormatX8B8G8R8:
+        case kFormatA8B8G8R8:
+        case kFormatX8B8G8R8:
             for (uint32_t i = 0; i < n; ++i) {
                 uint32_t v = Load32(s + 4 * i);
                 uint32_t a = format == kFormatX8B8G8R8 ? 255 : v >> 24;
@@ -121,21 +172,24 @@ bool ReadRowArgb(Format format, const uint8_t* s, uint32_t* d, uint32_t n) {
         case kFormatR5G6B5:
             for (uint32_t i = 0; i < n; ++i) d[i] = Expand565(Load16(s + 2 * i));
             return true;
-        case kFormatX1R5G5B5: case kFormatA1R5G5B5:
+        case kFormatX1R5G5B5:
+        case kFormatA1R5G5B5:
             for (uint32_t i = 0; i < n; ++i) {
                 uint32_t c = Load16(s + 2 * i);
                 uint32_t a = format == kFormatX1R5G5B5 || (c & 0x8000) ? 255 : 0;
                 d[i] = Argb(a, Expand5(c >> 10 & 31), Expand5(c >> 5 & 31), Expand5(c & 31));
             }
             return true;
-        case kFormatA4R4G4B4: case kFormatX4R4G4B4:
+        case kFormatA4R4G4B4:
+        case kFormatX4R4G4B4:
             for (uint32_t i = 0; i < n; ++i) {
                 uint32_t c = Load16(s + 2 * i);
                 uint32_t a = format == kFormatX4R4G4B4 ? 255 : (c >> 12) * 17;
                 d[i] = Argb(a, (c >> 8 & 15) * 17, (c >> 4 & 15) * 17, (c & 15) * 17);
             }
             return true;
-        case kFormatR3G3B2: case kFormatA8R3G3B2:
+        case kFormatR3G3B2:
+        case kFormatA8R3G3B2:
             for (uint32_t i = 0; i < n; ++i) {
                 uint32_t c = format == kFormatR3G3B2 ? s[i] : Load16(s + 2 * i);
                 uint32_t a = format == kFormatR3G3B2 ? 255 : c >> 8;
@@ -149,7 +203,8 @@ bool ReadRowArgb(Format format, const uint8_t* s, uint32_t* d, uint32_t n) {
             for (uint32_t i = 0; i < n; ++i) d[i] = Argb(255, s[i], s[i], s[i]);
             return true;
         case kFormatA8L8:
-            for (uint32_t i = 0; i < n; ++i) d[i] = Argb(s[2 * i + 1], s[2 * i], s[2 * i], s[2 * i]);
+            for (uint32_t i = 0; i < n; ++i)
+                d[i] = Argb(s[2 * i + 1], s[2 * i], s[2 * i], s[2 * i]);
             return true;
         case kFormatA4L4:
             for (uint32_t i = 0; i < n; ++i) {
@@ -163,7 +218,8 @@ bool ReadRowArgb(Format format, const uint8_t* s, uint32_t* d, uint32_t n) {
                 d[i] = Argb(255, l, l, l);
             }
             return true;
-        case kFormatA2R10G10B10: case kFormatA2B10G10R10:
+        case kFormatA2R10G10B10:
+        case kFormatA2B10G10R10:
             for (uint32_t i = 0; i < n; ++i) {
                 uint32_t v = Load32(s + 4 * i);
                 uint32_t hi = v >> 22 & 255, mid = v >> 12 & 255, lo = v >> 2 & 255;
@@ -193,7 +249,8 @@ bool WriteRowArgb(Format format, const uint32_t* s, uint8_t* d, uint32_t n) {
         case kFormatX8R8G8B8:
             for (uint32_t i = 0; i < n; ++i) Store32(d + 4 * i, s[i] | 0xFF000000u);
             return true;
-        case kFormatA8B8G8R8: case kFormatX8B8G8R8:
+        case kFormatA8B8G8R8:
+        case kFormatX8B8G8R8:
             for (uint32_t i = 0; i < n; ++i) {
                 uint32_t v = s[i];
                 uint32_t a = format == kFormatX8B8G8R8 ? 255 : v >> 24;
@@ -213,43 +270,59 @@ bool WriteRowArgb(Format format, const uint32_t* s, uint8_t* d, uint32_t n) {
                 Store16(d + 2 * i, (v >> 19 & 31) << 11 | (v >> 10 & 63) << 5 | (v >> 3 & 31));
             }
             return true;
-        case kFormatX1R5G5B5: case kFormatA1R5G5B5:
+        case kFormatX1R5G5B5:
+        case kFormatA1R5G5B5:
             for (uint32_t i = 0; i < n; ++i) {
                 uint32_t v = s[i];
                 uint32_t a = format == kFormatX1R5G5B5 ? 1 : v >> 31;
-                Store16(d + 2 * i, a << 15 | (v >> 19 & 31) << 10 | (v >> 11 & 31) << 5 | (v >> 3 & 31));
+                Store16(d + 2 * i,
+                        a << 15 | (v >> 19 & 31) << 10 | (v >> 11 & 31) << 5 | (v >> 3 & 31));
             }
             return true;
-        case kFormatA4R4G4B4: case kFormatX4R4G4B4:
+        case kFormatA4R4G4B4:
+        case kFormatX4R4G4B4:
             for (uint32_t i = 0; i < n; ++i) {
                 uint32_t v = s[i];
                 uint32_t a = format == kFormatX4R4G4B4 ? 15 : v >> 28;
-                Store16(d + 2 * i, a << 12 | (v >> 20 & 15) << 8 | (v >> 12 & 15) << 4 | (v >> 4 & 15));
+                Store16(d + 2 * i,
+                        a << 12 | (v >> 20 & 15) << 8 | (v >> 12 & 15) << 4 | (v >> 4 & 15));
             }
             return true;
-        case kFormatR3G3B2: case kFormatA8R3G3B2:
+        case kFormatR3G3B2:
+        case kFormatA8R3G3B2:
             for (uint32_t i = 0; i < n; ++i) {
                 uint32_t v = s[i];
                 uint32_t c = (v >> 21 & 7) << 5 | (v >> 13 & 7) << 2 | (v >> 6 & 3);
-                if (format == kFormatR3G3B2) d[i] = uint8_t(c);
-                else Store16(d + 2 * i, (v >> 24) << 8 | c);
+                if (format == kFormatR3G3B2)
+                    d[i] = uint8_t(c);
+                else
+                    Store16(d + 2 * i, (v >> 24) << 8 | c);
             }
             return true;
         case kFormatA8:
             for (uint32_t i = 0; i < n; ++i) d[i] = uint8_t(s[i] >> 24);
             return true;
-        case kFormatL8: case kFormatA8L8: case kFormatA4L4: case kFormatL16:
+        case kFormatL8:
+        case kFormatA8L8:
+        case kFormatA4L4:
+        case kFormatL16:
             for (uint32_t i = 0; i < n; ++i) {
                 uint32_t v = s[i];
                 // Luminance by the usual weights, rounded.
-                uint32_t l = ((v >> 16 & 255) * 77 + (v >> 8 & 255) * 150 + (v & 255) * 29 + 128) >> 8;
-                if (format == kFormatL8) d[i] = uint8_t(l);
-                else if (format == kFormatA8L8) Store16(d + 2 * i, (v >> 24) << 8 | l);
-                else if (format == kFormatA4L4) d[i] = uint8_t((v >> 28) << 4 | l >> 4);
-                else Store16(d + 2 * i, l * 257);
+                uint32_t l =
+                    ((v >> 16 & 255) * 77 + (v >> 8 & 255) * 150 + (v & 255) * 29 + 128) >> 8;
+                if (format == kFormatL8)
+                    d[i] = uint8_t(l);
+                else if (format == kFormatA8L8)
+                    Store16(d + 2 * i, (v >> 24) << 8 | l);
+                else if (format == kFormatA4L4)
+                    d[i] = uint8_t((v >> 28) << 4 | l >> 4);
+                else
+                    Store16(d + 2 * i, l * 257);
             }
             return true;
-        case kFormatA2R10G10B10: case kFormatA2B10G10R10:
+        case kFormatA2R10G10B10:
+        case kFormatA2B10G10R10:
             for (uint32_t i = 0; i < n; ++i) {
                 uint32_t v = s[i];
                 uint32_t r = (v >> 16 & 255) * 1023 / 255, g = (v >> 8 & 255) * 1023 / 255,

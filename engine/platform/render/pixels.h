@@ -9,8 +9,9 @@
 
 namespace nk::render {
 
-uint32_t BytesPerPixel(Format format);  // 0 for DXT, depth-only and unknown formats count as their size
-uint32_t BlockBytes(Format format);     // bytes of one 4x4 block of a DXT format, else 0
+uint32_t BytesPerPixel(
+    Format format);  // 0 for DXT, depth-only and unknown formats count as their size
+uint32_t BlockBytes(Format format);  // bytes of one 4x4 block of a DXT format, else 0
 bool IsCompressed(Format format);
 bool IsDepthFormat(Format format);
 bool HasStencil(Format format);

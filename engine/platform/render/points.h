@@ -8,7 +8,7 @@
 namespace nk::render::raster {
 
 class PointSize {
-public:
+  public:
     void Setup(const detail::StateSnapshot& s, bool pretransformed);
     // Whether Size needs the eye-space position.
     bool Scaled() const { return scale_; }
@@ -16,7 +16,7 @@ public:
     // position `eye`.
     float Size(bool hasGiven, float given, math::Vec3 eye) const;
 
-private:
+  private:
     float size_, min_, max_, a_, b_, c_, viewportHeight_;
     bool scale_;
 };

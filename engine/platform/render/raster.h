@@ -13,11 +13,14 @@ namespace nk::render::raster {
 // Slots of a processed vertex. Colours are 0..255 floats (r, g, b, a); fog is the vertex
 // fog factor (1 = no fog); texture sets have four components.
 enum Slot : int {
-    kX = 0, kY, kZ, kRhw,
-    kDiffuse = 4,    // r, g, b, a
-    kSpecular = 8,   // r, g, b, a
+    kX = 0,
+    kY,
+    kZ,
+    kRhw,
+    kDiffuse = 4,   // r, g, b, a
+    kSpecular = 8,  // r, g, b, a
     kFog = 12,
-    kTex = 13,       // set i component c: kTex + 4 * i + c
+    kTex = 13,  // set i component c: kTex + 4 * i + c
     kPointSize = 45,
     kSlotCount = 46,
 };
@@ -109,8 +112,8 @@ struct TextureLevel {
     const uint32_t* texels;  // ARGB words
     uint32_t pitch;          // words
     int32_t width, height;
-    int32_t depth;           // slices of a volume level (1 otherwise)
-    uint32_t slicePitch;     // words from one slice to the next
+    int32_t depth;        // slices of a volume level (1 otherwise)
+    uint32_t slicePitch;  // words from one slice to the next
 };
 
 struct Sampler {
@@ -134,10 +137,10 @@ struct Stage {
     uint32_t colorArg[3], alphaArg[3];  // arg0, arg1, arg2
     uint32_t resultArg;
     uint32_t constant;
-    int32_t coordVar;   // index of the texture set's first varying, -1 none
-    int32_t coordCount; // components given
+    int32_t coordVar;    // index of the texture set's first varying, -1 none
+    int32_t coordCount;  // components given
     bool projected;
-    bool sample;        // the stage reads its texture
+    bool sample;  // the stage reads its texture
 };
 
 struct DrawState {

@@ -32,12 +32,12 @@ struct Access;
 // Reference counting shared by every device object.
 class BaseTexture;
 class RefCounted {
-public:
+  public:
     uint32_t AddRef();
     // Drops one reference; the object is destroyed when none is left. Returns the count left.
     uint32_t Release();
 
-protected:
+  protected:
     RefCounted() = default;
     virtual ~RefCounted() = default;
     RefCounted(const RefCounted&) = delete;
@@ -52,14 +52,14 @@ protected:
 // A device resource. Default-pool resources are lost when the device is reset: from
 // then on they lock and draw nothing (IsLost) and should be released and made again.
 class Resource : public RefCounted {
-public:
+  public:
     Device* GetDevice() const { return device_; }  // no reference added
     Pool GetPool() const { return pool_; }
     ResourceType GetType() const { return type_; }
     uint32_t GetUsage() const { return usage_; }
     bool IsLost() const { return lost_; }
 
-protected:
+  protected:
     Resource(Device* device, ResourceType type, Pool pool, uint32_t usage);
     ~Resource() override;
     Device* device_;
@@ -73,7 +73,7 @@ protected:
 // A 2D block of pixels: a texture level, a render target, a depth-stencil surface, a
 // plain off-screen surface or the back buffer.
 class Surface : public Resource {
-public:
+  public:
     Result GetDesc(SurfaceDesc* desc) const;
     Format GetFormat() const { return format_; }
     uint32_t GetWidth() const { return width_; }
@@ -88,7 +88,7 @@ public:
     // The texture this surface is a level of (with a reference added), or kErrInvalidCall.
     Result GetContainer(Resource** container);
 
-private:
+  private:
     Surface(Device* device, Format format, uint32_t width, uint32_t height, Pool pool,
             uint32_t usage, bool lockable);
     ~Surface() override;
@@ -112,12 +112,12 @@ private:
 };
 
 class BaseTexture : public Resource {
-public:
+  public:
     uint32_t GetLevelCount() const { return uint32_t(levels_.size() / faces_); }
     // Rebuilds levels 1.. from level 0 with a box filter (for auto-generated mipmaps).
     void GenerateMipSubLevels();
 
-protected:
+  protected:
     BaseTexture(Device* device, ResourceType type, Pool pool, uint32_t usage, uint32_t faces);
     ~BaseTexture() override;
     friend struct detail::Access;
@@ -127,27 +127,27 @@ protected:
 };
 
 class Texture : public BaseTexture {
-public:
+  public:
     Result GetLevelDesc(uint32_t level, SurfaceDesc* desc) const;
     // Gives the level with a reference added (released through the surface).
     Result GetSurfaceLevel(uint32_t level, Surface** surface);
     Result LockRect(uint32_t level, LockedRect* locked, const Rect* rect, uint32_t flags);
     Result UnlockRect(uint32_t level);
 
-private:
+  private:
     Texture(Device* device, Pool pool, uint32_t usage);
     friend struct detail::Access;
 };
 
 class CubeTexture : public BaseTexture {
-public:
+  public:
     Result GetLevelDesc(uint32_t level, SurfaceDesc* desc) const;
     Result GetCubeMapSurface(CubeFace face, uint32_t level, Surface** surface);
     Result LockRect(CubeFace face, uint32_t level, LockedRect* locked, const Rect* rect,
                     uint32_t flags);
     Result UnlockRect(CubeFace face, uint32_t level);
 
-private:
+  private:
     CubeTexture(Device* device, Pool pool, uint32_t usage);
     friend struct detail::Access;
 };
@@ -156,7 +156,7 @@ class VolumeTexture;
 
 // A level of a volume texture: `depth` slices of width x height pixels.
 class Volume : public Resource {
-public:
+  public:
     Result GetDesc(VolumeDesc* desc) const;
     uint32_t GetWidth() const { return width_; }
     uint32_t GetHeight() const { return height_; }
@@ -169,7 +169,7 @@ public:
     // The volume texture this is a level of (with a reference added).
     Result GetContainer(Resource** container);
 
-private:
+  private:
     Volume(Device* device, Surface* slices, uint32_t width, uint32_t height, uint32_t depth,
            Pool pool, uint32_t usage);
     friend struct detail::Access;
@@ -181,14 +181,14 @@ private:
 };
 
 class VolumeTexture : public BaseTexture {
-public:
+  public:
     Result GetLevelDesc(uint32_t level, VolumeDesc* desc) const;
     // Gives the level with a reference added (released through the volume).
     Result GetVolumeLevel(uint32_t level, Volume** volume);
     Result LockBox(uint32_t level, LockedBox* locked, const Box* box, uint32_t flags);
     Result UnlockBox(uint32_t level);
 
-private:
+  private:
     VolumeTexture(Device* device, Pool pool, uint32_t usage);
     ~VolumeTexture() override;
     friend struct detail::Access;
@@ -196,13 +196,13 @@ private:
 };
 
 class VertexBuffer : public Resource {
-public:
+  public:
     // Locks size bytes from offset (size 0: to the end). Discard gives fresh contents.
     Result Lock(uint32_t offset, uint32_t size, void** data, uint32_t flags);
     Result Unlock();
     Result GetDesc(VertexBufferDesc* desc) const;
 
-private:
+  private:
     VertexBuffer(Device* device, uint32_t length, uint32_t usage, uint32_t fvf, Pool pool);
     friend struct detail::Access;
     std::vector<uint8_t> data_;
@@ -211,12 +211,12 @@ private:
 };
 
 class IndexBuffer : public Resource {
-public:
+  public:
     Result Lock(uint32_t offset, uint32_t size, void** data, uint32_t flags);
     Result Unlock();
     Result GetDesc(IndexBufferDesc* desc) const;
 
-private:
+  private:
     IndexBuffer(Device* device, uint32_t length, uint32_t usage, Format format, Pool pool);
     friend struct detail::Access;
     std::vector<uint8_t> data_;
@@ -225,11 +225,11 @@ private:
 };
 
 class VertexDeclaration : public RefCounted {
-public:
+  public:
     // Copies the elements (end marker included) into elements; count receives their number.
     Result GetDeclaration(VertexElement* elements, uint32_t* count) const;
 
-private:
+  private:
     explicit VertexDeclaration(const VertexElement* elements);
     friend struct detail::Access;
     std::vector<VertexElement> elements_;
@@ -238,11 +238,11 @@ private:
 // A recorded set of device states. Capture re-reads the recorded states from the
 // device; Apply sets them on the device.
 class StateBlock : public RefCounted {
-public:
+  public:
     Result Capture();
     Result Apply();
 
-private:
+  private:
     explicit StateBlock(Device* device);
     ~StateBlock() override;
     friend struct detail::Access;
@@ -251,7 +251,7 @@ private:
 };
 
 class Device : public RefCounted {
-public:
+  public:
     // ---- Device status and frames -------------------------------------------------
     // kOk, kErrDeviceLost while the device cannot be used, kErrDeviceNotReset once it
     // can be reset.
@@ -295,9 +295,8 @@ public:
                               VertexBuffer** buffer);
     Result CreateIndexBuffer(uint32_t length, uint32_t usage, Format format, Pool pool,
                              IndexBuffer** buffer);
-    Result CreateRenderTarget(uint32_t width, uint32_t height, Format format,
-                              uint32_t multiSample, uint32_t multiSampleQuality, bool lockable,
-                              Surface** surface);
+    Result CreateRenderTarget(uint32_t width, uint32_t height, Format format, uint32_t multiSample,
+                              uint32_t multiSampleQuality, bool lockable, Surface** surface);
     Result CreateDepthStencilSurface(uint32_t width, uint32_t height, Format format,
                                      uint32_t multiSample, uint32_t multiSampleQuality,
                                      bool discard, Surface** surface);
@@ -318,8 +317,8 @@ public:
     // Render target -> system-memory surface of the same size and format.
     Result GetRenderTargetData(Surface* renderTarget, Surface* dest);
     // Copies with scaling (filter point or linear) and colour-format conversion.
-    Result StretchRect(Surface* source, const Rect* sourceRect, Surface* dest,
-                       const Rect* destRect, TextureFilter filter);
+    Result StretchRect(Surface* source, const Rect* sourceRect, Surface* dest, const Rect* destRect,
+                       TextureFilter filter);
     Result ColorFill(Surface* surface, const Rect* rect, uint32_t color);
 
     // ---- Targets -----------------------------------------------------------------------
@@ -362,8 +361,7 @@ public:
     Result GetFVF(uint32_t* fvf);
     Result SetVertexDeclaration(VertexDeclaration* decl);
     Result GetVertexDeclaration(VertexDeclaration** decl);
-    Result SetStreamSource(uint32_t stream, VertexBuffer* buffer, uint32_t offset,
-                           uint32_t stride);
+    Result SetStreamSource(uint32_t stream, VertexBuffer* buffer, uint32_t offset, uint32_t stride);
     Result GetStreamSource(uint32_t stream, VertexBuffer** buffer, uint32_t* offset,
                            uint32_t* stride);
     Result SetIndices(IndexBuffer* buffer);
@@ -380,13 +378,12 @@ public:
     // kErrInvalidCall and draw nothing.
     Result DrawPrimitive(PrimitiveType type, uint32_t startVertex, uint32_t primitiveCount);
     Result DrawIndexedPrimitive(PrimitiveType type, int32_t baseVertexIndex, uint32_t minIndex,
-                                uint32_t numVertices, uint32_t startIndex,
-                                uint32_t primitiveCount);
+                                uint32_t numVertices, uint32_t startIndex, uint32_t primitiveCount);
     Result DrawPrimitiveUP(PrimitiveType type, uint32_t primitiveCount, const void* vertices,
                            uint32_t stride);
     Result DrawIndexedPrimitiveUP(PrimitiveType type, uint32_t minIndex, uint32_t numVertices,
-                                  uint32_t primitiveCount, const void* indices,
-                                  Format indexFormat, const void* vertices, uint32_t stride);
+                                  uint32_t primitiveCount, const void* indices, Format indexFormat,
+                                  const void* vertices, uint32_t stride);
 
     // ---- Hooks for tests and benchmarks ---------------------------------------------------
     // Makes the device lost (TestCooperativeLevel and Present report kErrDeviceLost);
@@ -400,7 +397,7 @@ public:
 
     detail::DeviceCore& Core() { return *core_; }
 
-private:
+  private:
     Device(System* system, uint32_t adapter, DeviceType type, os::Window* focus,
            uint32_t behaviour);
     ~Device() override;
@@ -410,7 +407,7 @@ private:
 
 // The device system: adapters, their display modes, format support, capabilities.
 class System : public RefCounted {
-public:
+  public:
     uint32_t GetAdapterCount();
     // "Nerik Software Device" in the description. kErrInvalidCall for a bad adapter.
     Result GetAdapterIdentifier(uint32_t adapter, uint32_t flags, AdapterIdentifier* id);
@@ -440,7 +437,7 @@ public:
     void FailNextCreateDevice(Result result, int times);
     void SetModesForTesting(const DisplayMode* modes, uint32_t count);
 
-private:
+  private:
     System();
     ~System() override;
     friend struct detail::Access;

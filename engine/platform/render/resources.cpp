@@ -160,8 +160,10 @@ void BaseTexture::GenerateMipSubLevels() {
             dst.resize(b->width_);
             for (uint32_t y = 0; y < b->height_; ++y) {
                 for (uint32_t x = 0; x < b->width_; ++x) {
-                    uint32_t x0 = std::min(2 * x, a->width_ - 1), x1 = std::min(2 * x + 1, a->width_ - 1);
-                    uint32_t y0 = std::min(2 * y, a->height_ - 1), y1 = std::min(2 * y + 1, a->height_ - 1);
+                    uint32_t x0 = std::min(2 * x, a->width_ - 1),
+                             x1 = std::min(2 * x + 1, a->width_ - 1);
+                    uint32_t y0 = std::min(2 * y, a->height_ - 1),
+                             y1 = std::min(2 * y + 1, a->height_ - 1);
                     uint32_t p[4] = {src[y0 * a->width_ + x0], src[y0 * a->width_ + x1],
                                      src[y1 * a->width_ + x0], src[y1 * a->width_ + x1]};
                     uint32_t out = 0;
@@ -172,7 +174,8 @@ void BaseTexture::GenerateMipSubLevels() {
                     }
                     dst[x] = out;
                 }
-                WriteRowArgb(format_, dst.data(), b->bits_.get() + size_t(y) * b->pitch_, b->width_);
+                WriteRowArgb(format_, dst.data(), b->bits_.get() + size_t(y) * b->pitch_,
+                             b->width_);
             }
             Access::Touch(b);
         }
@@ -265,8 +268,8 @@ Result VertexBuffer::Unlock() {
 
 Result VertexBuffer::GetDesc(VertexBufferDesc* desc) const {
     if (!desc) return kErrInvalidCall;
-    *desc = VertexBufferDesc{kFormatVertexData, kResourceVertexBuffer, usage_, pool_,
-                             uint32_t(data_.size()), fvf_};
+    *desc = VertexBufferDesc{
+        kFormatVertexData, kResourceVertexBuffer, usage_, pool_, uint32_t(data_.size()), fvf_};
     return kOk;
 }
 

@@ -32,11 +32,11 @@ void Address(int32_t* idx, int n, int32_t size, uint32_t mode) {
     }
 }
 
-
 uint32_t LerpArgb(uint32_t a, uint32_t b, int32_t frac) {
     uint32_t r = 0;
     for (int sh = 0; sh < 32; sh += 8)
-        r |= uint32_t((int32_t(a >> sh & 255) * (256 - frac) + int32_t(b >> sh & 255) * frac + 128) >> 8)
+        r |= uint32_t(
+                 (int32_t(a >> sh & 255) * (256 - frac) + int32_t(b >> sh & 255) * frac + 128) >> 8)
              << sh;
     return r;
 }
@@ -60,9 +60,12 @@ void CubeCoords(const float* x, const float* y, const float* z, int n, int32_t* 
                 float* v) {
     for (int i = 0; i < n; ++i) {
         float ax = std::fabs(x[i]), ay = std::fabs(y[i]), az = std::fabs(z[i]);
-        if (ax >= ay && ax >= az) face[i] = x[i] >= 0 ? 0 : 1;
-        else if (ay >= az) face[i] = y[i] >= 0 ? 2 : 3;
-        else face[i] = z[i] >= 0 ? 4 : 5;
+        if (ax >= ay && ax >= az)
+            face[i] = x[i] >= 0 ? 0 : 1;
+        else if (ay >= az)
+            face[i] = y[i] >= 0 ? 2 : 3;
+        else
+            face[i] = z[i] >= 0 ? 4 : 5;
         const FaceAxes& f = kFaces[face[i]];
         float d[3] = {x[i], y[i], z[i]};
         float ma = f.sm * d[f.m];
@@ -103,8 +106,9 @@ void SampleVolumeLevel(const Sampler& sm, const TextureLevel& l, const float* u,
         if (linear) Address(i1[a], n, size[a], mode[a]);
     }
     auto at = [&](int32_t x, int32_t y, int32_t z) {
-        return x < 0 || y < 0 || z < 0 ? sm.border
-                                       : l.texels[size_t(z) * l.slicePitch + size_t(y) * l.pitch + x];
+        return x < 0 || y < 0 || z < 0
+                   ? sm.border
+                   : l.texels[size_t(z) * l.slicePitch + size_t(y) * l.pitch + x];
     };
     for (int i = 0; i < n; ++i) {
         if (!use[i]) continue;

@@ -12,7 +12,7 @@ namespace nk::render::raster {
 // Bytes of records, 8-byte aligned. Grows without clearing, and keeps its storage when
 // emptied, as the same buffers serve frame after frame.
 class RecordBuffer {
-public:
+  public:
     void* Add(size_t size) {
         size = (size + 7) & ~size_t(7);
         if (size_ + size > capacity_) Grow(size_ + size);
@@ -28,7 +28,7 @@ public:
     // Drops the bytes from `size` on (the last records added).
     void Truncate(size_t size) { size_ = std::min(size, size_); }
 
-private:
+  private:
     void Grow(size_t need);
     std::unique_ptr<uint8_t[]> data_;
     size_t size_ = 0, capacity_ = 0;

@@ -22,30 +22,96 @@ Matrix Identity() {
     return m;
 }
 
-constexpr uint32_t kPixelRenderStates[] = {
-    kRsZEnable, kRsFillMode, kRsShadeMode, kRsZWriteEnable, kRsAlphaTestEnable, kRsLastPixel,
-    kRsSrcBlend, kRsDestBlend, kRsZFunc, kRsAlphaRef, kRsAlphaFunc, kRsDitherEnable,
-    kRsFogStart, kRsFogEnd, kRsFogDensity, kRsAlphaBlendEnable, kRsDepthBias, kRsStencilEnable,
-    kRsStencilFail, kRsStencilZFail, kRsStencilPass, kRsStencilFunc, kRsStencilRef,
-    kRsStencilMask, kRsStencilWriteMask, kRsTextureFactor, kRsColorWriteEnable,
-    kRsColorWriteEnable1, kRsColorWriteEnable2, kRsColorWriteEnable3, kRsBlendOp,
-    kRsScissorTestEnable, kRsSlopeScaleDepthBias, kRsAntialiasedLineEnable,
-    kRsTwoSidedStencilMode, kRsCcwStencilFail, kRsCcwStencilZFail, kRsCcwStencilPass,
-    kRsCcwStencilFunc, kRsBlendFactor, kRsSrgbWriteEnable, kRsSeparateAlphaBlendEnable,
-    kRsSrcBlendAlpha, kRsDestBlendAlpha, kRsBlendOpAlpha};
+constexpr uint32_t kPixelRenderStates[] = {kRsZEnable,
+                                           kRsFillMode,
+                                           kRsShadeMode,
+                                           kRsZWriteEnable,
+                                           kRsAlphaTestEnable,
+                                           kRsLastPixel,
+                                           kRsSrcBlend,
+                                           kRsDestBlend,
+                                           kRsZFunc,
+                                           kRsAlphaRef,
+                                           kRsAlphaFunc,
+                                           kRsDitherEnable,
+                                           kRsFogStart,
+                                           kRsFogEnd,
+                                           kRsFogDensity,
+                                           kRsAlphaBlendEnable,
+                                           kRsDepthBias,
+                                           kRsStencilEnable,
+                                           kRsStencilFail,
+                                           kRsStencilZFail,
+                                           kRsStencilPass,
+                                           kRsStencilFunc,
+                                           kRsStencilRef,
+                                           kRsStencilMask,
+                                           kRsStencilWriteMask,
+                                           kRsTextureFactor,
+                                           kRsColorWriteEnable,
+                                           kRsColorWriteEnable1,
+                                           kRsColorWriteEnable2,
+                                           kRsColorWriteEnable3,
+                                           kRsBlendOp,
+                                           kRsScissorTestEnable,
+                                           kRsSlopeScaleDepthBias,
+                                           kRsAntialiasedLineEnable,
+                                           kRsTwoSidedStencilMode,
+                                           kRsCcwStencilFail,
+                                           kRsCcwStencilZFail,
+                                           kRsCcwStencilPass,
+                                           kRsCcwStencilFunc,
+                                           kRsBlendFactor,
+                                           kRsSrgbWriteEnable,
+                                           kRsSeparateAlphaBlendEnable,
+                                           kRsSrcBlendAlpha,
+                                           kRsDestBlendAlpha,
+                                           kRsBlendOpAlpha};
 
-constexpr uint32_t kVertexRenderStates[] = {
-    kRsCullMode, kRsFogEnable, kRsFogColor, kRsFogTableMode, kRsFogStart, kRsFogEnd,
-    kRsFogDensity, kRsRangeFogEnable, kRsAmbient, kRsColorVertex, kRsFogVertexMode,
-    kRsClipping, kRsLighting, kRsLocalViewer, kRsEmissiveMaterialSource,
-    kRsAmbientMaterialSource, kRsDiffuseMaterialSource, kRsSpecularMaterialSource,
-    kRsVertexBlend, kRsClipPlaneEnable, kRsPointSize, kRsPointSizeMin, kRsPointSpriteEnable,
-    kRsPointScaleEnable, kRsPointScaleA, kRsPointScaleB, kRsPointScaleC,
-    kRsMultisampleAntialias, kRsMultisampleMask, kRsPatchEdgeStyle, kRsPointSizeMax,
-    kRsIndexedVertexBlendEnable, kRsTweenFactor, kRsPositionDegree, kRsNormalDegree,
-    kRsMinTessellationLevel, kRsMaxTessellationLevel, kRsAdaptiveTessX, kRsAdaptiveTessY,
-    kRsAdaptiveTessZ, kRsAdaptiveTessW, kRsEnableAdaptiveTessellation, kRsNormalizeNormals,
-    kRsSpecularEnable};
+constexpr uint32_t kVertexRenderStates[] = {kRsCullMode,
+                                            kRsFogEnable,
+                                            kRsFogColor,
+                                            kRsFogTableMode,
+                                            kRsFogStart,
+                                            kRsFogEnd,
+                                            kRsFogDensity,
+                                            kRsRangeFogEnable,
+                                            kRsAmbient,
+                                            kRsColorVertex,
+                                            kRsFogVertexMode,
+                                            kRsClipping,
+                                            kRsLighting,
+                                            kRsLocalViewer,
+                                            kRsEmissiveMaterialSource,
+                                            kRsAmbientMaterialSource,
+                                            kRsDiffuseMaterialSource,
+                                            kRsSpecularMaterialSource,
+                                            kRsVertexBlend,
+                                            kRsClipPlaneEnable,
+                                            kRsPointSize,
+                                            kRsPointSizeMin,
+                                            kRsPointSpriteEnable,
+                                            kRsPointScaleEnable,
+                                            kRsPointScaleA,
+                                            kRsPointScaleB,
+                                            kRsPointScaleC,
+                                            kRsMultisampleAntialias,
+                                            kRsMultisampleMask,
+                                            kRsPatchEdgeStyle,
+                                            kRsPointSizeMax,
+                                            kRsIndexedVertexBlendEnable,
+                                            kRsTweenFactor,
+                                            kRsPositionDegree,
+                                            kRsNormalDegree,
+                                            kRsMinTessellationLevel,
+                                            kRsMaxTessellationLevel,
+                                            kRsAdaptiveTessX,
+                                            kRsAdaptiveTessY,
+                                            kRsAdaptiveTessZ,
+                                            kRsAdaptiveTessW,
+                                            kRsEnableAdaptiveTessellation,
+                                            kRsNormalizeNormals,
+                                            kRsSpecularEnable};
 
 }  // namespace
 
@@ -175,10 +241,12 @@ void CopyMasked(StateSnapshot& to, const StateSnapshot& from, const StateMask& m
         }
     }
     for (int i = 0; i < kMaxClipPlanes; ++i)
-        if (m.clipPlanes[i]) std::memcpy(to.clipPlanes[i], from.clipPlanes[i], sizeof to.clipPlanes[i]);
+        if (m.clipPlanes[i])
+            std::memcpy(to.clipPlanes[i], from.clipPlanes[i], sizeof to.clipPlanes[i]);
     for (int i = 0; i < kMaxShaderConstants; ++i) {
         if (m.vertexConstants[i])
-            std::memcpy(to.vertexConstants[i], from.vertexConstants[i], sizeof to.vertexConstants[i]);
+            std::memcpy(to.vertexConstants[i], from.vertexConstants[i],
+                        sizeof to.vertexConstants[i]);
         if (m.pixelConstants[i])
             std::memcpy(to.pixelConstants[i], from.pixelConstants[i], sizeof to.pixelConstants[i]);
     }
@@ -246,7 +314,9 @@ struct Target {
 
 // Setting a device state to the value it has already changes nothing, so compiled
 // pixel stages stay valid (a recording block still takes it).
-bool Unchanged(const DeviceCore& c, uint32_t now, uint32_t value) { return !c.recording && now == value; }
+bool Unchanged(const DeviceCore& c, uint32_t now, uint32_t value) {
+    return !c.recording && now == value;
+}
 
 Target Where(DeviceCore& c) {
     if (c.recording) {

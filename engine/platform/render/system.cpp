@@ -75,8 +75,8 @@ bool DisplayFormat(Format f) {
 }
 
 bool DepthSupported(Format f) {
-    return f == kFormatD16 || f == kFormatD16Lockable || f == kFormatD24S8 ||
-           f == kFormatD24X8 || f == kFormatD32;
+    return f == kFormatD16 || f == kFormatD16Lockable || f == kFormatD24S8 || f == kFormatD24X8 ||
+           f == kFormatD32;
 }
 
 }  // namespace

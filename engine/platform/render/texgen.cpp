@@ -25,10 +25,17 @@ int EnabledStages(const detail::StateSnapshot& s) {
 uint32_t Components(uint8_t type) {
     switch (type) {
         case kDeclFloat1: return 1;
-        case kDeclFloat3: case kDeclUDec3: case kDeclDec3N: return 3;
-        case kDeclFloat4: case kDeclColor: case kDeclUByte4: case kDeclShort4: case kDeclUByte4N:
-        case kDeclShort4N: case kDeclUShort4N: case kDeclFloat16x4:
-            return 4;
+        case kDeclFloat3:
+        case kDeclUDec3:
+        case kDeclDec3N: return 3;
+        case kDeclFloat4:
+        case kDeclColor:
+        case kDeclUByte4:
+        case kDeclShort4:
+        case kDeclUByte4N:
+        case kDeclShort4N:
+        case kDeclUShort4N:
+        case kDeclFloat16x4: return 4;
         default: return 2;
     }
 }
@@ -83,7 +90,8 @@ bool TexCoords::Setup(const detail::StateSnapshot& s, const VertexLayout& layout
 
 void TexCoords::Apply(Vec3 position, Vec3 normal, Vertex& v) const {
     if (!generates_) return ApplyEye({}, {}, v);
-    ApplyEye(math::TransformCoord(position, worldView_), math::TransformNormal(normal, normalMatrix_), v);
+    ApplyEye(math::TransformCoord(position, worldView_),
+             math::TransformNormal(normal, normalMatrix_), v);
 }
 
 void TexCoords::ApplyEye(Vec3 p, Vec3 n, Vertex& v) const {
@@ -105,7 +113,9 @@ void TexCoords::ApplyEye(Vec3 p, Vec3 n, Vertex& v) const {
         switch (g.generate) {
             case kTciCameraSpaceNormal: in[0] = n.x, in[1] = n.y, in[2] = n.z, in[3] = 1; break;
             case kTciCameraSpacePosition: in[0] = p.x, in[1] = p.y, in[2] = p.z, in[3] = 1; break;
-            case kTciCameraSpaceReflectionVector: in[0] = r.x, in[1] = r.y, in[2] = r.z, in[3] = 1; break;
+            case kTciCameraSpaceReflectionVector:
+                in[0] = r.x, in[1] = r.y, in[2] = r.z, in[3] = 1;
+                break;
             case kTciSphereMap: {
                 // The reflection seen in a mirrored ball facing the eye (-z here), image v down.
                 float m = 2.0f * std::sqrt(r.x * r.x + r.y * r.y + (r.z - 1.0f) * (r.z - 1.0f));
@@ -114,7 +124,8 @@ void TexCoords::ApplyEye(Vec3 p, Vec3 n, Vertex& v) const {
                 break;
             }
             default:
-                for (uint32_t j = 0; j < 4; ++j) in[j] = j < g.size ? sets[g.set][j] : j == g.size ? 1 : 0;
+                for (uint32_t j = 0; j < 4; ++j)
+                    in[j] = j < g.size ? sets[g.set][j] : j == g.size ? 1 : 0;
                 break;
         }
         float* out = v.v + kTex + 4 * i;

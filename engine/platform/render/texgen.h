@@ -16,7 +16,7 @@ bool StagesHaveOwnCoords(const detail::StateSnapshot& s);
 int StageCoordSlot(const detail::StateSnapshot& s, int stage);
 
 class TexCoords {
-public:
+  public:
     // False when the stages read their sets as they are.
     bool Setup(const detail::StateSnapshot& s, const VertexLayout& layout);
     // Replaces the vertex's texture sets by the stages' coordinates. `position` and
@@ -25,7 +25,7 @@ public:
     // The same from an eye-space position and normal (normal not yet normalised).
     void ApplyEye(math::Vec3 position, math::Vec3 normal, Vertex& v) const;
 
-private:
+  private:
     struct StageCoords {
         uint32_t set;       // vertex set read when nothing is generated
         uint32_t size;      // components the vertex gives for that set

@@ -5,7 +5,9 @@
 
 #include "engine/platform/render/codes.h"
 
-namespace nk::os { struct Window; }
+namespace nk::os {
+struct Window;
+}
 
 namespace nk::render {
 
@@ -26,7 +28,7 @@ struct DisplayMode {
 };
 
 struct PresentParameters {
-    uint32_t backBufferWidth = 0;   // 0 in windowed mode: the window's client size
+    uint32_t backBufferWidth = 0;  // 0 in windowed mode: the window's client size
     uint32_t backBufferHeight = 0;
     Format backBufferFormat = kFormatUnknown;  // unknown in windowed mode: the desktop format
     uint32_t backBufferCount = 1;

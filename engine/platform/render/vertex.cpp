@@ -18,13 +18,21 @@ constexpr uint8_t kTexFloats[4] = {kDeclFloat2, kDeclFloat3, kDeclFloat4, kDeclF
 
 uint32_t TypeSize(uint8_t type) {
     switch (type) {
-        case kDeclFloat1: case kDeclColor: case kDeclUByte4: case kDeclShort2: case kDeclUByte4N:
-        case kDeclShort2N: case kDeclUShort2N: case kDeclUDec3: case kDeclDec3N:
-        case kDeclFloat16x2:
-            return 4;
-        case kDeclFloat2: case kDeclShort4: case kDeclShort4N: case kDeclUShort4N:
-        case kDeclFloat16x4:
-            return 8;
+        case kDeclFloat1:
+        case kDeclColor:
+        case kDeclUByte4:
+        case kDeclShort2:
+        case kDeclUByte4N:
+        case kDeclShort2N:
+        case kDeclUShort2N:
+        case kDeclUDec3:
+        case kDeclDec3N:
+        case kDeclFloat16x2: return 4;
+        case kDeclFloat2:
+        case kDeclShort4:
+        case kDeclShort4N:
+        case kDeclUShort4N:
+        case kDeclFloat16x4: return 8;
         case kDeclFloat3: return 12;
         case kDeclFloat4: return 16;
         default: return 0;
@@ -38,8 +46,10 @@ float Half(uint16_t h) {
         float f = float(man) / 16777216.0f;  // 2^-24
         return sign ? -f : f;
     }
-    if (exp == 31) bits = sign | 0x7F800000u | man << 13;
-    else bits = sign | (exp + 112) << 23 | man << 13;
+    if (exp == 31)
+        bits = sign | 0x7F800000u | man << 13;
+    else
+        bits = sign | (exp + 112) << 23 | man << 13;
     return detail::AsFloat(bits);
 }
 
@@ -73,23 +83,38 @@ void ReadElement(const uint8_t* p, uint8_t type, float out[4]) {
             out[2] = p[0] / 255.0f;
             out[3] = p[3] / 255.0f;
             break;
-        case kDeclUByte4: for (int i = 0; i < 4; ++i) out[i] = p[i]; break;
-        case kDeclUByte4N: for (int i = 0; i < 4; ++i) out[i] = p[i] / 255.0f; break;
+        case kDeclUByte4:
+            for (int i = 0; i < 4; ++i) out[i] = p[i];
+            break;
+        case kDeclUByte4N:
+            for (int i = 0; i < 4; ++i) out[i] = p[i] / 255.0f;
+            break;
         case kDeclShort2: out[0] = s16(0), out[1] = s16(1); break;
-        case kDeclShort4: for (int i = 0; i < 4; ++i) out[i] = s16(i); break;
+        case kDeclShort4:
+            for (int i = 0; i < 4; ++i) out[i] = s16(i);
+            break;
         case kDeclShort2N: out[0] = s16(0) / 32767.0f, out[1] = s16(1) / 32767.0f; break;
-        case kDeclShort4N: for (int i = 0; i < 4; ++i) out[i] = s16(i) / 32767.0f; break;
+        case kDeclShort4N:
+            for (int i = 0; i < 4; ++i) out[i] = s16(i) / 32767.0f;
+            break;
         case kDeclUShort2N: out[0] = u16(0) / 65535.0f, out[1] = u16(1) / 65535.0f; break;
-        case kDeclUShort4N: for (int i = 0; i < 4; ++i) out[i] = u16(i) / 65535.0f; break;
+        case kDeclUShort4N:
+            for (int i = 0; i < 4; ++i) out[i] = u16(i) / 65535.0f;
+            break;
         case kDeclFloat16x2: out[0] = Half(u16(0)), out[1] = Half(u16(1)); break;
-        case kDeclFloat16x4: for (int i = 0; i < 4; ++i) out[i] = Half(u16(i)); break;
-        case kDeclUDec3: case kDeclDec3N: {
+        case kDeclFloat16x4:
+            for (int i = 0; i < 4; ++i) out[i] = Half(u16(i));
+            break;
+        case kDeclUDec3:
+        case kDeclDec3N: {
             uint32_t v;
             std::memcpy(&v, p, 4);
             for (int i = 0; i < 3; ++i) {
                 int32_t c = int32_t(v >> (10 * i) & 1023);
-                if (type == kDeclDec3N) out[i] = float(c >= 512 ? c - 1024 : c) / 511.0f;
-                else out[i] = float(c);
+                if (type == kDeclDec3N)
+                    out[i] = float(c >= 512 ? c - 1024 : c) / 511.0f;
+                else
+                    out[i] = float(c);
             }
             break;
         }
@@ -134,7 +159,11 @@ bool LayoutFromFvf(uint32_t fvf, VertexLayout& out) {
         case kFvfXyz: add(kDeclFloat3, kUsagePosition, 0); break;
         case kFvfXyzRhw: add(kDeclFloat4, kUsagePositionT, 0); break;
         case kFvfXyzw: add(kDeclFloat4, kUsagePosition, 0); break;
-        case kFvfXyzB1: case kFvfXyzB2: case kFvfXyzB3: case kFvfXyzB4: case kFvfXyzB5: {
+        case kFvfXyzB1:
+        case kFvfXyzB2:
+        case kFvfXyzB3:
+        case kFvfXyzB4:
+        case kFvfXyzB5: {
             add(kDeclFloat3, kUsagePosition, 0);
             // Blend weights, the last one holding four blend indices with a last-beta flag.
             uint32_t betas = (pos - kFvfXyzRhw) / 2;  // B1 (6) has one
@@ -154,7 +183,8 @@ bool LayoutFromFvf(uint32_t fvf, VertexLayout& out) {
     if (fvf & kFvfSpecular) add(kDeclColor, kUsageColor, 1);
     uint32_t sets = (fvf & kFvfTexCountMask) >> kFvfTexCountShift;
     if (sets > 8) return false;
-    for (uint32_t i = 0; i < sets; ++i) add(kTexFloats[fvf >> (16 + 2 * i) & 3], kUsageTexCoord, uint8_t(i));
+    for (uint32_t i = 0; i < sets; ++i)
+        add(kTexFloats[fvf >> (16 + 2 * i) & 3], kUsageTexCoord, uint8_t(i));
     return true;
 }
 
@@ -227,12 +257,16 @@ void ReadVertex(const VertexStage& stage, const uint8_t* const* streams, Vertex&
                 if (colorWord) {
                     const uint8_t* p = streams[el.stream] + el.offset;
                     const uint8_t bytes[4] = {p[2], p[1], p[0], p[3]};
-                    for (int c = 0; c < 4; ++c) v.v[(el.index ? kSpecular : kDiffuse) + c] = float(bytes[c]);
+                    for (int c = 0; c < 4; ++c)
+                        v.v[(el.index ? kSpecular : kDiffuse) + c] = float(bytes[c]);
                 } else {
-                    for (int c = 0; c < 4; ++c) v.v[(el.index ? kSpecular : kDiffuse) + c] = e[c] * 255.0f;
+                    for (int c = 0; c < 4; ++c)
+                        v.v[(el.index ? kSpecular : kDiffuse) + c] = e[c] * 255.0f;
                 }
-                if (el.index == 1) hasSpecular = true;
-                else hasDiffuse = true;
+                if (el.index == 1)
+                    hasSpecular = true;
+                else
+                    hasDiffuse = true;
                 break;
             case kUsageTexCoord:
                 if (el.index < 8)
@@ -258,7 +292,8 @@ void ReadVertex(const VertexStage& stage, const uint8_t* const* streams, Vertex&
     if (layout.pretransformed) {
         // A pre-transformed vertex carries its fog factor in the specular alpha.
         if (hasSpecular) v.v[kFog] = v.v[kSpecular + 3] / 255.0f;
-        if (stage.points) v.v[kPointSize] = stage.points->Size(layout.pointSize, v.v[kPointSize], {});
+        if (stage.points)
+            v.v[kPointSize] = stage.points->Size(layout.pointSize, v.v[kPointSize], {});
         if (stage.texCoords) stage.texCoords->Apply({}, {}, v);
         return;
     }
@@ -273,12 +308,14 @@ void ReadVertex(const VertexStage& stage, const uint8_t* const* streams, Vertex&
         if (stage.lighting) stage.lighting->ApplyEye(eye, eyeNormal, hasDiffuse, hasSpecular, v);
         if (stage.fog) v.v[kFog] = stage.fog->FactorEye(eye);
         if (stage.texCoords) stage.texCoords->ApplyEye(eye, eyeNormal, v);
-        if (stage.points) v.v[kPointSize] = stage.points->Size(layout.pointSize, v.v[kPointSize], eye);
+        if (stage.points)
+            v.v[kPointSize] = stage.points->Size(layout.pointSize, v.v[kPointSize], eye);
     } else {
         const float* p = position;
         if (hasPosition)
             for (int j = 0; j < 4; ++j)
-                clip[j] = p[0] * xf.m[0][j] + p[1] * xf.m[1][j] + p[2] * xf.m[2][j] + p[3] * xf.m[3][j];
+                clip[j] =
+                    p[0] * xf.m[0][j] + p[1] * xf.m[1][j] + p[2] * xf.m[2][j] + p[3] * xf.m[3][j];
         if (stage.lighting) stage.lighting->Apply(object, normal, hasDiffuse, hasSpecular, v);
         if (stage.fog) v.v[kFog] = stage.fog->Factor(object);
         if (stage.texCoords) stage.texCoords->Apply(object, normal, v);

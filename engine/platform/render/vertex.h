@@ -48,10 +48,10 @@ void MakeTransform(const detail::StateSnapshot& s, Transform& out);
 struct VertexStage {
     const VertexLayout* layout;
     Transform xf;
-    const Lighting* lighting;  // the vertex's colours become the lit ones
-    const VertexFog* fog;      // the vertex's fog factor is set
-    const VertexBlend* blend;  // positions and normals blended over world matrices
-    const PointSize* points;   // the point-size slot gets the size in pixels
+    const Lighting* lighting;    // the vertex's colours become the lit ones
+    const VertexFog* fog;        // the vertex's fog factor is set
+    const VertexBlend* blend;    // positions and normals blended over world matrices
+    const PointSize* points;     // the point-size slot gets the size in pixels
     const TexCoords* texCoords;  // texture sets become the stages' coordinates
 };
 

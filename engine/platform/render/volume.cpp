@@ -18,7 +18,8 @@ Volume::Volume(Device* device, Surface* slices, uint32_t width, uint32_t height,
 
 Result Volume::GetDesc(VolumeDesc* desc) const {
     if (!desc) return kErrInvalidCall;
-    *desc = VolumeDesc{slices_->GetFormat(), kResourceVolume, usage_, pool_, width_, height_, depth_};
+    *desc =
+        VolumeDesc{slices_->GetFormat(), kResourceVolume, usage_, pool_, width_, height_, depth_};
     return kOk;
 }
 

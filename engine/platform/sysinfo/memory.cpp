@@ -22,7 +22,8 @@ bool FindKilobytes(std::string_view text, std::string_view key, uint64_t& bytes)
             line[key.size()] != ':')
             continue;
         line.remove_prefix(key.size() + 1);
-        while (!line.empty() && (line.front() == ' ' || line.front() == '\t')) line.remove_prefix(1);
+        while (!line.empty() && (line.front() == ' ' || line.front() == '\t'))
+            line.remove_prefix(1);
         uint64_t kb = 0;
         auto [ptr, ec] = std::from_chars(line.data(), line.data() + line.size(), kb);
         if (ec != std::errc() || ptr == line.data() || kb > UINT64_MAX / 1024) return false;

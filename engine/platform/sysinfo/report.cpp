@@ -27,7 +27,8 @@ std::string UeventValue(const fs::path& path, std::string_view key) {
     std::ifstream file(path);
     std::string line;
     while (std::getline(file, line))
-        if (line.size() > key.size() && line.compare(0, key.size(), key) == 0 && line[key.size()] == '=')
+        if (line.size() > key.size() && line.compare(0, key.size(), key) == 0 &&
+            line[key.size()] == '=')
             return line.substr(key.size() + 1);
     return {};
 }
