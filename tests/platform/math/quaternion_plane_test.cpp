@@ -1,6 +1,6 @@
 #include <cmath>
 
-#include "tests/math/expect.h"
+#include "tests/platform/math/expect.h"
 
 namespace nk::math {
 namespace {

@@ -1,6 +1,6 @@
 #include <cstring>
 
-#include "tests/audio/offline.h"
+#include "tests/platform/audio/offline.h"
 
 namespace nk::audio::testing {
 namespace {

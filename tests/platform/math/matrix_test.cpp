@@ -1,7 +1,7 @@
 #include <cmath>
 #include <random>
 
-#include "tests/math/expect.h"
+#include "tests/platform/math/expect.h"
 
 namespace nk::math {
 namespace {

@@ -1,4 +1,4 @@
-#include "tests/audio/offline.h"
+#include "tests/platform/audio/offline.h"
 
 namespace nk::audio::testing {
 namespace {
