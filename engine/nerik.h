@@ -45,5 +45,8 @@
 // FTP.
 #include "engine/ftp/ftp.h"
 
+// CSG: static collision boxes.
+#include "engine/csg/csg.h"
+
 // Runtime support: arrays, data statements, string helpers.
 #include "engine/core/runtime.h"

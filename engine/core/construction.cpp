@@ -45,7 +45,7 @@ void ConstructModules(void* instance) {
     for (ModuleId id : {kModuleInput, kModuleSystem, kModuleSound, kModuleMusic, kModuleFile,
                         kModuleFtp, kModuleMemblock, kModuleAnimation, kModuleBitmap,
                         kModuleMultiplayer, kModuleCamera, kModuleLight, kModuleMatrix,
-                        kModuleObjects, kModuleBsp, kModuleVectors, kModuleParticles})
+                        kModuleObjects, kModuleBsp, kModuleVectors, kModuleParticles, kModuleCsg})
         Construct(id);
 }
 
@@ -55,10 +55,10 @@ void ReconstructModules() {
 }
 
 void DestroyModules() {
-    for (ModuleId id :
-         {kModuleVectors, kModuleCamera, kModuleLight, kModuleMatrix, kModuleObjects, kModuleBsp,
-          kModuleParticles, kModuleMultiplayer, kModuleBitmap, kModuleAnimation, kModuleMemblock,
-          kModuleFtp, kModuleFile, kModuleSystem, kModuleInput, kModuleSound, kModuleMusic})
+    for (ModuleId id : {kModuleVectors, kModuleCamera, kModuleLight, kModuleMatrix, kModuleObjects,
+                        kModuleBsp, kModuleParticles, kModuleMultiplayer, kModuleBitmap,
+                        kModuleAnimation, kModuleMemblock, kModuleFtp, kModuleFile, kModuleSystem,
+                        kModuleInput, kModuleSound, kModuleMusic, kModuleCsg})
         Destroy(id);
     bool display = core::State().displayStarted;
     if (display) {

@@ -120,6 +120,7 @@ enum ModuleId : int {
     kModuleBsp,
     kModuleVectors,
     kModuleParticles,
+    kModuleCsg,
     kModuleCount
 };
 

@@ -20,6 +20,7 @@ void WireAnimationModule(EntryTable&);
 void WireImageModule(EntryTable&);
 void WireSpriteModule(EntryTable&);
 void WireDisplayModule(EntryTable&);
+void WireCsgModule(EntryTable&);
 
 namespace {
 CoreData gCore;
@@ -55,6 +56,7 @@ bool WireModules() {
     WireImageModule(gEntries);
     WireSpriteModule(gEntries);
     WireDisplayModule(gEntries);
+    WireCsgModule(gEntries);
     return true;
 }
 
