@@ -39,3 +39,10 @@ set(NERIK_FUZZ_array_SOURCES ${PROJECT_SOURCE_DIR}/fuzz/families/array.cpp
 set(NERIK_FUZZ_array_LIBRARIES nerik)
 set(NERIK_FUZZ_array_TARGETS array_file)
 set(NERIK_FUZZ_array_CORPUS ${_seeds}/array)
+# Static collision boxes read no file; their target reads any bytes as boxes and queries.
+list(APPEND NERIK_FUZZ_FAMILIES boxes)
+set(NERIK_FUZZ_boxes_SOURCES ${PROJECT_SOURCE_DIR}/fuzz/families/boxes.cpp
+    ${PROJECT_SOURCE_DIR}/engine/csg/walk.cpp ${PROJECT_SOURCE_DIR}/engine/csg/box_tree.cpp
+    ${PROJECT_SOURCE_DIR}/engine/csg/static_boxes.cpp)
+set(NERIK_FUZZ_boxes_TARGETS static_boxes)
+set(NERIK_FUZZ_boxes_CORPUS ${_seeds}/boxes)

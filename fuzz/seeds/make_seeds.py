@@ -65,3 +65,28 @@ write("registry/store.txt", b"nerik registry 1\n"
       b"string\tSoftware\\Game\tPlayer\tA%09B%25%0D%0A\r\n"
       b"dword\tSoftware\\Game\tMax\t4294967295\n"
       b"string\tKey\t\t\n")
+
+# Static collision boxes: a box count, the boxes, then queries (0: old and new box, 1: line of
+# sight start, end, radius, step), with the inputs that must neither hang nor mislead.
+nan, inf = float("nan"), float("inf")
+
+
+def boxes(stored, queries):
+    data = bytes([len(stored)]) + b"".join(struct.pack("<6f", *b) for b in stored)
+    for q in queries:
+        data += (b"\0" if len(q) == 12 else b"\1") + struct.pack("<%df" % len(q), *q)
+    return data
+
+
+room = [(0, 0, 0, 1, 1, 1), (1, 1, 1, 0, 0, 0), (5, 0, -1, 6, 1, 1), (-inf, -1, -1, inf, 0, 1),
+        (2, nan, 0, 3, 1, 1), (-1e30, 0, -1, 1e30, 1, 1)]
+sights = [(0, 0.5, 0, 10, 0.5, 0, r, s) for r in (0, 0.5, -0.25, nan, inf, -1e30, 3e38)
+          for s in (1, 0, -1, 0.5, 2.5, 1e-30, 1e-45, nan, -inf, 3e38)]
+sights += [(nan, 0, 0, 1, 1, 1, 0, 1), (0, 0, 0, inf, 0, 0, 0, 1), (-3e38, 0.5, 0, 3e38, 0.5, 0, 0, 1),
+           (0, -5, 0, 0, 5, 0, 0, 1), (0.5, 0, 0, 0.9, 0, 0, 0, 1)]
+moves = [(-1.5, -0.5, -0.5, -0.5, 0.5, 0.5, -0.5, -0.5, -0.5, 0.5, 0.5, 0.5),
+         (0, 0, 0, 1, 1, 1, nan, 0, 0, 1, 1, 1), (0, 0, 0, 1, 1, 1, -inf, -inf, -inf, inf, inf, inf),
+         (nan, nan, nan, nan, nan, nan, 0, 0, 0, 1, 1, 1), (2, 2, 2, -1, -1, -1, 1, 1, 1, 0, 0, 0)]
+write("boxes/empty.bin", boxes([], moves[:1] + sights[:1]))
+write("boxes/room.bin", boxes(room, moves + sights))
+write("boxes/room_sights.bin", boxes(room, sights[::-1]))
