@@ -4,7 +4,7 @@
 # NERIK_FUZZ_FAMILIES and setting the four lists below for it.
 file(GLOB _picture_sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/engine/platform/picture/*.cpp)
 list(FILTER _picture_sources EXCLUDE REGEX "surfaces.cpp$")  # the device side
-list(APPEND _picture_sources ${PROJECT_SOURCE_DIR}/engine/platform/render/pixels.cpp)
+list(APPEND _picture_sources ${PROJECT_SOURCE_DIR}/engine/platform/render/formats.cpp)
 list(APPEND NERIK_FUZZ_FAMILIES picture)
 set(NERIK_FUZZ_picture_SOURCES ${PROJECT_SOURCE_DIR}/fuzz/families/picture.cpp ${_picture_sources})
 set(NERIK_FUZZ_picture_LIBRARIES PkgConfig::PNG JPEG::JPEG)

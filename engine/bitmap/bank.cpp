@@ -8,7 +8,7 @@
 #include "engine/core/media.h"
 #include "engine/platform/os/paths.h"
 #include "engine/platform/picture/picture.h"
-#include "engine/platform/render/pixels.h"
+#include "engine/platform/render/formats.h"
 #include "engine/platform/render/render.h"
 
 namespace nk {

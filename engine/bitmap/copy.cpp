@@ -5,7 +5,7 @@
 
 #include "engine/bitmap/bitmap.h"
 #include "engine/bitmap/state.h"
-#include "engine/platform/render/pixels.h"
+#include "engine/platform/render/formats.h"
 #include "engine/platform/render/render.h"
 
 namespace nk {

@@ -2,7 +2,7 @@
 // batch through the one dynamic vertex buffer; measuring from the glyph table.
 #include <cstring>
 
-#include "engine/platform/render/pixels.h"
+#include "engine/platform/render/formats.h"
 #include "engine/platform/render/render.h"
 #include "engine/text/quads.h"
 #include "engine/text/state.h"

@@ -5,8 +5,8 @@
 #include <random>
 
 #include "engine/platform/math/matrix.h"
-#include "engine/platform/render/pipeline.h"
-#include "engine/platform/render/raster.h"
+#include "engine/platform/render/raster/pipeline.h"
+#include "engine/platform/render/raster/raster.h"
 #include "tests/render/fixture.h"
 
 namespace nk::render::test {

@@ -3,8 +3,8 @@
 // them (two triangles each, half a pixel off), tinted, alpha-tested or not.
 #include <random>
 
-#include "engine/platform/render/pipeline.h"
-#include "engine/platform/render/raster.h"
+#include "engine/platform/render/raster/pipeline.h"
+#include "engine/platform/render/raster/raster.h"
 #include "tests/render/fixture.h"
 
 namespace nk::render::test {

@@ -2,7 +2,7 @@
 // blend factors, depth, lines, formats, threads.
 #include <random>
 
-#include "engine/platform/render/pipeline.h"
+#include "engine/platform/render/raster/pipeline.h"
 #include "tests/render/fixture.h"
 
 namespace nk::render::test {

@@ -2,7 +2,7 @@
 // and two-sided operations as a table; then shadow volumes counted in the stencil
 // buffer (one-sided in two passes, two-sided in one, and counting depth failures) and
 // shown by a masked full-screen quad, as a golden image.
-#include "engine/platform/render/pipeline.h"
+#include "engine/platform/render/raster/pipeline.h"
 #include "tests/render/fixture.h"
 #include "tests/render/masks.h"
 #include "tests/render/scene.h"

@@ -9,7 +9,7 @@
 
 #include "engine/core/core.h"
 #include "engine/platform/os/clock.h"
-#include "engine/platform/render/pixels.h"
+#include "engine/platform/render/formats.h"
 #include "engine/platform/render/render.h"
 
 namespace nk::testing {

@@ -139,7 +139,7 @@ TEST_F(TextDrawing, DoubleByteTextIsDrawnWithTheFont) {
 }  // namespace nk
 
 #include "engine/display/services.h"
-#include "engine/platform/render/pipeline.h"
+#include "engine/platform/render/raster/pipeline.h"
 
 namespace nk {
 namespace {

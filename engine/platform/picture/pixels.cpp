@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "engine/platform/render/pixels.h"
+#include "engine/platform/render/formats.h"
 
 namespace nk::picture {
 

@@ -5,7 +5,7 @@
 
 #include "engine/platform/render/adapter.h"
 #include "engine/platform/render/internal.h"
-#include "engine/platform/render/pipeline.h"
+#include "engine/platform/render/raster/pipeline.h"
 #include "engine/platform/render/screen.h"
 
 namespace nk::render {

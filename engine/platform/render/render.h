@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "engine/platform/render/codes.h"
-#include "engine/platform/render/pixels.h"
+#include "engine/platform/render/formats.h"
 #include "engine/platform/render/types.h"
 
 namespace nk::render {

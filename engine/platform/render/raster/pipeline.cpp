@@ -1,6 +1,6 @@
 // The pipeline: draw calls become records (vertex stage and setup run at once), which
 // the band queue rasterizes on its worker threads, in order for every pixel.
-#include "engine/platform/render/pipeline.h"
+#include "engine/platform/render/raster/pipeline.h"
 
 #include <algorithm>
 #include <cstring>
@@ -8,16 +8,16 @@
 #include <thread>
 #include <unordered_set>
 
-#include "engine/platform/render/bands.h"
-#include "engine/platform/render/blend.h"
-#include "engine/platform/render/clip.h"
-#include "engine/platform/render/fog.h"
-#include "engine/platform/render/lighting.h"
-#include "engine/platform/render/points.h"
-#include "engine/platform/render/raster.h"
-#include "engine/platform/render/setup.h"
-#include "engine/platform/render/texgen.h"
-#include "engine/platform/render/vertex.h"
+#include "engine/platform/render/raster/bands.h"
+#include "engine/platform/render/raster/raster.h"
+#include "engine/platform/render/raster/setup.h"
+#include "engine/platform/render/vertex/clip.h"
+#include "engine/platform/render/vertex/fog.h"
+#include "engine/platform/render/vertex/lighting.h"
+#include "engine/platform/render/vertex/points.h"
+#include "engine/platform/render/vertex/skinning.h"
+#include "engine/platform/render/vertex/texgen.h"
+#include "engine/platform/render/vertex/vertex.h"
 
 namespace nk::render {
 

@@ -5,8 +5,8 @@
 #include <cmath>
 #include <cstring>
 
-#include "engine/platform/render/depth.h"
-#include "engine/platform/render/sampling.h"
+#include "engine/platform/render/pixel/depth.h"
+#include "engine/platform/render/pixel/sampling.h"
 
 namespace nk::render::raster {
 

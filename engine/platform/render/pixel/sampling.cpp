@@ -1,4 +1,4 @@
-#include "engine/platform/render/sampling.h"
+#include "engine/platform/render/pixel/sampling.h"
 
 #include <algorithm>
 #include <cmath>

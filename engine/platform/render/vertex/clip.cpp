@@ -1,4 +1,4 @@
-#include "engine/platform/render/clip.h"
+#include "engine/platform/render/vertex/clip.h"
 
 #include <algorithm>
 #include <cstring>

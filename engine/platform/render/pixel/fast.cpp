@@ -7,7 +7,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "engine/platform/render/raster.h"
+#include "engine/platform/render/raster/raster.h"
 
 #if defined(__x86_64__)
 #include <immintrin.h>

@@ -1,5 +1,5 @@
 // The stencil operations, written through the write mask.
-#include "engine/platform/render/depth.h"
+#include "engine/platform/render/pixel/depth.h"
 
 namespace nk::render::raster {
 

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "engine/platform/render/depth.h"
+#include "engine/platform/render/pixel/depth.h"
 
 namespace nk::render::raster {
 

@@ -1,4 +1,4 @@
-#include "engine/platform/render/pixels.h"
+#include "engine/platform/render/formats.h"
 
 #include <cstring>
 

@@ -1,4 +1,4 @@
-#include "engine/platform/render/bands.h"
+#include "engine/platform/render/raster/bands.h"
 
 #include <algorithm>
 #include <condition_variable>
@@ -7,8 +7,8 @@
 #include <thread>
 #include <vector>
 
-#include "engine/platform/render/depth.h"
-#include "engine/platform/render/pixels.h"
+#include "engine/platform/render/formats.h"
+#include "engine/platform/render/pixel/depth.h"
 
 namespace nk::render::raster {
 

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "engine/platform/render/setup.h"
+#include "engine/platform/render/raster/setup.h"
 
 namespace nk::render::raster {
 

@@ -1,4 +1,4 @@
-#include "engine/platform/render/points.h"
+#include "engine/platform/render/vertex/points.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "engine/platform/render/setup.h"
+#include "engine/platform/render/raster/setup.h"
 
 #include <algorithm>
 #include <cmath>

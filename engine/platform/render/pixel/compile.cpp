@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cstring>
 
-#include "engine/platform/render/depth.h"
-#include "engine/platform/render/raster.h"
-#include "engine/platform/render/texgen.h"
+#include "engine/platform/render/pixel/depth.h"
+#include "engine/platform/render/raster/raster.h"
+#include "engine/platform/render/vertex/texgen.h"
 
 namespace nk::render::raster {
 

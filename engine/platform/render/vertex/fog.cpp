@@ -1,4 +1,4 @@
-#include "engine/platform/render/fog.h"
+#include "engine/platform/render/vertex/fog.h"
 
 #include <algorithm>
 #include <cmath>

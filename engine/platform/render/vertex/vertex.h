@@ -4,7 +4,7 @@
 #pragma once
 #include <vector>
 
-#include "engine/platform/render/raster.h"
+#include "engine/platform/render/raster/raster.h"
 
 namespace nk::render::raster {
 

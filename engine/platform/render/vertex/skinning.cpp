@@ -1,4 +1,4 @@
-#include "engine/platform/render/blend.h"
+#include "engine/platform/render/vertex/skinning.h"
 
 #include <cstring>
 

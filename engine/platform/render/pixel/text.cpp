@@ -9,9 +9,9 @@
 #include <cmath>
 #include <cstring>
 
-#include "engine/platform/render/depth.h"
-#include "engine/platform/render/raster.h"
-#include "engine/platform/render/sampling.h"
+#include "engine/platform/render/pixel/depth.h"
+#include "engine/platform/render/pixel/sampling.h"
+#include "engine/platform/render/raster/raster.h"
 
 #if defined(__x86_64__)
 #include <emmintrin.h>

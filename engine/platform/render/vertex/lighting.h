@@ -3,7 +3,7 @@
 // with power and local viewer. The lit colours replace the vertex's diffuse and specular.
 #pragma once
 #include "engine/platform/math/types.h"
-#include "engine/platform/render/raster.h"
+#include "engine/platform/render/raster/raster.h"
 
 namespace nk::render::raster {
 

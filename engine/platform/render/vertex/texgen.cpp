@@ -1,4 +1,4 @@
-#include "engine/platform/render/texgen.h"
+#include "engine/platform/render/vertex/texgen.h"
 
 #include <cmath>
 #include <cstring>

@@ -5,7 +5,7 @@
 // vertex; otherwise stages read their sets where they are, at no cost per vertex.
 #pragma once
 #include "engine/platform/math/types.h"
-#include "engine/platform/render/vertex.h"
+#include "engine/platform/render/vertex/vertex.h"
 
 namespace nk::render::raster {
 

@@ -1,10 +1,10 @@
-#include "engine/platform/render/vertex.h"
+#include "engine/platform/render/vertex/vertex.h"
 
-#include "engine/platform/render/blend.h"
-#include "engine/platform/render/fog.h"
-#include "engine/platform/render/lighting.h"
-#include "engine/platform/render/points.h"
-#include "engine/platform/render/texgen.h"
+#include "engine/platform/render/vertex/fog.h"
+#include "engine/platform/render/vertex/lighting.h"
+#include "engine/platform/render/vertex/points.h"
+#include "engine/platform/render/vertex/skinning.h"
+#include "engine/platform/render/vertex/texgen.h"
 
 #include <algorithm>
 #include <cmath>

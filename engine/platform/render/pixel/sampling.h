@@ -3,7 +3,7 @@
 #pragma once
 #include <cstdint>
 
-#include "engine/platform/render/raster.h"
+#include "engine/platform/render/raster/raster.h"
 
 namespace nk::render::raster {
 

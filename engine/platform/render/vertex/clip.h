@@ -3,7 +3,7 @@
 // the enabled user clip planes (given in world space), so a primitive reaching behind the
 // camera or far off screen is drawn cut instead of dropped.
 #pragma once
-#include "engine/platform/render/vertex.h"
+#include "engine/platform/render/vertex/vertex.h"
 
 namespace nk::render::raster {
 

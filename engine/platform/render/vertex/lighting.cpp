@@ -1,4 +1,4 @@
-#include "engine/platform/render/lighting.h"
+#include "engine/platform/render/vertex/lighting.h"
 
 #include <algorithm>
 #include <cmath>

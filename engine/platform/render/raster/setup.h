@@ -5,7 +5,7 @@
 #include <memory>
 #include <vector>
 
-#include "engine/platform/render/raster.h"
+#include "engine/platform/render/raster/raster.h"
 
 namespace nk::render::raster {
 
