@@ -87,12 +87,6 @@ inline nk::math::Matrix Projection() {
     return nk::math::PerspectiveFovLH(1.0f, float(kW) / float(kH), 1.0f, 40.0f);
 }
 
-inline nk::render::Matrix ToDevice(const nk::math::Matrix& m) {
-    nk::render::Matrix r;
-    std::memcpy(r.m, m.m, sizeof r.m);
-    return r;
-}
-
 // Lights and material in the device's terms (the llvmpipe side translates these).
 inline nk::render::Light Sun() {
     nk::render::Light l{};
@@ -208,7 +202,7 @@ struct DeviceScene {
         d->SetTextureStageState(0, kTssColorOp, kTopModulate);
         d->SetTextureStageState(0, kTssColorArg1, kTaTexture);
         d->SetTextureStageState(0, kTssColorArg2, kTaDiffuse);
-        Matrix view = ToDevice(View()), projection = ToDevice(Projection());
+        nk::math::Matrix view = View(), projection = Projection();
         d->SetTransform(kTransformView, &view);
         d->SetTransform(kTransformProjection, &projection);
         d->SetRenderState(kRsZEnable, kZbTrue);
@@ -249,7 +243,7 @@ struct DeviceScene {
         device->Clear(0, nullptr, kClearTarget | kClearZBuffer, kFogColor, 1.0f, 0);
         device->BeginScene();
         for (int i = 0; i < kColumns * kRows; ++i) {
-            Matrix world = ToDevice(World(i, spin));
+            nk::math::Matrix world = World(i, spin);
             device->SetTransform(kTransformWorld, &world);
             device->DrawIndexedPrimitive(kTriangleList, 0, 0, uint32_t(vertexCount), 0,
                                          uint32_t(triangles));

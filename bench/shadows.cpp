@@ -33,11 +33,7 @@ void AddBox(std::vector<V>& out, float x0, float y0, float z0, float x1, float y
         out.insert(out.end(), {v(f[0]), v(f[1]), v(f[2]), v(f[0]), v(f[2]), v(f[3])});
 }
 
-void Set(Device* d, const nk::math::Matrix& m, uint32_t type) {
-    Matrix out;
-    std::memcpy(out.m, m.m, sizeof out.m);
-    d->SetTransform(type, &out);
-}
+void Set(Device* d, const nk::math::Matrix& m, uint32_t type) { d->SetTransform(type, &m); }
 
 uint32_t Bits(float f) {
     uint32_t b;

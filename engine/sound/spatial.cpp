@@ -1,7 +1,7 @@
 // Sounds placed in 3D and the listener.
-#include <array>
 #include <cmath>
 
+#include "engine/platform/math/matrix.h"
 #include "engine/sound/sound.h"
 #include "engine/sound/state.h"
 
@@ -14,33 +14,8 @@ namespace {
 // A sound is sent to the mixer again only once it has moved this far.
 constexpr float kMoveThreshold = 0.09f;
 constexpr float kUserUnitsPerMixerUnit = 100.0f;
-constexpr float kRadiansPerDegree = 0.017453292f;
 
-using Matrix3 = std::array<std::array<float, 3>, 3>;
-
-Matrix3 Multiply(const Matrix3& a, const Matrix3& b) {
-    Matrix3 m{};
-    for (int r = 0; r < 3; ++r)
-        for (int c = 0; c < 3; ++c)
-            for (int k = 0; k < 3; ++k) m[r][c] += a[r][k] * b[k][c];
-    return m;
-}
-
-// Row-vector rotations (a vector times the matrix).
-Matrix3 RotationX(float a) {
-    float c = std::cos(a), s = std::sin(a);
-    return {{{1, 0, 0}, {0, c, s}, {0, -s, c}}};
-}
-Matrix3 RotationY(float a) {
-    float c = std::cos(a), s = std::sin(a);
-    return {{{c, 0, -s}, {0, 1, 0}, {s, 0, c}}};
-}
-Matrix3 RotationZ(float a) {
-    float c = std::cos(a), s = std::sin(a);
-    return {{{c, s, 0}, {-s, c, 0}, {0, 0, 1}}};
-}
-
-audio::Vector3 Row(const Matrix3& m, int r) { return {m[r][0], m[r][1], m[r][2]}; }
+math::Vec3 Row(const math::Matrix& m, int r) { return {m.m[r][0], m.m[r][1], m.m[r][2]}; }
 
 }  // namespace
 
@@ -72,9 +47,9 @@ void RotateListener(float x, float y, float z) {
     s.angleX = x, s.angleY = y, s.angleZ = z;
     // Rotated about z first, then y, then x: the rows of Rz × Ry × Rx are the
     // turned axes, so front is its third row and top its second.
-    const Matrix3 m =
-        Multiply(Multiply(RotationZ(z * kRadiansPerDegree), RotationY(y * kRadiansPerDegree)),
-                 RotationX(x * kRadiansPerDegree));
+    const math::Matrix m = math::RotationZ(z * math::kDegToRad) *
+                           math::RotationY(y * math::kDegToRad) *
+                           math::RotationX(x * math::kDegToRad);
     audio::ListenerSetOrientation(Row(m, 2), Row(m, 1), audio::kDeferred);
 }
 

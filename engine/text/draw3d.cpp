@@ -57,12 +57,10 @@ void Text3D(const char* text) {
     render::Device* device = text::Device();
     if (!device || !s.texture || !s.vertices) return;
     const math::Matrix world = place->World();
-    render::Matrix transform;
-    std::memcpy(transform.m, world.m, sizeof transform.m);
 
     if (s.savedState3D) s.savedState3D->Capture();
     if (s.drawState3D) s.drawState3D->Apply();
-    device->SetTransform(render::kTransformWorld, &transform);
+    device->SetTransform(render::kTransformWorld, &world);
     device->SetRenderState(render::kRsTextureFactor, text::GlyphColour());
     text::SavedBindings saved(device);
     text::DrawGlyphQuads<text::WorldVertex>(device, text::kWorldFvf, 0.0f, 0.0f, text,

@@ -100,7 +100,7 @@ void RecordText3DState(render::Device* device) {
     device->SetTextureStageState(0, kTssColorArg2, kTaTFactor);
     device->SetTextureStageState(0, kTssAlphaArg2, kTaTFactor);
     device->SetRenderState(kRsTextureFactor, 0xFFFFFFFF);
-    const Matrix identity{{{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}}};
+    const math::Matrix identity = math::Matrix::Identity();
     device->SetTransform(kTransformWorld, &identity);
 }
 

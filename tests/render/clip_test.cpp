@@ -22,9 +22,7 @@ class Clip : public DeviceTest {
         device_->SetRenderState(kRsCullMode, kCullNone);
         // Eye at the origin looking along +z, 90 degrees, near 1.
         math::Matrix p = math::PerspectiveFovLH(1.5707964f, 1.0f, 1.0f, 100.0f);
-        Matrix m;
-        std::memcpy(m.m, p.m, sizeof m.m);
-        device_->SetTransform(kTransformProjection, &m);
+        device_->SetTransform(kTransformProjection, &p);
     }
     // Draws the triangle list with 1 and 2 worker threads and returns the image as rows of
     // '#' (ink) and '.' (background) after checking both are the same.

@@ -15,9 +15,7 @@ class Fill : public DeviceTest {
         EyeAtOrigin(device_);
         math::Matrix w =
             math::RotationY(0.6f) * math::RotationX(0.5f) * math::Translation(0, 0, 3.2f);
-        Matrix m;
-        std::memcpy(m.m, w.m, sizeof m.m);
-        device_->SetTransform(kTransformWorld, &m);
+        device_->SetTransform(kTransformWorld, &w);
     }
     std::string Draw(uint32_t fill, uint32_t cull) {
         const std::vector<ColorVertex> cube = Box(-1, -1, -1, 1, 1, 1, 0xFFFFFFFF);

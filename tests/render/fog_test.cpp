@@ -21,9 +21,7 @@ class Fog : public DeviceTest {
         device_->SetRenderState(kRsLighting, 0);
         device_->SetRenderState(kRsCullMode, kCullNone);
         math::Matrix p = math::PerspectiveFovLH(1.5707964f, 1.0f, 1.0f, 100.0f);
-        Matrix m;
-        std::memcpy(m.m, p.m, sizeof m.m);
-        device_->SetTransform(kTransformProjection, &m);
+        device_->SetTransform(kTransformProjection, &p);
         device_->SetRenderState(kRsFogEnable, 1);
         device_->SetRenderState(kRsFogColor, 0xFF0000FF);
     }
@@ -91,9 +89,7 @@ TEST_F(Fog, TableFogFromDepthOverridesVertexFog) {
     };
     // Near 4/3 and far 4 put z = 2 at depth 0.5.
     math::Matrix p = math::PerspectiveFovLH(1.5707964f, 1.0f, 4.0f / 3.0f, 4.0f);
-    Matrix m;
-    std::memcpy(m.m, p.m, sizeof m.m);
-    device_->SetTransform(kTransformProjection, &m);
+    device_->SetTransform(kTransformProjection, &p);
     device_->SetRenderState(kRsFogVertexMode, kFogLinear);  // ignored under table fog
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

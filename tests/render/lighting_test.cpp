@@ -22,9 +22,7 @@ class Lighting : public DeviceTest {
         device_->SetRenderState(kRsCullMode, kCullNone);
         device_->SetRenderState(kRsColorVertex, 0);
         math::Matrix p = math::PerspectiveFovLH(1.5707964f, 1.0f, 1.0f, 100.0f);
-        Matrix m;
-        std::memcpy(m.m, p.m, sizeof m.m);
-        device_->SetTransform(kTransformProjection, &m);
+        device_->SetTransform(kTransformProjection, &p);
         Material mat{};
         mat.diffuse = {0.4f, 0.4f, 0.4f, 1.0f};
         mat.ambient = {1, 1, 1, 1};

@@ -103,11 +103,7 @@ class PixelLit : public DeviceTest {
         d->SetTextureStageState(0, kTssAlphaOp, v.alphaOp);
         d->SetTextureStageState(0, kTssAlphaArg1, v.alphaArg1);
         d->SetTextureStageState(0, kTssAlphaArg2, kTaDiffuse);
-        auto set = [&](uint32_t type, const math::Matrix& m) {
-            Matrix r;
-            std::memcpy(r.m, m.m, sizeof r.m);
-            d->SetTransform(type, &r);
-        };
+        auto set = [&](uint32_t type, const math::Matrix& m) { d->SetTransform(type, &m); };
         set(kTransformView, math::LookAtLH({0, 0.8f, -3}, {0, 0, 0}, {0, 1, 0}));
         set(kTransformProjection, math::PerspectiveFovLH(1.0f, 4.0f / 3.0f, 1.0f, 10.0f));
         d->SetRenderState(kRsZFunc, v.zFunc);

@@ -37,9 +37,7 @@ class PointSprites : public DeviceTest {
         device_->SetRenderState(kRsLighting, 0);
         // Eye at the origin looking along +z, 90 degrees: (0, 0, d) is the screen centre.
         math::Matrix p = math::PerspectiveFovLH(1.5707964f, 1.0f, 1.0f, 100.0f);
-        Matrix m;
-        std::memcpy(m.m, p.m, sizeof m.m);
-        device_->SetTransform(kTransformProjection, &m);
+        device_->SetTransform(kTransformProjection, &p);
     }
     // Draws the points with 1 and 2 threads; both images must agree.
     template <typename V>

@@ -24,9 +24,7 @@ constexpr uint32_t kScreenFvf = kFvfXyzRhw | kFvfDiffuse;
 // 90 degrees, square, near 1, far 100.
 inline void EyeAtOrigin(Device* device) {
     math::Matrix p = math::PerspectiveFovLH(1.5707964f, 1.0f, 1.0f, 100.0f);
-    Matrix m;
-    std::memcpy(m.m, p.m, sizeof m.m);
-    device->SetTransform(kTransformProjection, &m);
+    device->SetTransform(kTransformProjection, &p);
 }
 
 // A quad as two triangles (a, b, c), (a, c, d) in the order given.

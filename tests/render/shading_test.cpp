@@ -114,11 +114,8 @@ TEST_F(LitSphere, ThreeLightsGolden) {
     device_->SetRenderState(kRsAmbient, 0x00202020);
     math::Matrix p = math::PerspectiveFovLH(0.9f, 1.0f, 1.0f, 10.0f);
     math::Matrix view = math::LookAtLH({0, 0, -3}, {0, 0, 0}, {0, 1, 0});
-    Matrix m;
-    std::memcpy(m.m, p.m, sizeof m.m);
-    device_->SetTransform(kTransformProjection, &m);
-    std::memcpy(m.m, view.m, sizeof m.m);
-    device_->SetTransform(kTransformView, &m);
+    device_->SetTransform(kTransformProjection, &p);
+    device_->SetTransform(kTransformView, &view);
     Material mat{};
     mat.diffuse = {0.8f, 0.8f, 0.8f, 1};
     mat.ambient = {1, 1, 1, 1};

@@ -12,12 +12,6 @@ namespace {
 
 constexpr uint32_t kBackground = 0xFF000000;
 
-Matrix ToMatrix(const math::Matrix& m) {
-    Matrix r;
-    std::memcpy(r.m, m.m, sizeof r.m);
-    return r;
-}
-
 class Streams : public DeviceTest {
   protected:
     void SetUp() override {
@@ -243,9 +237,8 @@ class Blending : public Streams {
   protected:
     void SetUp() override {
         Streams::SetUp();
-        Matrix right = ToMatrix(math::Translation(1, 0, 0)),
-               down = ToMatrix(math::Translation(0, -1, 0));
-        Matrix left = ToMatrix(math::Translation(-1, 0, 0));
+        math::Matrix right = math::Translation(1, 0, 0), down = math::Translation(0, -1, 0);
+        math::Matrix left = math::Translation(-1, 0, 0);
         device_->SetTransform(kTransformWorld + 1, &right);
         device_->SetTransform(kTransformWorld + 2, &down);
         device_->SetTransform(kTransformWorld + 3, &left);
@@ -362,7 +355,7 @@ TEST_F(Blending, NormalsBlendForLighting) {
     struct Vertex {
         float x, y, z, w, nx, ny, nz;
     };
-    Matrix turn = ToMatrix(math::RotationY(1.5707964f));
+    math::Matrix turn = math::RotationY(1.5707964f);
     device_->SetTransform(kTransformWorld + 1, &turn);
     device_->SetFVF(kFvfXyzB1 | kFvfNormal);
     device_->SetRenderState(kRsLighting, 1);

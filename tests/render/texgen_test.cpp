@@ -10,12 +10,6 @@
 namespace nk::render::test {
 namespace {
 
-Matrix ToDevice(const math::Matrix& m) {
-    Matrix r;
-    std::memcpy(r.m, m.m, sizeof r.m);
-    return r;
-}
-
 // Texel (x, y) of a face: a colour that names both.
 uint32_t TexelColor(int face, int x, int y) {
     return 0xFF000000u | uint32_t(face * 40) << 16 | uint32_t(x * 60) << 8 | uint32_t(y * 60);
@@ -94,7 +88,7 @@ TEST_F(TexGen, TextureTransformScalesOffsetsAndProjects) {
     struct Case {
         const char* name;
         uint32_t flags;
-        Matrix m;
+        math::Matrix m;
         float su, ou, sv, ov;  // expected: u' = su * u + ou, v' = sv * v + ov
     } cases[] = {
         {"disabled: the matrix is ignored",
@@ -177,7 +171,7 @@ TEST_F(TexGen, SphereMapFromCameraSpaceNormals) {
         {"turned right by the view", 0.43589f, 0, 0.9f, 1.5707964f, 3, 2},
         {"turned left by the view", 0.43589f, 0, -0.9f, 1.5707964f, 0, 2},
     };
-    Matrix sphere = {{{0.5f, 0, 0, 0}, {0, -0.5f, 0, 0}, {0, 0, 1, 0}, {0.5f, 0.5f, 0, 1}}};
+    math::Matrix sphere = {{{0.5f, 0, 0, 0}, {0, -0.5f, 0, 0}, {0, 0, 1, 0}, {0.5f, 0.5f, 0, 1}}};
     device_->SetRenderState(kRsLocalViewer, 0);
     device_->SetTransform(kTransformTexture0, &sphere);
     device_->SetTextureStageState(0, kTssTextureTransformFlags, kTtfCount2);
@@ -187,7 +181,7 @@ TEST_F(TexGen, SphereMapFromCameraSpaceNormals) {
     Address(kAddressClamp);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        Matrix view = ToDevice(math::RotationY(c.yaw)), back = ToDevice(math::RotationY(-c.yaw));
+        math::Matrix view = math::RotationY(c.yaw), back = math::RotationY(-c.yaw);
         device_->SetTransform(kTransformView, &view);
         device_->SetTransform(kTransformProjection, &back);
         NormalVertex v[4];
@@ -236,11 +230,10 @@ TEST_F(TexGen, CubeReflectionPicksTheFaceTheReflectionPointsAt) {
         math::Matrix view = math::RotationY(c.yaw), inverse;
         ASSERT_TRUE(math::Inverse(view, &inverse));
         for (int k = 0; k < 3; ++k) inverse.m[3][k] = 0;
-        Matrix v = ToDevice(view), back = ToDevice(math::RotationY(-c.yaw)),
-               tex = ToDevice(inverse);
-        device_->SetTransform(kTransformView, &v);
+        math::Matrix back = math::RotationY(-c.yaw);
+        device_->SetTransform(kTransformView, &view);
         device_->SetTransform(kTransformProjection, &back);
-        device_->SetTransform(kTransformTexture0, &tex);
+        device_->SetTransform(kTransformTexture0, &inverse);
         NormalVertex q[4];
         for (int i = 0; i < 4; ++i) q[i] = {kCorners[i][0], kCorners[i][1], 0.5f, c.nx, c.ny, c.nz};
         std::vector<uint32_t> px = Draw(q, kFvfXyz | kFvfNormal);
@@ -364,9 +357,10 @@ TEST_F(TextureScene, SameImageWithOneOrTwoThreads) {
         for (uint32_t k : {kSampMagFilter, kSampMinFilter, kSampMipFilter})
             d->SetSamplerState(i, k, kFilterLinear);
     }
-    Matrix sphere = {{{0.5f, 0, 0, 0}, {0, -0.5f, 0, 0}, {0, 0, 1, 0}, {0.5f, 0.5f, 0, 1}}};
-    Matrix identity = {{{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}}};
-    Matrix spread = {{{0.7f, 0, 0, 0}, {0, 0.7f, 0, 0}, {0, 0, 1.3f, 0}, {0.5f, 0.5f, -0.3f, 1}}};
+    math::Matrix sphere = {{{0.5f, 0, 0, 0}, {0, -0.5f, 0, 0}, {0, 0, 1, 0}, {0.5f, 0.5f, 0, 1}}};
+    math::Matrix identity = {{{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}}};
+    math::Matrix spread = {
+        {{0.7f, 0, 0, 0}, {0, 0.7f, 0, 0}, {0, 0, 1.3f, 0}, {0.5f, 0.5f, -0.3f, 1}}};
     d->SetTransform(kTransformTexture0, &sphere);
     d->SetTransform(kTransformTexture0 + 1, &identity);
     d->SetTransform(kTransformTexture0 + 2, &spread);
@@ -395,8 +389,7 @@ TEST_F(TextureScene, SameImageWithOneOrTwoThreads) {
     d->SetTextureStageState(4, kTssAlphaArg1, kTaCurrent);
     d->SetRenderState(kRsTextureFactor, 0xC080C0FF);
     math::Matrix proj = math::PerspectiveFovLH(1.2f, 64.0f / 48.0f, 0.5f, 10.0f);
-    Matrix p = ToDevice(proj);
-    d->SetTransform(kTransformProjection, &p);
+    d->SetTransform(kTransformProjection, &proj);
     // A 12 x 9 grid at depth 2 reaching beyond the screen's edges.
     std::vector<NormalVertex> v;
     auto at = [](int i, int j) {

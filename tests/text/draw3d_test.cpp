@@ -13,12 +13,6 @@ using testing::Bounds;
 using testing::Lit;
 using testing::Screen;
 
-render::Matrix ToDevice(const math::Matrix& m) {
-    render::Matrix out;
-    std::memcpy(out.m, m.m, sizeof out.m);
-    return out;
-}
-
 class Text3DDrawing : public testing::TextTest {
   protected:
     void SetUp() override {
@@ -33,13 +27,9 @@ class Text3DDrawing : public testing::TextTest {
         SetView(math::Matrix::Identity());
         SetProjection(math::Matrix::Identity());
     }
-    void SetView(const math::Matrix& m) {
-        const render::Matrix d = ToDevice(m);
-        device_->SetTransform(render::kTransformView, &d);
-    }
+    void SetView(const math::Matrix& m) { device_->SetTransform(render::kTransformView, &m); }
     void SetProjection(const math::Matrix& m) {
-        const render::Matrix d = ToDevice(m);
-        device_->SetTransform(render::kTransformProjection, &d);
+        device_->SetTransform(render::kTransformProjection, &m);
     }
     // World units are screen pixels, y up, pixel centres where screen text puts them.
     void ScreenProjection() {
@@ -123,7 +113,7 @@ TEST_F(Text3DDrawing, TextBehindTheCameraDrawsNothing) {
 
 TEST_F(Text3DDrawing, TakesTheInkAndLeavesTheCallersStates) {
     Camera();
-    const render::Matrix world = ToDevice(math::Translation(1, 2, 3));
+    const math::Matrix world = math::Translation(1, 2, 3);
     device_->SetTransform(render::kTransformWorld, &world);
     device_->SetSamplerState(0, render::kSampMagFilter, render::kFilterPoint);
     GetCoreData()->inkColour = 0xFFFF0000;
@@ -132,7 +122,7 @@ TEST_F(Text3DDrawing, TakesTheInkAndLeavesTheCallersStates) {
     Screen s = ReadScreen();
     ASSERT_FALSE(Lit(s).Empty());
     for (uint32_t pixel : s.pixels) EXPECT_EQ(pixel & 0x00FFFF, 0u);
-    render::Matrix after{};
+    math::Matrix after{};
     device_->GetTransform(render::kTransformWorld, &after);
     EXPECT_EQ(std::memcmp(&after, &world, sizeof world), 0);
     uint32_t filter = 0;

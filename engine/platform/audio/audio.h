@@ -16,6 +16,8 @@
 #include <memory>
 #include <vector>
 
+#include "engine/platform/math/types.h"
+
 namespace nk::audio {
 
 // Results. Failures are negative; kNoVirtualization is a success that says a
@@ -107,15 +109,11 @@ float GainOfVolume(int32_t hundredthsDb);
 // Deferred or immediate application of 3D settings.
 enum Apply : uint32_t { kImmediate = 0, kDeferred = 1 };
 
-struct Vector3 {
-    float x = 0, y = 0, z = 0;
-};
-
 enum Mode3D : uint32_t { kMode3DNormal = 0, kMode3DHeadRelative = 1, kMode3DDisable = 2 };
 
 struct Params3D {
-    Vector3 position;
-    Vector3 velocity;
+    math::Vec3 position{};
+    math::Vec3 velocity{};
     float minDistance = 1.0f;
     float maxDistance = 1.0e9f;
     uint32_t mode = kMode3DNormal;
@@ -201,10 +199,10 @@ class Buffer {
 // ---------------------------------------------------------------- listener
 
 struct ListenerParams {
-    Vector3 position;
-    Vector3 velocity;
-    Vector3 front{0, 0, 1};
-    Vector3 top{0, 1, 0};
+    math::Vec3 position{};
+    math::Vec3 velocity{};
+    math::Vec3 front{0, 0, 1};
+    math::Vec3 top{0, 1, 0};
     float distanceFactor = 1.0f;  // metres per unit
     float rolloffFactor = 1.0f;   // 0 none, 1 real world, up to 10
     float dopplerFactor = 1.0f;
@@ -214,7 +212,7 @@ struct ListenerParams {
 // CommitDeferredSettings, which also applies every 3D buffer's deferred ones.
 Result ListenerSetPosition(float x, float y, float z, Apply apply);
 Result ListenerSetVelocity(float x, float y, float z, Apply apply);
-Result ListenerSetOrientation(Vector3 front, Vector3 top,
+Result ListenerSetOrientation(math::Vec3 front, math::Vec3 top,
                               Apply apply);  // kInvalidParam for zero or parallel vectors
 Result ListenerSetDistanceFactor(float f, Apply apply);  // > 0
 Result ListenerSetRolloffFactor(float f, Apply apply);   // 0..10

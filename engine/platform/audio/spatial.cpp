@@ -2,19 +2,19 @@
 #include <cmath>
 
 #include "engine/platform/audio/mixer.h"
+#include "engine/platform/math/vector.h"
 
 namespace nk::audio {
 namespace {
 
 using detail::TheMixer;
 
-float Dot(Vector3 a, Vector3 b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
-Vector3 Cross(Vector3 a, Vector3 b) {
-    return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
-}
-Vector3 Sub(Vector3 a, Vector3 b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
-float Length(Vector3 a) { return std::sqrt(Dot(a, a)); }
-bool Finite(Vector3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+using math::Cross;
+using math::Dot;
+using math::Length;
+using math::Vec3;
+
+bool Finite(Vec3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 
 // How far the side away from a source drops when the source is fully to one side.
 constexpr float kFarSideGain = 0.3f;
@@ -37,9 +37,9 @@ Result EditListener(Apply apply, Change change) {
 
 void SpatialGains(const Params3D& s, const ListenerParams& lis, float& left, float& right) {
     // Head-relative sources are placed around the listener's own axes.
-    Vector3 v = s.mode == kMode3DHeadRelative ? s.position : Sub(s.position, lis.position);
-    Vector3 front = s.mode == kMode3DHeadRelative ? Vector3{0, 0, 1} : lis.front;
-    Vector3 top = s.mode == kMode3DHeadRelative ? Vector3{0, 1, 0} : lis.top;
+    Vec3 v = s.mode == kMode3DHeadRelative ? s.position : s.position - lis.position;
+    Vec3 front = s.mode == kMode3DHeadRelative ? Vec3{0, 0, 1} : lis.front;
+    Vec3 top = s.mode == kMode3DHeadRelative ? Vec3{0, 1, 0} : lis.top;
 
     float d = Length(v);
     float gain = 1.0f;
@@ -49,7 +49,7 @@ void SpatialGains(const Params3D& s, const ListenerParams& lis, float& left, flo
 
     float pan = 0.0f;  // -1 fully left .. 1 fully right
     if (d > 1e-6f) {
-        Vector3 side = Cross(top, front);
+        Vec3 side = Cross(top, front);
         float sideLength = Length(side);
         if (sideLength > 1e-6f) pan = Dot(v, side) / (sideLength * d);
     }
@@ -67,7 +67,7 @@ Result ListenerSetVelocity(float x, float y, float z, Apply apply) {
     return EditListener(apply, [&](ListenerParams& p) { p.velocity = {x, y, z}; });
 }
 
-Result ListenerSetOrientation(Vector3 front, Vector3 top, Apply apply) {
+Result ListenerSetOrientation(Vec3 front, Vec3 top, Apply apply) {
     if (!Finite(front) || !Finite(top) || Length(Cross(front, top)) < 1e-6f) return kInvalidParam;
     return EditListener(apply, [&](ListenerParams& p) {
         p.front = front;

@@ -4,23 +4,6 @@
 
 namespace nk::math {
 
-Vec4 Transform(Vec4 v, const Matrix& m) {
-    const auto& r = m.m;
-    return {v.x * r[0][0] + v.y * r[1][0] + v.z * r[2][0] + v.w * r[3][0],
-            v.x * r[0][1] + v.y * r[1][1] + v.z * r[2][1] + v.w * r[3][1],
-            v.x * r[0][2] + v.y * r[1][2] + v.z * r[2][2] + v.w * r[3][2],
-            v.x * r[0][3] + v.y * r[1][3] + v.z * r[2][3] + v.w * r[3][3]};
-}
-
-// The rows a component is 0 or 1 for are left out rather than multiplied, so an infinite
-// element there does not turn the result into NaN.
-Vec4 Transform(Vec3 v, const Matrix& m) {
-    const auto& r = m.m;
-    return {v.x * r[0][0] + v.y * r[1][0] + v.z * r[2][0] + r[3][0],
-            v.x * r[0][1] + v.y * r[1][1] + v.z * r[2][1] + r[3][1],
-            v.x * r[0][2] + v.y * r[1][2] + v.z * r[2][2] + r[3][2],
-            v.x * r[0][3] + v.y * r[1][3] + v.z * r[2][3] + r[3][3]};
-}
 Vec4 Transform(Vec2 v, const Matrix& m) {
     const auto& r = m.m;
     return {v.x * r[0][0] + v.y * r[1][0] + r[3][0], v.x * r[0][1] + v.y * r[1][1] + r[3][1],

@@ -78,10 +78,25 @@ constexpr Vec3 Cross(Vec3 a, Vec3 b) {
     return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
 }
 
-// The point (x, y, 0, 1) / (x, y, z, 1) / v times m, all four components kept.
+// The point (x, y, 0, 1) / (x, y, z, 1) / v times m, all four components kept. Inline: the
+// render device's vertex stage runs them per vertex.
 Vec4 Transform(Vec2 v, const Matrix& m);
-Vec4 Transform(Vec3 v, const Matrix& m);
-Vec4 Transform(Vec4 v, const Matrix& m);
+inline Vec4 Transform(Vec3 v, const Matrix& m) {
+    // The rows a component is 0 or 1 for are left out rather than multiplied, so an infinite
+    // element there does not turn the result into NaN.
+    const auto& r = m.m;
+    return {v.x * r[0][0] + v.y * r[1][0] + v.z * r[2][0] + r[3][0],
+            v.x * r[0][1] + v.y * r[1][1] + v.z * r[2][1] + r[3][1],
+            v.x * r[0][2] + v.y * r[1][2] + v.z * r[2][2] + r[3][2],
+            v.x * r[0][3] + v.y * r[1][3] + v.z * r[2][3] + r[3][3]};
+}
+inline Vec4 Transform(Vec4 v, const Matrix& m) {
+    const auto& r = m.m;
+    return {v.x * r[0][0] + v.y * r[1][0] + v.z * r[2][0] + v.w * r[3][0],
+            v.x * r[0][1] + v.y * r[1][1] + v.z * r[2][1] + v.w * r[3][1],
+            v.x * r[0][2] + v.y * r[1][2] + v.z * r[2][2] + v.w * r[3][2],
+            v.x * r[0][3] + v.y * r[1][3] + v.z * r[2][3] + v.w * r[3][3]};
+}
 // The point times m, divided by the resulting w (no guard when w is 0).
 Vec2 TransformCoord(Vec2 v, const Matrix& m);
 Vec3 TransformCoord(Vec3 v, const Matrix& m);

@@ -46,7 +46,7 @@ struct StateSnapshot {
     IndexBuffer* indices = nullptr;
     VertexShader* vertexShader = nullptr;
     PixelShader* pixelShader = nullptr;
-    Matrix view{}, projection{}, texture[kMaxTextureStages]{}, world[kMaxWorldMatrices]{};
+    math::Matrix view{}, projection{}, texture[kMaxTextureStages]{}, world[kMaxWorldMatrices]{};
     Viewport viewport{};
     Rect scissor{};
     Material material{};

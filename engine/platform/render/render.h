@@ -344,9 +344,10 @@ class Device : public RefCounted {
     Result SetTexture(uint32_t stage, BaseTexture* texture);
     Result GetTexture(uint32_t stage, BaseTexture** texture);  // with a reference added
 
-    Result SetTransform(uint32_t type, const Matrix* matrix);
-    Result GetTransform(uint32_t type, Matrix* matrix);
-    Result MultiplyTransform(uint32_t type, const Matrix* matrix);  // current = matrix * current
+    Result SetTransform(uint32_t type, const math::Matrix* matrix);
+    Result GetTransform(uint32_t type, math::Matrix* matrix);
+    Result MultiplyTransform(uint32_t type,
+                             const math::Matrix* matrix);  // current = matrix * current
     Result SetMaterial(const Material* material);
     Result GetMaterial(Material* material);
     Result SetLight(uint32_t index, const Light* light);

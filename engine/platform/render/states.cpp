@@ -1,6 +1,7 @@
 // Device states: defaults, setting and reading them by number, and state blocks.
 #include <cstring>
 
+#include "engine/platform/math/matrix.h"
 #include "engine/platform/render/internal.h"
 
 namespace nk::render {
@@ -15,12 +16,6 @@ using detail::StateSnapshot;
 namespace detail {
 
 namespace {
-
-Matrix Identity() {
-    Matrix m{};
-    for (int i = 0; i < 4; ++i) m.m[i][i] = 1.0f;
-    return m;
-}
 
 constexpr uint32_t kPixelRenderStates[] = {kRsZEnable,
                                            kRsFillMode,
@@ -182,9 +177,9 @@ void ResetStates(StateSnapshot& s, bool autoDepth, uint32_t width, uint32_t heig
         p[kSampMaxAnisotropy] = 1;
     }
     s.fvf = 0;
-    s.view = s.projection = Identity();
-    for (Matrix& m : s.texture) m = Identity();
-    for (Matrix& m : s.world) m = Identity();
+    s.view = s.projection = math::Matrix::Identity();
+    for (math::Matrix& m : s.texture) m = math::Matrix::Identity();
+    for (math::Matrix& m : s.world) m = math::Matrix::Identity();
     s.viewport = Viewport{0, 0, width, height, 0.0f, 1.0f};
     s.scissor = Rect{0, 0, int32_t(width), int32_t(height)};
     s.material = Material{};
@@ -394,7 +389,7 @@ Result Device::GetTexture(uint32_t stage, BaseTexture** texture) {
 
 namespace {
 
-Matrix* TransformSlot(StateSnapshot& s, uint32_t type, StateMask* mask) {
+math::Matrix* TransformSlot(StateSnapshot& s, uint32_t type, StateMask* mask) {
     if (type == kTransformView) {
         if (mask) mask->view = true;
         return &s.view;
@@ -414,38 +409,30 @@ Matrix* TransformSlot(StateSnapshot& s, uint32_t type, StateMask* mask) {
     return nullptr;
 }
 
-Matrix Multiply(const Matrix& a, const Matrix& b) {
-    Matrix r{};
-    for (int i = 0; i < 4; ++i)
-        for (int j = 0; j < 4; ++j)
-            for (int k = 0; k < 4; ++k) r.m[i][j] += a.m[i][k] * b.m[k][j];
-    return r;
-}
-
 }  // namespace
 
-Result Device::SetTransform(uint32_t type, const Matrix* matrix) {
+Result Device::SetTransform(uint32_t type, const math::Matrix* matrix) {
     if (!matrix) return kErrInvalidCall;
     Target t = Where(*core_);
-    Matrix* slot = TransformSlot(t.state, type, t.mask);
+    math::Matrix* slot = TransformSlot(t.state, type, t.mask);
     if (!slot) return type < kTransformWorld + 256 ? kOk : kErrInvalidCall;
     *slot = *matrix;
     return kOk;
 }
 
-Result Device::GetTransform(uint32_t type, Matrix* matrix) {
+Result Device::GetTransform(uint32_t type, math::Matrix* matrix) {
     if (!matrix) return kErrInvalidCall;
-    Matrix* slot = TransformSlot(core_->state, type, nullptr);
+    math::Matrix* slot = TransformSlot(core_->state, type, nullptr);
     if (!slot) return kErrInvalidCall;
     *matrix = *slot;
     return kOk;
 }
 
-Result Device::MultiplyTransform(uint32_t type, const Matrix* matrix) {
+Result Device::MultiplyTransform(uint32_t type, const math::Matrix* matrix) {
     if (!matrix) return kErrInvalidCall;
-    Matrix current;
+    math::Matrix current;
     if (Failed(GetTransform(type, &current))) return kErrInvalidCall;
-    Matrix product = Multiply(*matrix, current);
+    math::Matrix product = *matrix * current;
     return SetTransform(type, &product);
 }
 
@@ -487,7 +474,7 @@ Result Device::LightEnable(uint32_t index, bool enable) {
         detail::LightSlot slot;
         slot.light.type = kLightDirectional;
         slot.light.diffuse = ColorValue{1, 1, 1, 0};
-        slot.light.direction = Vector3{0, 0, 1};
+        slot.light.direction = math::Vec3{0, 0, 1};
         it = t.state.lights.emplace(index, slot).first;
     }
     it->second.enabled = enable;

@@ -1,8 +1,10 @@
 // Plain records the render device takes and gives: rectangles, modes, presentation
-// parameters, descriptions, matrices, lights, materials, capabilities.
+// parameters, descriptions, lights, materials, capabilities. Matrices and vectors are the
+// maths layer's (row vectors: a point p transforms as p * M).
 #pragma once
 #include <cstdint>
 
+#include "engine/platform/math/types.h"
 #include "engine/platform/render/codes.h"
 
 namespace nk::os {
@@ -103,15 +105,6 @@ struct Viewport {
     float minZ, maxZ;
 };
 
-// Row-vector convention: a point p transforms as p * M; translation in m[3][0..2].
-struct Matrix {
-    float m[4][4];
-};
-
-struct Vector3 {
-    float x, y, z;
-};
-
 struct ColorValue {
     float r, g, b, a;
 };
@@ -124,7 +117,7 @@ struct Material {
 struct Light {
     LightType type;
     ColorValue diffuse, specular, ambient;
-    Vector3 position, direction;
+    math::Vec3 position, direction;
     float range, falloff;
     float attenuation0, attenuation1, attenuation2;
     float theta, phi;  // inner and outer cone angles, radians

@@ -43,10 +43,8 @@ void ClipPlanes::Setup(const detail::StateSnapshot& s, bool pretransformed) {
     uint32_t enabled = s.render[kRsClipPlaneEnable];
     if (!(enabled & ((1u << detail::kMaxClipPlanes) - 1))) return;
     // dist = world · p = clip · (view × projection)^-1 · p.
-    math::Matrix view, projection, inverse;
-    std::memcpy(view.m, s.view.m, sizeof view.m);
-    std::memcpy(projection.m, s.projection.m, sizeof projection.m);
-    if (!math::Inverse(view * projection, &inverse)) return;
+    math::Matrix inverse;
+    if (!math::Inverse(s.view * s.projection, &inverse)) return;
     for (int i = 0; i < detail::kMaxClipPlanes; ++i) {
         if (!(enabled >> i & 1)) continue;
         const float* p = s.clipPlanes[i];

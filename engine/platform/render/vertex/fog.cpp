@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 
 #include "engine/platform/math/matrix.h"
 #include "engine/platform/math/vector.h"
@@ -14,10 +13,7 @@ bool VertexFog::Setup(const detail::StateSnapshot& s, bool pretransformed) {
     if (pretransformed || !rs[kRsFogEnable] || rs[kRsFogTableMode] != kFogNone ||
         rs[kRsFogVertexMode] == kFogNone)
         return false;
-    math::Matrix world, view;
-    std::memcpy(world.m, s.world[0].m, sizeof world.m);
-    std::memcpy(view.m, s.view.m, sizeof view.m);
-    worldView_ = world * view;
+    worldView_ = s.world[0] * s.view;
     mode_ = rs[kRsFogVertexMode];
     start_ = detail::AsFloat(rs[kRsFogStart]);
     end_ = detail::AsFloat(rs[kRsFogEnd]);

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 
 #include "engine/platform/math/matrix.h"
 #include "engine/platform/math/vector.h"
@@ -12,12 +11,6 @@ namespace nk::render::raster {
 namespace {
 
 using math::Vec3;
-
-math::Matrix ToMath(const Matrix& m) {
-    math::Matrix r;
-    std::memcpy(r.m, m.m, sizeof r.m);
-    return r;
-}
 
 void Copy(const ColorValue& c, float out[4]) {
     out[0] = c.r, out[1] = c.g, out[2] = c.b, out[3] = c.a;
@@ -32,20 +25,19 @@ void FromSlot(const Vertex& v, int slot, float out[4]) {
 
 bool Lighting::Setup(const detail::StateSnapshot& s, bool pretransformed) {
     if (pretransformed || !s.render[kRsLighting]) return false;
-    worldView_ = ToMath(s.world[0]) * ToMath(s.view);
+    worldView_ = s.world[0] * s.view;
     // Normals go through the inverse transpose, so non-uniform scales keep them normal.
     math::Matrix inverse;
     normalMatrix_ = math::Inverse(worldView_, &inverse) ? math::Transpose(inverse) : worldView_;
-    math::Matrix view = ToMath(s.view);
+    const math::Matrix& view = s.view;
     count_ = 0;
     for (const auto& [index, slot] : s.lights) {
         if (!slot.enabled || count_ == kMaxActiveLights) continue;
         const Light& l = slot.light;
         Source& o = lights_[count_++];
         o.type = l.type;
-        o.position = math::TransformCoord(Vec3{l.position.x, l.position.y, l.position.z}, view);
-        o.direction = math::Normalize(
-            math::TransformNormal(Vec3{l.direction.x, l.direction.y, l.direction.z}, view));
+        o.position = math::TransformCoord(l.position, view);
+        o.direction = math::Normalize(math::TransformNormal(l.direction, view));
         Copy(l.diffuse, o.diffuse);
         Copy(l.specular, o.specular);
         Copy(l.ambient, o.ambient);

@@ -1,7 +1,5 @@
 #include "engine/platform/render/vertex/skinning.h"
 
-#include <cstring>
-
 #include "engine/platform/math/matrix.h"
 #include "engine/platform/math/vector.h"
 
@@ -20,12 +18,8 @@ bool VertexBlend::Setup(const detail::StateSnapshot& s, bool pretransformed) {
     else
         return false;
     if (tween_) indexed_ = false;
-    math::Matrix view;
-    std::memcpy(view.m, s.view.m, sizeof view.m);
     for (int i = 0; i < detail::kMaxWorldMatrices; ++i) {
-        math::Matrix world;
-        std::memcpy(world.m, s.world[i].m, sizeof world.m);
-        worldView_[i] = world * view;
+        worldView_[i] = s.world[i] * s.view;
         // Normals go through the inverse transpose, as in lighting.
         math::Matrix inverse;
         normal_[i] =

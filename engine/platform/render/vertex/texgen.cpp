@@ -76,10 +76,7 @@ bool TexCoords::Setup(const detail::StateSnapshot& s, const VertexLayout& layout
         if (g.generate != kTciPassThru) generates_ = true;
     }
     if (generates_) {
-        math::Matrix world, view;
-        std::memcpy(world.m, s.world[0].m, sizeof world.m);
-        std::memcpy(view.m, s.view.m, sizeof view.m);
-        worldView_ = world * view;
+        worldView_ = s.world[0] * s.view;
         math::Matrix inverse;
         normalMatrix_ = math::Inverse(worldView_, &inverse) ? math::Transpose(inverse) : worldView_;
         localViewer_ = s.render[kRsLocalViewer] != 0;

@@ -31,7 +31,7 @@ class TexCoords {
         uint32_t size;      // components the vertex gives for that set
         uint32_t generate;  // kTci* mode
         uint32_t count;     // transform output components, 0 = no transform
-        Matrix transform;
+        math::Matrix transform;
     };
     StageCoords stages_[kMaxTextureStages];
     int count_ = 0;

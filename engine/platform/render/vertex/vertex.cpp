@@ -10,9 +10,16 @@
 #include <cmath>
 #include <cstring>
 
+#include "engine/platform/math/matrix.h"
+#include "engine/platform/math/vector.h"
+
 namespace nk::render::raster {
 
 namespace {
+
+void StoreClip(math::Vec4 c, float clip[4]) {
+    clip[0] = c.x, clip[1] = c.y, clip[2] = c.z, clip[3] = c.w;
+}
 
 constexpr uint8_t kTexFloats[4] = {kDeclFloat2, kDeclFloat3, kDeclFloat4, kDeclFloat1};
 
@@ -202,18 +209,9 @@ bool LayoutFromDeclaration(const std::vector<VertexElement>& elements, VertexLay
 }
 
 void MakeTransform(const detail::StateSnapshot& s, Transform& out) {
-    auto mul = [](const Matrix& a, const Matrix& b) {
-        Matrix r{};
-        for (int i = 0; i < 4; ++i)
-            for (int j = 0; j < 4; ++j)
-                for (int k = 0; k < 4; ++k) r.m[i][j] += a.m[i][k] * b.m[k][j];
-        return r;
-    };
-    Matrix worldView = mul(s.world[0], s.view);
-    Matrix m = mul(worldView, s.projection);
-    std::memcpy(out.m, m.m, sizeof out.m);
-    std::memcpy(out.worldView, worldView.m, sizeof out.worldView);
-    std::memcpy(out.projection, s.projection.m, sizeof out.projection);
+    out.worldView = s.world[0] * s.view;
+    out.m = out.worldView * s.projection;
+    out.projection = s.projection;
     out.vx = float(s.viewport.x);
     out.vy = float(s.viewport.y);
     out.vw = float(s.viewport.width);
@@ -302,30 +300,24 @@ void ReadVertex(const VertexStage& stage, const uint8_t* const* streams, Vertex&
     if (stage.blend) {
         math::Vec3 eye, eyeNormal;
         stage.blend->Apply(blend, eye, eyeNormal);
-        for (int j = 0; j < 4; ++j)
-            clip[j] = eye.x * xf.projection[0][j] + eye.y * xf.projection[1][j] +
-                      eye.z * xf.projection[2][j] + xf.projection[3][j];
+        StoreClip(math::Transform(eye, xf.projection), clip);
         if (stage.lighting) stage.lighting->ApplyEye(eye, eyeNormal, hasDiffuse, hasSpecular, v);
         if (stage.fog) v.v[kFog] = stage.fog->FactorEye(eye);
         if (stage.texCoords) stage.texCoords->ApplyEye(eye, eyeNormal, v);
         if (stage.points)
             v.v[kPointSize] = stage.points->Size(layout.pointSize, v.v[kPointSize], eye);
     } else {
-        const float* p = position;
-        if (hasPosition)
-            for (int j = 0; j < 4; ++j)
-                clip[j] =
-                    p[0] * xf.m[0][j] + p[1] * xf.m[1][j] + p[2] * xf.m[2][j] + p[3] * xf.m[3][j];
+        const math::Vec4 p{position[0], position[1], position[2], position[3]};
+        if (hasPosition) StoreClip(math::Transform(p, xf.m), clip);
         if (stage.lighting) stage.lighting->Apply(object, normal, hasDiffuse, hasSpecular, v);
         if (stage.fog) v.v[kFog] = stage.fog->Factor(object);
         if (stage.texCoords) stage.texCoords->Apply(object, normal, v);
         if (stage.points) {
-            auto eyeAxis = [&](int j) {
-                return p[0] * xf.worldView[0][j] + p[1] * xf.worldView[1][j] +
-                       p[2] * xf.worldView[2][j] + p[3] * xf.worldView[3][j];
-            };
             math::Vec3 eye{};
-            if (stage.points->Scaled()) eye = {eyeAxis(0), eyeAxis(1), eyeAxis(2)};
+            if (stage.points->Scaled()) {
+                const math::Vec4 e = math::Transform(p, xf.worldView);
+                eye = {e.x, e.y, e.z};
+            }
             v.v[kPointSize] = stage.points->Size(layout.pointSize, v.v[kPointSize], eye);
         }
     }

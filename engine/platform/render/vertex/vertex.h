@@ -37,9 +37,9 @@ bool LayoutFromFvf(uint32_t fvf, VertexLayout& out);
 bool LayoutFromDeclaration(const std::vector<VertexElement>& elements, VertexLayout& out);
 
 struct Transform {
-    float m[4][4];  // world * view * projection
-    float worldView[4][4];
-    float projection[4][4];
+    math::Matrix m;  // world * view * projection
+    math::Matrix worldView;
+    math::Matrix projection;
     float vx, vy, vw, vh, minZ, maxZ;
 };
 void MakeTransform(const detail::StateSnapshot& s, Transform& out);
