@@ -173,6 +173,26 @@ TEST_F(Resources, CopiesBetweenSurfaces) {
     sys->Release();
 }
 
+// The programmable stages are not there yet: shader objects are refused, and the
+// capabilities say so.
+TEST_F(Resources, ShaderCreationIsRefusedUntilProgramsRun) {
+    Open(4, 4);
+    const uint32_t tokens[] = {0xFFFE0101, 0x0000FFFF};  // vs_1_1, end
+    VertexShader* vs = reinterpret_cast<VertexShader*>(uintptr_t(1));
+    const uint32_t pixelTokens[] = {0xFFFF0101, 0x0000FFFF};  // ps_1_1, end
+    PixelShader* ps = reinterpret_cast<PixelShader*>(uintptr_t(1));
+    EXPECT_EQ(device_->CreateVertexShader(tokens, &vs), kErrNotAvailable);
+    EXPECT_EQ(vs, nullptr);
+    EXPECT_EQ(device_->CreatePixelShader(pixelTokens, &ps), kErrNotAvailable);
+    EXPECT_EQ(ps, nullptr);
+    EXPECT_EQ(device_->CreateVertexShader(nullptr, &vs), kErrInvalidCall);
+    EXPECT_EQ(device_->CreatePixelShader(pixelTokens, nullptr), kErrInvalidCall);
+    Caps caps{};
+    ASSERT_EQ(device_->GetDeviceCaps(&caps), kOk);
+    EXPECT_EQ(caps.vertexShaderVersion & 0xFFFF, 0u);
+    EXPECT_EQ(caps.pixelShaderVersion & 0xFFFF, 0u);
+}
+
 TEST(RenderSystem, AdapterAndFormats) {
     System* s = CreateSystem(kSdkVersion);
     ASSERT_NE(s, nullptr);

@@ -367,6 +367,11 @@ class Device : public RefCounted {
                            uint32_t* stride);
     Result SetIndices(IndexBuffer* buffer);
     Result GetIndices(IndexBuffer** buffer);
+    // Vertex and pixel programs from their token streams (as the shader layer assembles
+    // them). Until the programmable stages are filled in the capabilities report no shader
+    // version and these give kErrNotAvailable (kErrInvalidCall for null arguments).
+    Result CreateVertexShader(const uint32_t* tokens, VertexShader** shader);
+    Result CreatePixelShader(const uint32_t* tokens, PixelShader** shader);
     Result SetVertexShader(VertexShader* shader);
     Result GetVertexShader(VertexShader** shader);
     Result SetPixelShader(PixelShader* shader);

@@ -601,6 +601,18 @@ Result Device::GetIndices(IndexBuffer** buffer) {
     return kOk;
 }
 
+Result Device::CreateVertexShader(const uint32_t* tokens, VertexShader** shader) {
+    if (!tokens || !shader) return kErrInvalidCall;
+    *shader = nullptr;
+    return kErrNotAvailable;
+}
+
+Result Device::CreatePixelShader(const uint32_t* tokens, PixelShader** shader) {
+    if (!tokens || !shader) return kErrInvalidCall;
+    *shader = nullptr;
+    return kErrNotAvailable;
+}
+
 Result Device::SetVertexShader(VertexShader* shader) {
     Target t = Where(*core_);
     t.state.vertexShader = shader;

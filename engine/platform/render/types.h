@@ -189,4 +189,12 @@ struct Caps {
     uint32_t numSimultaneousRenderTargets;
 };
 
+// The records programs and files hand over as blocks of memory keep their sizes.
+static_assert(sizeof(Rect) == 16 && sizeof(Point) == 8 && sizeof(DisplayMode) == 16);
+static_assert(sizeof(Box) == 24 && sizeof(Viewport) == 24);
+static_assert(sizeof(math::Matrix) == 64 && sizeof(math::Vec3) == 12);
+static_assert(sizeof(ColorValue) == 16 && sizeof(Material) == 68 && sizeof(Light) == 104);
+static_assert(sizeof(VertexElement) == 8 && sizeof(GammaRamp) == 1536);
+static_assert(sizeof(SurfaceDesc) == 32 && sizeof(VolumeDesc) == 28);
+
 }  // namespace nk::render

@@ -23,7 +23,7 @@ void StoreClip(math::Vec4 c, float clip[4]) {
 
 constexpr uint8_t kTexFloats[4] = {kDeclFloat2, kDeclFloat3, kDeclFloat4, kDeclFloat1};
 
-uint32_t TypeSize(uint8_t type) {
+constexpr uint32_t TypeSize(uint8_t type) {
     switch (type) {
         case kDeclFloat1:
         case kDeclColor:
@@ -45,6 +45,12 @@ uint32_t TypeSize(uint8_t type) {
         default: return 0;
     }
 }
+// Vertex data written for the device's declarations is laid out by these sizes.
+static_assert(TypeSize(kDeclFloat1) == 4 && TypeSize(kDeclFloat2) == 8 &&
+              TypeSize(kDeclFloat3) == 12 && TypeSize(kDeclFloat4) == 16);
+static_assert(TypeSize(kDeclColor) == 4 && TypeSize(kDeclShort4N) == 8 &&
+              TypeSize(kDeclFloat16x2) == 4 && TypeSize(kDeclFloat16x4) == 8);
+static_assert(TypeSize(kDeclUnused) == 0);
 
 float Half(uint16_t h) {
     uint32_t sign = uint32_t(h >> 15) << 31, exp = h >> 10 & 31, man = h & 1023;
