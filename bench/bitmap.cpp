@@ -9,6 +9,7 @@
 #include "engine/display/state.h"
 #include "engine/drawing/drawing.h"
 #include "engine/platform/render/render.h"
+#include "engine/platform/render/testing.h"
 
 namespace {
 
@@ -34,9 +35,7 @@ void Start() {
     p.enableAutoDepthStencil = 1;
     p.autoDepthStencilFormat = render::kFormatD24S8;
     render::Device* device = nullptr;
-    system->CreateDevice(0, render::kDeviceHardware,
-                         reinterpret_cast<os::Window*>(uintptr_t(0x1000)),
-                         render::kCreateHardwareVertexProcessing, &p, &device);
+    render::testing::CreateOffscreenDevice(system, &p, &device);
     display::State().system = system;
     display::State().device = device;
     CoreData* core = GetCoreData();

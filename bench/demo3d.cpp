@@ -8,6 +8,7 @@
 
 #include "bench/scene3d.h"
 #include "engine/platform/os/os.h"
+#include "engine/platform/render/testing.h"
 
 namespace {
 
@@ -44,7 +45,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     nk::os::ShowWindow(window, nk::os::kShow);
-    device->SetWorkerThreads(2);
+    nk::render::testing::SetWorkerThreads(device, 2);
     int result = 0;
     {
         scene3d::DeviceScene scene(device);

@@ -15,6 +15,7 @@
 #include "engine/display/state.h"
 #include "engine/image/image.h"
 #include "engine/platform/picture/picture.h"
+#include "engine/platform/render/testing.h"
 
 namespace {
 
@@ -119,8 +120,7 @@ struct Engine {
         p.backBufferFormat = kFormatX8R8G8B8;
         p.swapEffect = kSwapCopy;
         p.presentationInterval = kPresentIntervalImmediate;
-        system->CreateDevice(0, kDeviceHardware, reinterpret_cast<os::Window*>(uintptr_t(0x1000)),
-                             kCreateHardwareVertexProcessing, &p, &device);
+        render::testing::CreateOffscreenDevice(system, &p, &device);
         device->GetBackBuffer(0, 0, kBackBufferTypeMono, &back);
         display::State().system = system;
         display::State().device = device;

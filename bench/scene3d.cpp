@@ -18,6 +18,7 @@
 
 #include "bench/scene3d.h"
 #include "engine/platform/os/os.h"
+#include "engine/platform/render/testing.h"
 
 #if NERIK_LLVMPIPE
 #define GL_GLEXT_PROTOTYPES 1
@@ -84,7 +85,7 @@ void NerikDevice(benchmark::State& state) {
         nk::os::DestroyWindow(window);
         return;
     }
-    device->SetWorkerThreads(int(state.range(0)));
+    nk::render::testing::SetWorkerThreads(device, int(state.range(0)));
     {
         DeviceScene scene(device);
         scene.Draw();

@@ -9,6 +9,7 @@
 
 #include "bench/scene3d.h"
 #include "engine/platform/os/os.h"
+#include "engine/platform/render/testing.h"
 
 namespace {
 
@@ -118,7 +119,7 @@ void Shadows(benchmark::State& state) {
         nk::os::DestroyWindow(window);
         return;
     }
-    device->SetWorkerThreads(int(state.range(0)));
+    nk::render::testing::SetWorkerThreads(device, int(state.range(0)));
     {
         ShadowScene scene(device);
         scene.Draw();

@@ -21,6 +21,7 @@
 #include "engine/nerik.h"
 #include "engine/platform/os/window.h"
 #include "engine/platform/render/render.h"
+#include "engine/platform/render/testing.h"
 
 #if NERIK_IRRLICHT
 #include "bench/peers/irrlicht_sprites.h"
@@ -114,7 +115,7 @@ struct Ours {
         p.presentationInterval = render::kPresentIntervalImmediate;
         system->CreateDevice(0, render::kDeviceHardware, window,
                              render::kCreateHardwareVertexProcessing, &p, &device);
-        device->SetWorkerThreads(threads);
+        render::testing::SetWorkerThreads(device, threads);
         device->CreateTexture(kS, kS, 1, 0, render::kFormatA8R8G8B8, render::kPoolManaged,
                               &texture);
         render::LockedRect lr{};

@@ -11,6 +11,7 @@
 #include "engine/display/state.h"
 #include "engine/platform/os/os.h"
 #include "engine/platform/render/internal.h"
+#include "engine/platform/render/testing.h"
 
 namespace nk::test {
 namespace {
@@ -23,7 +24,7 @@ class Display : public ::testing::Test {
     void Start(std::vector<DisplayMode> modes = {}) {
         os::SetTestClock(true, 100000, 1);  // start-up waits on the clock
         render::System* s = render::CreateSystem(render::kSdkVersion);
-        s->SetModesForTesting(modes.empty() ? nullptr : modes.data(), uint32_t(modes.size()));
+        render::testing::SetModes(modes.empty() ? nullptr : modes.data(), uint32_t(modes.size()));
         s->Release();
         WireModules();
         SetErrorCell(&errorCell);
@@ -40,7 +41,7 @@ class Display : public ::testing::Test {
     void TearDown() override {
         ShutdownEngine();
         render::System* s = render::CreateSystem(render::kSdkVersion);
-        s->SetModesForTesting(nullptr, 0);
+        render::testing::SetModes(nullptr, 0);
         s->Release();
         os::SetTestClock(false);
         SetErrorCell(nullptr);
@@ -94,7 +95,7 @@ TEST_F(Display, SetDisplayModeExChecksInOrder) {
 
 TEST_F(Display, DeviceCreationRetriesWithSoftwareProcessingAndReportsFailures) {
     Start();
-    display::GetSystem()->FailNextCreateDevice(render::kErrNotAvailable, 1);
+    render::testing::FailNextCreateDevice(display::GetSystem(), render::kErrNotAvailable, 1);
     EXPECT_TRUE(SetDisplayModeEx(640, 480, 32, 1, 0, 1));
     EXPECT_EQ(core->softwareProcessingFallback, 1);
     struct Case {
@@ -106,7 +107,7 @@ TEST_F(Display, DeviceCreationRetriesWithSoftwareProcessingAndReportsFailures) {
                  {render::kErrFail, 0}};
     for (const Case& c : cases) {
         errorCell = 0;
-        display::GetSystem()->FailNextCreateDevice(c.result, 2);
+        render::testing::FailNextCreateDevice(display::GetSystem(), c.result, 2);
         EXPECT_FALSE(SetDisplayModeEx(640, 480, 32, 1, 0, 1));
         EXPECT_EQ(errorCell, c.code);
         EXPECT_EQ(display::GetDevice(), nullptr);
@@ -180,11 +181,11 @@ TEST_F(Display, SetDisplayModeBroadcastsRefreshInOrder) {
 TEST_F(Display, LostDeviceIsReCreatedOnceItCanBeReset) {
     Start();
     render::Device* before = display::GetDevice();
-    before->LoseDevice();
+    render::testing::LoseDevice(before);
     Entries().display.Present();
     EXPECT_TRUE(display::State().deviceLost);
     EXPECT_EQ(display::GetDevice(), before);
-    before->RegainDevice();
+    render::testing::RegainDevice(before);
     CheckDeviceLost();
     EXPECT_FALSE(display::State().deviceLost);
     ASSERT_NE(display::GetDevice(), nullptr);

@@ -17,6 +17,8 @@
 #include "engine/image/state.h"
 #include "engine/platform/picture/pixels.h"
 #include "engine/platform/picture/surfaces.h"
+#include "engine/platform/picture/testing.h"
+#include "engine/platform/render/testing.h"
 
 namespace nk::test {
 
@@ -32,10 +34,7 @@ class ImageTest : public ::testing::Test {
         p.swapEffect = kSwapCopy;
         p.flags = kPresentFlagLockableBackBuffer;
         p.presentationInterval = kPresentIntervalImmediate;
-        ASSERT_EQ(system_->CreateDevice(0, kDeviceHardware,
-                                        reinterpret_cast<os::Window*>(uintptr_t(0x1000)),
-                                        kCreateHardwareVertexProcessing, &p, &device_),
-                  kOk);
+        ASSERT_EQ(render::testing::CreateOffscreenDevice(system_, &p, &device_), kOk);
         ASSERT_EQ(device_->GetBackBuffer(0, 0, kBackBufferTypeMono, &back_), kOk);
         display::State().system = system_;
         display::State().device = device_;
@@ -50,14 +49,14 @@ class ImageTest : public ::testing::Test {
         m.PassCoreData(core);
         Entries().image.SetColorKey(0, 0, 0);
         // A folder of this process's own: test programs run side by side.
-        std::string pattern = testing::TempDir() + "nerik-image-XXXXXX";
+        std::string pattern = ::testing::TempDir() + "nerik-image-XXXXXX";
         ASSERT_NE(mkdtemp(pattern.data()), nullptr);
         dir_ = pattern;
     }
 
     void TearDown() override {
         Call(Entries().module[kModuleImage].Destructor);
-        picture::SetPow2OnlyForTesting(false);
+        picture::testing::SetPow2Only(false);
         SetErrorCell(nullptr);
         display::State() = {};
         if (back_) back_->Release();

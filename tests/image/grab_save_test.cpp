@@ -1,4 +1,5 @@
 // Grabbing from the back buffer, rebuilding at powers of two, and saving.
+#include "engine/platform/picture/testing.h"
 #include "tests/image/fixture.h"
 
 namespace nk::test {
@@ -94,7 +95,7 @@ TEST_F(ImageTest, GetImageFromABackBufferThatDoesNotLock) {
 }
 
 TEST_F(ImageTest, SaveWritesTheLogicalSizeInTheNamedFormat) {
-    picture::SetPow2OnlyForTesting(true);
+    picture::testing::SetPow2Only(true);
     std::string src = Write("pad.bmp", Bitmap(100, 60, 0xFF102030), FileFormat::kBmp);
     LoadImage(src.c_str(), 1, 1);  // 100 x 60 in 128 x 64
     ASSERT_EQ(TopDesc(1).width, 128u);

@@ -2,6 +2,7 @@
 // the reduction factor, internal images, and the notices.
 #include <cstring>
 
+#include "engine/platform/picture/testing.h"
 #include "tests/image/fixture.h"
 
 namespace nk::test {
@@ -65,7 +66,7 @@ TEST_F(ImageTest, PngTgaDdsKeepTheirAlpha) {
 }
 
 TEST_F(ImageTest, ExactSizeOnADeviceThatRoundsUp) {
-    picture::SetPow2OnlyForTesting(true);
+    picture::testing::SetPow2Only(true);
     std::string bmp = Write("wide.bmp", Bitmap(100, 60, 0xFF336699), FileFormat::kBmp);
     LoadImage(bmp.c_str(), 1, 1);
     EXPECT_EQ(TopDesc(1).width, 128u);

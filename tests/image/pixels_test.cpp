@@ -3,6 +3,7 @@
 #include <bit>
 #include <cstring>
 
+#include "engine/platform/picture/testing.h"
 #include "tests/image/fixture.h"
 
 namespace nk::test {
@@ -41,7 +42,7 @@ TEST_F(ImageTest, LockedPixelsReadAndWrite) {
 TEST_F(ImageTest, TranslucencyKeepsHolesAndColours) {
     Bitmap b(4, 2, 0xFF123456);
     b.at(1, 0) = 0xFF000000;  // keyed to 0 on load
-    picture::SetPow2OnlyForTesting(true);
+    picture::testing::SetPow2Only(true);
     LoadImage(Write("t.bmp", b, picture::FileFormat::kBmp).c_str(), 1, 1);
     SetImageTranslucency(1, 100);
     Bitmap top = Top(1);
@@ -119,7 +120,7 @@ TEST_F(ImageTest, PasteGoesThroughTheSpriteHandler) {
     image::SetPasteHandler([](int, int x, int, float u, float, int transparent) {
         ++calls, lastX = x, lastU = u, lastTransparent = transparent;
     });
-    picture::SetPow2OnlyForTesting(true);
+    picture::testing::SetPow2Only(true);
     LoadImage(Write("p.bmp", Bitmap(100, 60, 0xFFFFFFFF), picture::FileFormat::kBmp).c_str(), 1, 1);
     PasteImage(1, 5, 6);
     EXPECT_EQ(calls, 1);

@@ -61,8 +61,8 @@ TEST_F(Depth, FunctionsAndWritesInEveryFormat) {
         ASSERT_EQ(device_->SetDepthStencilSurface(depth), kOk);
         for (const Case& c : cases) {
             for (bool write : {false, true}) {
-                SCOPED_TRACE(testing::Message() << "format " << format << ", func " << c.func
-                                                << ", z " << c.z << ", write " << write);
+                SCOPED_TRACE(::testing::Message() << "format " << format << ", func " << c.func
+                                                  << ", z " << c.z << ", write " << write);
                 device_->Clear(0, nullptr, kClearZBuffer, 0, 0.5f, 0);
                 device_->SetRenderState(kRsZEnable, kZbTrue);
                 device_->SetRenderState(kRsZWriteEnable, write);
@@ -150,7 +150,7 @@ TEST_F(Depth, ViewportDepthRange) {
                  {0.5f, 1, 0.2f, 0.6f},
                  {0, 0.25f, 0.8f, 0.2f}};
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.minZ << ".." << c.maxZ << " z " << c.z);
+        SCOPED_TRACE(::testing::Message() << c.minZ << ".." << c.maxZ << " z " << c.z);
         device_->Clear(0, nullptr, kClearZBuffer, 0, 1.0f, 0);
         Viewport vp{0, 0, 4, 4, c.minZ, c.maxZ};
         ASSERT_EQ(device_->SetViewport(&vp), kOk);
@@ -195,7 +195,7 @@ TEST_F(CoplanarQuads, BiasResolvesZFighting) {
     auto draw = [&](float bias, float slopeScale) {
         std::string images[2];
         for (int threads : {1, 2}) {
-            device_->SetWorkerThreads(threads);
+            testing::SetWorkerThreads(device_, threads);
             device_->Clear(0, nullptr, kClearTarget | kClearZBuffer, 0xFF000000, 1.0f, 0);
             device_->SetFVF(kColorFvf);
             device_->SetRenderState(kRsDepthBias, 0);

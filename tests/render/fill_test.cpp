@@ -24,7 +24,7 @@ class Fill : public DeviceTest {
         device_->SetFVF(kColorFvf);
         std::string images[2];
         for (int threads : {1, 2}) {
-            device_->SetWorkerThreads(threads);
+            testing::SetWorkerThreads(device_, threads);
             device_->Clear(0, nullptr, kClearTarget, 0xFF000000, 1.0f, 0);
             EXPECT_EQ(device_->DrawPrimitiveUP(kTriangleList, uint32_t(cube.size() / 3),
                                                cube.data(), sizeof(ColorVertex)),

@@ -1,4 +1,4 @@
-// A device on a fake window with a small lockable back buffer, for the render tests.
+// An offscreen device with a small lockable back buffer, for the render tests.
 #pragma once
 #include <gtest/gtest.h>
 
@@ -6,10 +6,9 @@
 #include <vector>
 
 #include "engine/platform/render/render.h"
+#include "engine/platform/render/testing.h"
 
 namespace nk::render::test {
-
-inline os::Window* FakeWindow() { return reinterpret_cast<os::Window*>(uintptr_t(0x1000)); }
 
 inline PresentParameters Params(uint32_t w, uint32_t h, Format f = kFormatX8R8G8B8,
                                 bool depth = false) {
@@ -32,9 +31,7 @@ class DeviceTest : public ::testing::Test {
         system_ = CreateSystem(kSdkVersion);
         ASSERT_NE(system_, nullptr);
         PresentParameters p = Params(w, h, f, depth);
-        ASSERT_EQ(system_->CreateDevice(0, kDeviceHardware, FakeWindow(),
-                                        kCreateHardwareVertexProcessing, &p, &device_),
-                  kOk);
+        ASSERT_EQ(testing::CreateOffscreenDevice(system_, &p, &device_), kOk);
         ASSERT_EQ(device_->GetBackBuffer(0, 0, kBackBufferTypeMono, &back_), kOk);
     }
     void TearDown() override {
@@ -60,7 +57,7 @@ class DeviceTest : public ::testing::Test {
     std::vector<uint32_t> PixelsWithOneAndTwoThreads(Draw draw) {
         std::vector<uint32_t> images[2];
         for (int threads : {1, 2}) {
-            device_->SetWorkerThreads(threads);
+            testing::SetWorkerThreads(device_, threads);
             draw();
             images[threads - 1] = Pixels();
         }

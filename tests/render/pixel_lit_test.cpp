@@ -59,8 +59,8 @@ class PixelLit : public DeviceTest {
     // Three overlapping lit spheres, textured and fogged, drawn twice (the second pass
     // meets the first one's depth).
     std::vector<uint32_t> Draw(const Variant& v, int threads, bool fast) {
-        device_->SetWorkerThreads(threads);
-        device_->Core().pipeline->SetFastPaths(fast);
+        testing::SetWorkerThreads(device_, threads);
+        testing::SetFastPaths(device_, fast);
         std::mt19937 rng(5);
         BaseTexture* texture = nullptr;
         if (v.volume) {

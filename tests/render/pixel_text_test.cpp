@@ -75,8 +75,8 @@ class PixelText : public DeviceTest {
     // stretched ones, ones hanging over every edge, in white, tinted and near-black ink.
     std::vector<uint32_t> Draw(const Variant& v, int threads, bool fast) {
         Device* d = device_;
-        d->SetWorkerThreads(threads);
-        d->Core().pipeline->SetFastPaths(fast);
+        testing::SetWorkerThreads(d, threads);
+        testing::SetFastPaths(d, fast);
         Texture* font = MakeFont(v.texture);
         d->SetFVF(kFvfXyzRhw | kFvfDiffuse | kFvfTex1);
         d->SetTexture(0, font);

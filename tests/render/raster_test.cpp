@@ -328,7 +328,7 @@ TEST_F(Raster, ATextureSampledThenDrawnIntoIsSampledAsItWas) {
     device_->SetFVF(kSpriteFvf);
     device_->SetRenderState(kRsCullMode, kCullNone);
     for (int threads : {1, 2}) {
-        device_->SetWorkerThreads(threads);
+        testing::SetWorkerThreads(device_, threads);
         Texture* t = nullptr;
         ASSERT_EQ(device_->CreateTexture(16, 16, 1, kUsageRenderTarget, kFormatA8R8G8B8,
                                          kPoolDefault, &t),
@@ -406,8 +406,8 @@ TEST_F(Raster, QuadsOfListedTrianglesMatchTheirTrianglesDrawnAlone) {
 // untextured triangles, drawn into a 64 x 48 target; enough of them that the workers
 // start on the first while later ones are still being issued.
 std::vector<uint32_t> BusyScene(Device* d, Surface* back, int threads, bool fast) {
-    d->SetWorkerThreads(threads);
-    d->Core().pipeline->SetFastPaths(fast);
+    testing::SetWorkerThreads(d, threads);
+    testing::SetFastPaths(d, fast);
     Texture* t = nullptr;
     d->CreateTexture(8, 8, 0, 0, kFormatA8R8G8B8, kPoolManaged, &t);
     LockedRect lr{};

@@ -99,12 +99,12 @@ TEST_F(Resources, ResetLosesDefaultPoolAndKeepsManaged) {
     static_cast<uint32_t*>(lr.bits)[0] = 0xDEADBEEF;
     managed->UnlockRect(0);
 
-    device_->LoseDevice();
+    testing::LoseDevice(device_);
     EXPECT_EQ(device_->TestCooperativeLevel(), kErrDeviceLost);
     EXPECT_EQ(device_->Present(nullptr, nullptr, nullptr, nullptr), kErrDeviceLost);
     PresentParameters p = Params(4, 4);
     EXPECT_EQ(device_->Reset(&p), kErrDeviceLost);
-    device_->RegainDevice();
+    testing::RegainDevice(device_);
     EXPECT_EQ(device_->TestCooperativeLevel(), kErrDeviceNotReset);
     back_->Release();
     back_ = nullptr;
@@ -211,15 +211,41 @@ TEST(RenderSystem, AdapterAndFormats) {
     EXPECT_EQ(s->CheckDeviceFormat(0, kDeviceHardware, kFormatX8R8G8B8, kUsageDepthStencil,
                                    kResourceSurface, kFormatA8R8G8B8),
               kErrNotAvailable);
-    s->FailNextCreateDevice(kErrNotAvailable, 1);
+    // The failure comes before any check; the next call is checked again (no window).
+    testing::FailNextCreateDevice(s, kErrNotAvailable, 1);
     PresentParameters p = Params(4, 4);
     Device* d = nullptr;
-    EXPECT_EQ(
-        s->CreateDevice(0, kDeviceHardware, FakeWindow(), kCreateHardwareVertexProcessing, &p, &d),
-        kErrNotAvailable);
-    EXPECT_EQ(
-        s->CreateDevice(0, kDeviceHardware, FakeWindow(), kCreateHardwareVertexProcessing, &p, &d),
-        kOk);
+    EXPECT_EQ(s->CreateDevice(0, kDeviceHardware, nullptr, kCreateHardwareVertexProcessing, &p, &d),
+              kErrNotAvailable);
+    EXPECT_EQ(s->CreateDevice(0, kDeviceHardware, nullptr, kCreateHardwareVertexProcessing, &p, &d),
+              kErrInvalidCall);
+    EXPECT_EQ(d, nullptr);
+    s->Release();
+}
+
+// An offscreen device needs its back buffer's size; it draws as any other and its Present
+// shows nothing.
+TEST(RenderSystem, OffscreenDevice) {
+    System* s = CreateSystem(kSdkVersion);
+    ASSERT_NE(s, nullptr);
+    Device* d = nullptr;
+    PresentParameters sizeless = Params(0, 4);
+    EXPECT_EQ(testing::CreateOffscreenDevice(s, &sizeless, &d), kErrInvalidCall);
+    PresentParameters full = Params(4, 4);
+    full.windowed = 0;
+    EXPECT_EQ(testing::CreateOffscreenDevice(s, &full, &d), kErrInvalidCall);
+    EXPECT_EQ(d, nullptr);
+    PresentParameters p = Params(4, 4);
+    ASSERT_EQ(testing::CreateOffscreenDevice(s, &p, &d), kOk);
+    EXPECT_EQ(d->Clear(0, nullptr, kClearTarget, 0xFF204060, 1.0f, 0), kOk);
+    EXPECT_EQ(d->Present(nullptr, nullptr, nullptr, nullptr), kOk);
+    Surface* back = nullptr;
+    ASSERT_EQ(d->GetBackBuffer(0, 0, kBackBufferTypeMono, &back), kOk);
+    LockedRect lr{};
+    ASSERT_EQ(back->LockRect(&lr, nullptr, kLockReadOnly), kOk);
+    EXPECT_EQ(*static_cast<uint32_t*>(lr.bits) & 0xFFFFFF, 0x204060u);
+    back->UnlockRect();
+    back->Release();
     d->Release();
     s->Release();
 }

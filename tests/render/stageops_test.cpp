@@ -78,7 +78,7 @@ class StageOps : public DeviceTest {
                        {1.5f, 1.5f, 0.5f, 1, kDiffuse, kSpecular, 1, 1}};
         uint32_t px[2];
         for (int threads : {1, 2}) {
-            device_->SetWorkerThreads(threads);
+            testing::SetWorkerThreads(device_, threads);
             EXPECT_EQ(device_->DrawPrimitiveUP(kTriangleStrip, 2, v, sizeof(Vertex)), kOk);
             px[threads - 1] = PixelAt(0, 0);
         }

@@ -172,7 +172,7 @@ TEST_F(Stencil, AlphaTestedPixelsLeaveStencilAndDepth) {
 TEST_F(Stencil, WireframeAndPointsTakeTheirTriangleFace) {
     for (uint32_t fill : {kFillWireframe, kFillPoint}) {
         for (bool clockwise : {true, false}) {
-            SCOPED_TRACE(testing::Message() << "fill " << fill << ", clockwise " << clockwise);
+            SCOPED_TRACE(::testing::Message() << "fill " << fill << ", clockwise " << clockwise);
             device_->Clear(0, nullptr, kClearZBuffer | kClearStencil, 0, 1.0f, 5);
             device_->SetRenderState(kRsZEnable, kZbFalse);
             device_->SetRenderState(kRsStencilEnable, 1);
@@ -245,10 +245,10 @@ TEST_F(ShadowVolume, CountedVolumeMasksTheShadowedWall) {
         for (int run = 0; run < 3; ++run) {
             int threads = run == 0 ? 1 : 2;
             bool fast = run != 2;
-            SCOPED_TRACE(testing::Message() << "method " << method << ", threads " << threads
-                                            << ", fast paths " << fast);
-            device_->SetWorkerThreads(threads);
-            device_->Core().pipeline->SetFastPaths(fast);
+            SCOPED_TRACE(::testing::Message() << "method " << method << ", threads " << threads
+                                              << ", fast paths " << fast);
+            testing::SetWorkerThreads(device_, threads);
+            testing::SetFastPaths(device_, fast);
             device_->Clear(0, nullptr, kClearTarget | kClearZBuffer | kClearStencil, 0xFF000000,
                            1.0f, 0);
             device_->SetRenderState(kRsZWriteEnable, 1);

@@ -45,8 +45,8 @@ TEST_F(Target, DrawnTextureIsSampledByALaterDraw) {
         {0xFF0000, 'r'}, {0x00FF00, 'g'}, {0x0000FF, 'b'}, {0xFFFFFF, 'w'}, {0x000000, '.'}};
     for (Format format : {kFormatA8R8G8B8, kFormatX8R8G8B8, kFormatR5G6B5}) {
         for (int threads : {1, 2}) {
-            SCOPED_TRACE(testing::Message() << "format " << format << ", threads " << threads);
-            device_->SetWorkerThreads(threads);
+            SCOPED_TRACE(::testing::Message() << "format " << format << ", threads " << threads);
+            testing::SetWorkerThreads(device_, threads);
             Texture* texture = nullptr;
             ASSERT_EQ(
                 device_->CreateTexture(4, 4, 1, kUsageRenderTarget, format, kPoolDefault, &texture),

@@ -259,7 +259,7 @@ TEST_F(TexGen, CubeFacesFollowTheMajorAxisAndTheirOrientation) {
     CubeTexture* t = Cube();
     device_->SetTexture(0, t);
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << "face " << c.face);
+        SCOPED_TRACE(::testing::Message() << "face " << c.face);
         DirVertex v[4];
         for (int i = 0; i < 4; ++i) v[i] = {kCorners[i][0], kCorners[i][1], 0.5f, c.dx, c.dy, c.dz};
         std::vector<uint32_t> px = Draw(v, kFvfXyz | kFvfTex1 | FvfTexCoordSize3(0));
@@ -295,7 +295,7 @@ TEST_F(TexGen, CubeLevelFollowsTheRateAcrossTheFace) {
         int level;
     } cases[] = {{0.25f, kFilterPoint, 0}, {1.0f, kFilterPoint, 1}, {1.0f, kFilterNone, 0}};
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << "k " << c.k << " mip filter " << c.mip);
+        SCOPED_TRACE(::testing::Message() << "k " << c.k << " mip filter " << c.mip);
         device_->SetSamplerState(0, kSampMipFilter, c.mip);
         DirVertex v[4];
         for (int i = 0; i < 4; ++i)

@@ -36,7 +36,7 @@ TEST_F(TextureUpdate, NewTexelsAreSampledByTheNextDraw) {
         {"A8R8G8B8", kFormatA8R8G8B8}, {"R5G6B5", kFormatR5G6B5}, {"X1R5G5B5", kFormatX1R5G5B5}};
     for (const Case& c : cases) {
         for (bool drawnBetween : {false, true}) {
-            SCOPED_TRACE(testing::Message()
+            SCOPED_TRACE(::testing::Message()
                          << c.name << (drawnBetween ? ", drawn off screen between" : ""));
             Texture* t = nullptr;
             ASSERT_EQ(device_->CreateTexture(1, 1, 1, 0, c.format, kPoolManaged, &t), kOk);

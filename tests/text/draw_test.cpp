@@ -140,6 +140,7 @@ TEST_F(TextDrawing, DoubleByteTextIsDrawnWithTheFont) {
 
 #include "engine/display/services.h"
 #include "engine/platform/render/raster/pipeline.h"
+#include "engine/platform/render/testing.h"
 
 namespace nk {
 namespace {
@@ -162,7 +163,7 @@ TEST_F(TextDrawing, SameImageWithTheFastPixelStagesOrWithout) {
                           {"Times New Roman", 32, false, 0xFF20C0FF, 0xFF402000, true},
                           {"Courier New", 14, false, 0x80FFFF00, 0xFF000040, false}};
     auto draw = [&](const Look& l, bool fast) {
-        device->Core().pipeline->SetFastPaths(fast);
+        render::testing::SetFastPaths(device, fast);
         for (int y = 0; y < 480; y += 8) {
             render::Rect band{0, y, 640, y + 8};
             device->ColorFill(GetCoreData()->backBuffer, &band,
@@ -192,7 +193,7 @@ TEST_F(TextDrawing, SameImageWithTheFastPixelStagesOrWithout) {
         Screen fast = draw(l, true);
         EXPECT_TRUE(fast == general);
     }
-    device->Core().pipeline->SetFastPaths(true);
+    render::testing::SetFastPaths(device, true);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 
 #include "engine/core/core.h"
 #include "engine/platform/render/render.h"
+#include "engine/platform/render/testing.h"
 #include "engine/vectors/services.h"
 #include "engine/vectors/state.h"
 #include "engine/vectors/vectors.h"
@@ -132,10 +133,7 @@ TEST_F(VectorBank, ProjectionUsesTheDevicesViewport) {
     p.windowed = 1;
     p.swapEffect = render::kSwapCopy;
     render::Device* device = nullptr;
-    ASSERT_EQ(system->CreateDevice(0, render::kDeviceHardware,
-                                   reinterpret_cast<os::Window*>(uintptr_t(0x1000)),
-                                   render::kCreateHardwareVertexProcessing, &p, &device),
-              render::kOk);
+    ASSERT_EQ(render::testing::CreateOffscreenDevice(system, &p, &device), render::kOk);
     const render::Viewport viewport{8, 4, 40, 20, 0.5f, 1};
     ASSERT_EQ(device->SetViewport(&viewport), render::kOk);
     vectors::S().device = device;

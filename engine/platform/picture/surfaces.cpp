@@ -4,6 +4,7 @@
 #include <atomic>
 
 #include "engine/platform/picture/pixels.h"
+#include "engine/platform/picture/testing.h"
 
 namespace nk::picture {
 
@@ -43,7 +44,7 @@ Result WithLock(Surface* s, const Rect& r, uint32_t flags, Fn&& fn) {
 
 }  // namespace
 
-void SetPow2OnlyForTesting(bool on) { gPow2Only = on; }
+void testing::SetPow2Only(bool on) { gPow2Only = on; }
 
 TextureSize FitTexture(Device* device, uint32_t width, uint32_t height, uint32_t levels) {
     Caps caps{};

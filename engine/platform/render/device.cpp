@@ -72,12 +72,6 @@ Result Device::TestCooperativeLevel() {
     }
 }
 
-void Device::LoseDevice() { core_->lost = DeviceCore::Lost::kLost; }
-
-void Device::RegainDevice() {
-    if (core_->lost == DeviceCore::Lost::kLost) core_->lost = DeviceCore::Lost::kNotReset;
-}
-
 Result Device::Reset(PresentParameters* params) {
     DeviceCore& c = *core_;
     if (!params || c.recording) return kErrInvalidCall;
@@ -135,11 +129,6 @@ Result Device::EndScene() {
     if (!core_->inScene) return kErrInvalidCall;
     core_->inScene = false;
     return kOk;
-}
-
-void Device::SetWorkerThreads(int count) {
-    core_->pipeline->Flush();
-    core_->pipeline->SetThreads(count);
 }
 
 void Device::Flush() { core_->pipeline->Flush(); }
@@ -235,6 +224,7 @@ Result Device::Present(const Rect* source, const Rect* dest, os::Window* overrid
         pitch = w * 4;
     }
     os::Window* window = overrideWindow ? overrideWindow : c.params.deviceWindow;
+    if (!window) return kOk;  // an offscreen device: nothing to show
     if (c.params.presentationInterval != kPresentIntervalImmediate)
         screen::WaitForFrame(c.lastPresentMs);
     if (!screen::Show(window, pixels, w, h, pitch, &src, dest)) return kErrInvalidCall;

@@ -111,9 +111,13 @@ struct Access {
     // depth > 1 stacks that many slices of width x height below one another.
     static Surface* NewSurface(Device* device, Format format, uint32_t width, uint32_t height,
                                Pool pool, uint32_t usage, bool lockable, uint32_t depth = 1);
-    static Device* NewDevice(System* system, uint32_t adapter, DeviceType type, os::Window* focus,
-                             uint32_t behaviour) {
-        return new Device(system, adapter, type, focus, behaviour);
+    // A device with its swap chain, after the system's own checks; a null focus window makes
+    // an offscreen device.
+    static Result CreateDevice(System* system, os::Window* focus, uint32_t behaviour,
+                               PresentParameters* params, Device** device);
+    static void FailNextCreateDevice(System* s, Result result, int times) {
+        s->failResult_ = result;
+        s->failTimes_ = times;
     }
     static Texture* NewTexture(Device* d, Pool p, uint32_t u) { return new Texture(d, p, u); }
     static CubeTexture* NewCube(Device* d, Pool p, uint32_t u) { return new CubeTexture(d, p, u); }

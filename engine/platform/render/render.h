@@ -391,13 +391,6 @@ class Device : public RefCounted {
                                   uint32_t primitiveCount, const void* indices, Format indexFormat,
                                   const void* vertices, uint32_t stride);
 
-    // ---- Hooks for tests and benchmarks ---------------------------------------------------
-    // Makes the device lost (TestCooperativeLevel and Present report kErrDeviceLost);
-    // RegainDevice moves it on to kErrDeviceNotReset until Reset.
-    void LoseDevice();
-    void RegainDevice();
-    // Number of threads that rasterize (1..8); the pixels do not depend on it.
-    void SetWorkerThreads(int count);
     // Finishes all drawing queued so far (locks, copies and Present do this themselves).
     void Flush();
 
@@ -436,12 +429,6 @@ class System : public RefCounted {
     // than hardware, kErrOutOfVideoMemory when the buffers cannot be allocated.
     Result CreateDevice(uint32_t adapter, DeviceType type, os::Window* focusWindow,
                         uint32_t behaviour, PresentParameters* params, Device** device);
-
-    // Test hooks: the next `times` CreateDevice calls fail with `result`; the adapter
-    // lists exactly these modes (count 0: the real ones again) with the first as the
-    // desktop mode.
-    void FailNextCreateDevice(Result result, int times);
-    void SetModesForTesting(const DisplayMode* modes, uint32_t count);
 
   private:
     System();

@@ -121,15 +121,6 @@ Result System::CheckDeviceType(uint32_t adapter, DeviceType type, Format display
     return kOk;
 }
 
-void System::FailNextCreateDevice(Result result, int times) {
-    failResult_ = result;
-    failTimes_ = times;
-}
-
-void System::SetModesForTesting(const DisplayMode* modes, uint32_t count) {
-    adapter::OverrideModes(modes, modes ? count : 0);
-}
-
 Result System::CreateDevice(uint32_t adapter, DeviceType type, os::Window* focus,
                             uint32_t behaviour, PresentParameters* params, Device** device) {
     if (!device) return kErrInvalidCall;
@@ -140,13 +131,20 @@ Result System::CreateDevice(uint32_t adapter, DeviceType type, os::Window* focus
     }
     if (adapter != 0 || !params) return kErrInvalidCall;
     if (type != kDeviceHardware) return kErrNotAvailable;
+    if (!focus && !params->deviceWindow) return kErrInvalidCall;
+    return Access::CreateDevice(this, focus, behaviour, params, device);
+}
+
+namespace detail {
+
+Result Access::CreateDevice(System* system, os::Window* focus, uint32_t behaviour,
+                            PresentParameters* params, Device** device) {
     uint32_t vp = behaviour & (kCreateSoftwareVertexProcessing | kCreateHardwareVertexProcessing |
                                kCreateMixedVertexProcessing);
     if (vp != kCreateSoftwareVertexProcessing && vp != kCreateHardwareVertexProcessing &&
         vp != kCreateMixedVertexProcessing)
         return kErrInvalidCall;
-    if (!focus && !params->deviceWindow) return kErrInvalidCall;
-    Device* d = Access::NewDevice(this, adapter, type, focus, behaviour);
+    Device* d = new Device(system, 0, kDeviceHardware, focus, behaviour);
     Result r = adapter::CreateSwapChain(d, params);
     if (Failed(r)) {
         d->Release();
@@ -155,5 +153,7 @@ Result System::CreateDevice(uint32_t adapter, DeviceType type, os::Window* focus
     *device = d;
     return kOk;
 }
+
+}  // namespace detail
 
 }  // namespace nk::render
