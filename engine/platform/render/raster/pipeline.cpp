@@ -8,16 +8,11 @@
 #include <thread>
 #include <unordered_set>
 
+#include "engine/platform/render/raster/assembly.h"
 #include "engine/platform/render/raster/bands.h"
 #include "engine/platform/render/raster/raster.h"
 #include "engine/platform/render/raster/setup.h"
-#include "engine/platform/render/vertex/clip.h"
-#include "engine/platform/render/vertex/fog.h"
-#include "engine/platform/render/vertex/lighting.h"
-#include "engine/platform/render/vertex/points.h"
-#include "engine/platform/render/vertex/skinning.h"
-#include "engine/platform/render/vertex/texgen.h"
-#include "engine/platform/render/vertex/vertex.h"
+#include "engine/platform/render/vertex/processor.h"
 
 namespace nk::render {
 
@@ -76,37 +71,41 @@ struct Pipeline::Impl {
         return true;
     }
 
-    // The vertex stage for the current states, set up again only when they change.
-    struct VertexSetup {
-        uint64_t version = 0;
-        VertexStage stage{};
-        ClipPlanes planes;
-        Lighting lighting;
-        VertexFog fog;
-        VertexBlend blend;
-        PointSize pointSize;
-        TexCoords texCoords;
-    } vertexSetup;
+    // The vertex stage behind its seam, and the clip planes, set up again only when the
+    // states change.
+    std::unique_ptr<VertexProcessor> vertexStage = MakeFixedVertexProcessor();
+    ClipPlanes planes;
+    uint64_t planesVersion = 0;
 
-    VertexStage VertexStageFor(const detail::DeviceCore& core, bool points) {
-        VertexSetup& v = vertexSetup;
-        if (v.version != core.stateVersion) {
-            const detail::StateSnapshot& st = core.state;
-            bool pretransformed = layout.pretransformed;
-            v.version = core.stateVersion;
-            v.stage = VertexStage{};
-            v.stage.layout = &layout;
-            MakeTransform(st, v.stage.xf);
-            v.planes.Setup(st, pretransformed);
-            if (v.lighting.Setup(st, pretransformed)) v.stage.lighting = &v.lighting;
-            if (v.fog.Setup(st, pretransformed)) v.stage.fog = &v.fog;
-            if (v.blend.Setup(st, pretransformed)) v.stage.blend = &v.blend;
-            v.pointSize.Setup(st, pretransformed);
-            if (v.texCoords.Setup(st, layout)) v.stage.texCoords = &v.texCoords;
+    // Every stream the layout reads must be bound with room for its elements (false
+    // otherwise); gives the vertices readable from all of them.
+    bool CheckStreams(const DrawCall& call, uint32_t& vertexCount, VertexStreams& out) const {
+        vertexCount = UINT32_MAX;
+        for (int k = 0; k < detail::kMaxStreams; ++k) {
+            out.data[k] = nullptr;
+            out.stride[k] = 0;
+            if (!(layout.streams >> k & 1)) continue;
+            const StreamData& sd = call.streams[k];
+            if (!sd.data || sd.stride < layout.streamSize[k]) return false;
+            vertexCount = std::min(vertexCount, sd.vertexCount);
+            out.data[k] = sd.data;
+            out.stride[k] = sd.stride;
         }
-        VertexStage stage = v.stage;
-        if (points) stage.points = &v.pointSize;
-        return stage;
+        return true;
+    }
+
+    // Vertices lo .. hi through the vertex stage into `vertices`, with their clip distances.
+    void RunVertexStage(const detail::DeviceCore& core, const DrawCall& call,
+                        const VertexStreams& streams, const IndexRange& range) {
+        vertexStage->Prepare(core, layout, call.type == kPointList);
+        if (planesVersion != core.stateVersion) {
+            planes.Setup(core.state, layout.pretransformed);
+            planesVersion = core.stateVersion;
+        }
+        size_t count = size_t(range.hi - range.lo + 1);
+        vertices.resize(count);
+        vertexStage->Run(streams, size_t(range.lo), count, vertices.data());
+        for (ClipVertex& cv : vertices) planes.Distances(cv);
     }
 
     const DrawState* StateForDraw() {
@@ -221,164 +220,19 @@ Result Pipeline::Draw(const DrawCall& call) {
     detail::DeviceCore& core = m.device->Core();
     if (core.state.vertexShader || core.state.pixelShader) return kErrNotAvailable;
     if (!m.LayoutFor(core.state)) return kErrInvalidCall;
-    // Every stream the layout reads must be bound with room for its elements.
-    uint32_t vertexCount = UINT32_MAX;
-    for (int k = 0; k < detail::kMaxStreams; ++k) {
-        if (!(m.layout.streams >> k & 1)) continue;
-        const StreamData& sd = call.streams[k];
-        if (!sd.data || sd.stride < m.layout.streamSize[k]) return kErrInvalidCall;
-        vertexCount = std::min(vertexCount, sd.vertexCount);
-    }
-
-    // Which vertices the call reads.
-    uint32_t indexCount = 0;
-    switch (call.type) {
-        case kPointList: indexCount = call.primitiveCount; break;
-        case kLineList: indexCount = call.primitiveCount * 2; break;
-        case kLineStrip: indexCount = call.primitiveCount + 1; break;
-        case kTriangleList: indexCount = call.primitiveCount * 3; break;
-        default: indexCount = call.primitiveCount + 2; break;
-    }
-    auto indexAt = [&](uint32_t i) -> int64_t {
-        if (!call.indices) return i;
-        uint32_t v;
-        if (call.indices32)
-            std::memcpy(&v, static_cast<const uint8_t*>(call.indices) + 4 * size_t(i), 4);
-        else {
-            uint16_t h;
-            std::memcpy(&h, static_cast<const uint8_t*>(call.indices) + 2 * size_t(i), 2);
-            v = h;
-        }
-        return int64_t(v) + call.baseVertex;
-    };
-    int64_t lo = INT64_MAX, hi = -1;
-    for (uint32_t i = 0; i < indexCount; ++i) {
-        int64_t v = indexAt(i);
-        lo = std::min(lo, v);
-        hi = std::max(hi, v);
-    }
-    if (lo < 0 || hi >= int64_t(vertexCount)) return kErrInvalidCall;
+    uint32_t vertexCount;
+    VertexStreams streams;
+    if (!m.CheckStreams(call, vertexCount, streams)) return kErrInvalidCall;
+    IndexRange range;
+    if (!FindIndexRange(call, vertexCount, range)) return kErrInvalidCall;
 
     const DrawState* s = m.StateForDraw();
     if (!s) return kOk;
-
-    // Vertex stage.
-    VertexStage stage = m.VertexStageFor(core, call.type == kPointList);
-    const Transform& xf = stage.xf;
-    const ClipPlanes& planes = m.vertexSetup.planes;
-    size_t count = size_t(hi - lo + 1);
-    m.vertices.resize(count);
-    const uint8_t* streams[detail::kMaxStreams] = {};
-    for (size_t i = 0; i < count; ++i) {
-        for (int k = 0; k < detail::kMaxStreams; ++k)
-            if (m.layout.streams >> k & 1)
-                streams[k] = call.streams[k].data + (size_t(lo) + i) * call.streams[k].stride;
-        ClipVertex& cv = m.vertices[i];
-        ReadVertex(stage, streams, cv.v, cv.pos);
-        planes.Distances(cv);
-    }
-    auto clipVtx = [&](uint32_t i) -> const ClipVertex& {
-        return m.vertices[size_t(indexAt(i) - lo)];
-    };
-    auto vtx = [&](uint32_t i) -> const Vertex& { return clipVtx(i).v; };
-    // With clipping off only a vertex behind the eye is unusable.
-    auto visible = [&](uint32_t i) {
-        return planes.count ? planes.Inside(clipVtx(i)) : clipVtx(i).pos[3] > 0.0f;
-    };
-
-    // Primitive assembly.
-    RecordBuffer& records = m.queue.Records();
-    auto polygon = [&](const Vertex* const* p, int n, const Vertex& flat) {
-        if (s->fillMode == kFillPoint || s->fillMode == kFillWireframe) {
-            // Culling still applies: only the corners or edges of faces that would be drawn.
-            const Vertex &A = *p[0], &B = *p[1], &C = *p[2];
-            double area = (double(B.v[kX]) - A.v[kX]) * (double(C.v[kY]) - A.v[kY]) -
-                          (double(C.v[kX]) - A.v[kX]) * (double(B.v[kY]) - A.v[kY]);
-            // Zero-area triangles (those stitching strips) are not drawn, as in solid fill.
-            if (area == 0.0) return;
-            if (s->cullMode == kCullCounterClockwise && area < 0) return;
-            if (s->cullMode == kCullClockwise && area > 0) return;
-            bool front = area > 0;  // clockwise on screen
-            for (int i = 0; i < n; ++i) {
-                if (s->fillMode == kFillPoint)
-                    EmitPoint(*s, *p[i], 1.0f, records, front);
-                else
-                    EmitLine(*s, *p[i], *p[(i + 1) % n], flat, false, records, front);
-            }
-        } else {
-            for (int i = 1; i + 1 < n; ++i)
-                EmitTriangle(*s, *p[0], *p[i], *p[i + 1], flat, records);
-        }
-    };
-    auto triangle = [&](uint32_t a, uint32_t b, uint32_t c, uint32_t provoking) {
-        const Vertex& flat = vtx(provoking);
-        if (visible(a) && visible(b) && visible(c)) {
-            const Vertex* p[3] = {&vtx(a), &vtx(b), &vtx(c)};
-            polygon(p, 3, flat);
-            return;
-        }
-        if (!planes.count) return;
-        ClipVertex poly[3 + kMaxClipDistances] = {clipVtx(a), clipVtx(b), clipVtx(c)};
-        int n = ClipPolygon(planes, xf, poly, 3);
-        if (n < 3) return;
-        const Vertex* p[3 + kMaxClipDistances];
-        for (int i = 0; i < n; ++i) p[i] = &poly[i].v;
-        polygon(p, n, flat);
-    };
-    auto line = [&](uint32_t a, uint32_t b, bool lastPixel) {
-        if (visible(a) && visible(b)) {
-            EmitLine(*s, vtx(a), vtx(b), vtx(a), lastPixel, records);
-            return;
-        }
-        ClipVertex ca = clipVtx(a), cb = clipVtx(b);
-        if (planes.count && ClipSegment(planes, xf, ca, cb))
-            EmitLine(*s, ca.v, cb.v, vtx(a), lastPixel, records);
-    };
-    uint32_t n = call.primitiveCount;
-    switch (call.type) {
-        case kPointList:
-            for (uint32_t i = 0; i < n; ++i)
-                if (visible(i)) EmitPoint(*s, vtx(i), vtx(i).v[kPointSize], records);
-            break;
-        case kLineList:
-            for (uint32_t i = 0; i < n; ++i) line(2 * i, 2 * i + 1, s->lastPixel);
-            break;
-        case kLineStrip:
-            for (uint32_t i = 0; i < n; ++i) line(i, i + 1, s->lastPixel && i + 1 == n);
-            break;
-        case kTriangleList:
-            for (uint32_t i = 0; i < n; ++i) {
-                // Screen quads drawn as two listed triangles (text) go as one rectangle.
-                if (i + 1 < n && m.layout.pretransformed) {
-                    bool all = true;
-                    const Vertex* p[6];
-                    for (uint32_t k = 0; k < 6 && all; ++k) {
-                        all = visible(3 * i + k);
-                        p[k] = &vtx(3 * i + k);
-                    }
-                    if (all && EmitRectanglePair(*s, p, records)) {
-                        ++i;
-                        continue;
-                    }
-                }
-                triangle(3 * i, 3 * i + 1, 3 * i + 2, 3 * i);
-            }
-            break;
-        case kTriangleStrip:
-            if (n == 2 && visible(0) && visible(1) && visible(2) && visible(3) &&
-                EmitRectangle(*s, vtx(0), vtx(1), vtx(2), vtx(3), records))
-                break;
-            for (uint32_t i = 0; i < n; ++i) {
-                if (i & 1)
-                    triangle(i + 1, i, i + 2, i);
-                else
-                    triangle(i, i + 1, i + 2, i);
-            }
-            break;
-        case kTriangleFan:
-            for (uint32_t i = 0; i < n; ++i) triangle(0, i + 1, i + 2, i + 1);
-            break;
-    }
+    m.RunVertexStage(core, call, streams, range);
+    AssemblePrimitives(*s,
+                       AssemblyInput{call, range, m.vertices.data(), m.planes,
+                                     m.vertexStage->Screen(), m.layout.pretransformed},
+                       m.queue.Records());
     m.queue.Added();
     if (m.queue.PendingBytes() > kFlushBytes) Flush();
     return kOk;

@@ -12,12 +12,13 @@ namespace {
 // Keeps w away from 0 so the perspective divide of a cut vertex stays finite.
 constexpr float kMinW = 1e-5f;
 
-ClipVertex Lerp(const ClipVertex& a, const ClipVertex& b, float t, const Transform& xf, int count) {
+ClipVertex Lerp(const ClipVertex& a, const ClipVertex& b, float t, const ScreenMap& screen,
+                int count) {
     ClipVertex r;
     for (int i = kDiffuse; i < kSlotCount; ++i) r.v.v[i] = a.v.v[i] + (b.v.v[i] - a.v.v[i]) * t;
     for (int i = 0; i < 4; ++i) r.pos[i] = a.pos[i] + (b.pos[i] - a.pos[i]) * t;
     for (int i = 0; i < count; ++i) r.dist[i] = a.dist[i] + (b.dist[i] - a.dist[i]) * t;
-    ToScreen(xf, r.pos, r.v);
+    ToScreen(screen, r.pos, r.v);
     return r;
 }
 
@@ -68,7 +69,7 @@ bool ClipPlanes::Inside(const ClipVertex& c) const {
     return true;
 }
 
-int ClipPolygon(const ClipPlanes& planes, const Transform& xf, ClipVertex* poly, int n) {
+int ClipPolygon(const ClipPlanes& planes, const ScreenMap& screen, ClipVertex* poly, int n) {
     ClipVertex in[3 + kMaxClipDistances];
     for (int k = 0; k < planes.count && n >= 3; ++k) {
         std::memcpy(in, poly, sizeof(ClipVertex) * size_t(n));
@@ -81,23 +82,23 @@ int ClipPolygon(const ClipPlanes& planes, const Transform& xf, ClipVertex* poly,
             // Always cut from the inside vertex so a shared edge is cut at the same point
             // by both its triangles.
             if (aIn && !bIn)
-                poly[out++] = Lerp(a, b, a.dist[k] / (a.dist[k] - b.dist[k]), xf, planes.count);
+                poly[out++] = Lerp(a, b, a.dist[k] / (a.dist[k] - b.dist[k]), screen, planes.count);
             else if (!aIn && bIn)
-                poly[out++] = Lerp(b, a, b.dist[k] / (b.dist[k] - a.dist[k]), xf, planes.count);
+                poly[out++] = Lerp(b, a, b.dist[k] / (b.dist[k] - a.dist[k]), screen, planes.count);
         }
         n = out;
     }
     return n;
 }
 
-bool ClipSegment(const ClipPlanes& planes, const Transform& xf, ClipVertex& a, ClipVertex& b) {
+bool ClipSegment(const ClipPlanes& planes, const ScreenMap& screen, ClipVertex& a, ClipVertex& b) {
     for (int k = 0; k < planes.count; ++k) {
         bool aIn = a.dist[k] >= 0.0f, bIn = b.dist[k] >= 0.0f;
         if (!aIn && !bIn) return false;
         if (!aIn)
-            a = Lerp(b, a, b.dist[k] / (b.dist[k] - a.dist[k]), xf, planes.count);
+            a = Lerp(b, a, b.dist[k] / (b.dist[k] - a.dist[k]), screen, planes.count);
         else if (!bIn)
-            b = Lerp(a, b, a.dist[k] / (a.dist[k] - b.dist[k]), xf, planes.count);
+            b = Lerp(a, b, a.dist[k] / (a.dist[k] - b.dist[k]), screen, planes.count);
     }
     return true;
 }

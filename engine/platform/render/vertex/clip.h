@@ -36,9 +36,9 @@ struct ClipPlanes {
 
 // Cuts the convex polygon `poly` (n vertices, room for n + count) by every plane;
 // returns the vertex count left (below 3: nothing to draw). Screen-space slots of new
-// vertices are recomputed through the viewport of `xf`.
-int ClipPolygon(const ClipPlanes& planes, const Transform& xf, ClipVertex* poly, int n);
+// vertices are recomputed through `screen`.
+int ClipPolygon(const ClipPlanes& planes, const ScreenMap& screen, ClipVertex* poly, int n);
 // Cuts the segment a-b; false when nothing of it is left.
-bool ClipSegment(const ClipPlanes& planes, const Transform& xf, ClipVertex& a, ClipVertex& b);
+bool ClipSegment(const ClipPlanes& planes, const ScreenMap& screen, ClipVertex& a, ClipVertex& b);
 
 }  // namespace nk::render::raster

@@ -218,12 +218,8 @@ void MakeTransform(const detail::StateSnapshot& s, Transform& out) {
     out.worldView = s.world[0] * s.view;
     out.m = out.worldView * s.projection;
     out.projection = s.projection;
-    out.vx = float(s.viewport.x);
-    out.vy = float(s.viewport.y);
-    out.vw = float(s.viewport.width);
-    out.vh = float(s.viewport.height);
-    out.minZ = s.viewport.minZ;
-    out.maxZ = s.viewport.maxZ;
+    out.screen = ScreenMap{float(s.viewport.x),      float(s.viewport.y), float(s.viewport.width),
+                           float(s.viewport.height), s.viewport.minZ,     s.viewport.maxZ};
 }
 
 void ReadVertex(const VertexStage& stage, const uint8_t* const* streams, Vertex& v, float clip[4]) {
@@ -327,14 +323,14 @@ void ReadVertex(const VertexStage& stage, const uint8_t* const* streams, Vertex&
             v.v[kPointSize] = stage.points->Size(layout.pointSize, v.v[kPointSize], eye);
         }
     }
-    if (hasPosition) ToScreen(xf, clip, v);
+    if (hasPosition) ToScreen(xf.screen, clip, v);
 }
 
-void ToScreen(const Transform& xf, const float p[4], Vertex& v) {
+void ToScreen(const ScreenMap& map, const float p[4], Vertex& v) {
     float rhw = p[3] != 0.0f ? 1.0f / p[3] : 0.0f;
-    v.v[kX] = xf.vx + (p[0] * rhw + 1.0f) * 0.5f * xf.vw;
-    v.v[kY] = xf.vy + (1.0f - p[1] * rhw) * 0.5f * xf.vh;
-    v.v[kZ] = xf.minZ + p[2] * rhw * (xf.maxZ - xf.minZ);
+    v.v[kX] = map.vx + (p[0] * rhw + 1.0f) * 0.5f * map.vw;
+    v.v[kY] = map.vy + (1.0f - p[1] * rhw) * 0.5f * map.vh;
+    v.v[kZ] = map.minZ + p[2] * rhw * (map.maxZ - map.minZ);
     v.v[kRhw] = rhw;
 }
 

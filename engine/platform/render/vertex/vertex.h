@@ -36,11 +36,16 @@ bool LayoutFromFvf(uint32_t fvf, VertexLayout& out);
 // Layout of a declaration; false without a position.
 bool LayoutFromDeclaration(const std::vector<VertexElement>& elements, VertexLayout& out);
 
+// Clip space to the screen: the viewport.
+struct ScreenMap {
+    float vx, vy, vw, vh, minZ, maxZ;
+};
+
 struct Transform {
     math::Matrix m;  // world * view * projection
     math::Matrix worldView;
     math::Matrix projection;
-    float vx, vy, vw, vh, minZ, maxZ;
+    ScreenMap screen;
 };
 void MakeTransform(const detail::StateSnapshot& s, Transform& out);
 
@@ -61,6 +66,6 @@ struct VertexStage {
 void ReadVertex(const VertexStage& stage, const uint8_t* const* streams, Vertex& out,
                 float clip[4]);
 // The screen-space slots (x, y, z, rhw) of a clip-space position.
-void ToScreen(const Transform& xf, const float clip[4], Vertex& out);
+void ToScreen(const ScreenMap& screen, const float clip[4], Vertex& out);
 
 }  // namespace nk::render::raster
