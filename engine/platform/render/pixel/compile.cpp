@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "engine/platform/render/pixel/chunk.h"
 #include "engine/platform/render/pixel/depth.h"
 #include "engine/platform/render/raster/raster.h"
 #include "engine/platform/render/vertex/texgen.h"
@@ -229,6 +230,7 @@ bool Compile(Device* device, DrawState& s, bool fastPaths) {
     if (!s.span && fastPaths) s.span = ChooseDepthOnlySpan(s);
     if (!s.span && fastPaths) s.span = ChooseLitSpan(s);
     if (!s.span) s.span = GeneralSpan;
+    s.color = FixedColorStep;
     s.rows = fastPaths ? ChooseFastRows(s) : nullptr;
     if (!s.rows && fastPaths) s.rows = ChooseTextRows(s);
     if (!s.rows && fastPaths) s.rows = ChooseLitRows(s);

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "engine/platform/render/pixel/chunk.h"
 #include "engine/platform/render/pixel/depth.h"
 #include "engine/platform/render/pixel/sampling.h"
 
@@ -12,19 +13,7 @@ namespace nk::render::raster {
 
 namespace {
 
-constexpr int kChunk = 64;
 static_assert(kChunk <= kMaxSampleBatch);
-
-struct Chunk {
-    int n;
-    int x, y;
-    float var[kSlotCount][kChunk];
-    float w[kChunk];
-    int32_t diffuse[4][kChunk], specular[4][kChunk], current[4][kChunk], temp[4][kChunk];
-    int32_t texel[4][kChunk], factor[4][kChunk], constant[4][kChunk], white[kChunk];
-    int32_t scratch[4][kChunk], result[4][kChunk];
-    uint8_t pass[kChunk];
-};
 
 inline int32_t Clamp255(int32_t v) { return v < 0 ? 0 : (v > 255 ? 255 : v); }
 
@@ -557,11 +546,7 @@ void RunChunk(const DrawState& s, const TriangleRecord& t, Chunk& c) {
         std::fill(c.temp[ch], c.temp[ch] + n, 0);
     }
     SplitColor(s.textureFactor, c.factor, n);
-    for (int i = 0; i < s.stageCount; ++i) RunStage(s, i, t, c);
-    if (s.specularAdd && s.specularVar >= 0)
-        for (int ch = 0; ch < 3; ++ch)
-            for (int i = 0; i < n; ++i)
-                c.current[ch][i] = std::min(255, c.current[ch][i] + c.specular[ch][i]);
+    s.color(s, t, c);
     if (s.fog) ApplyFog(s, c);
     if (s.alphaTest) AlphaTest(s, c);
     if (depthStencil && !early)
@@ -570,6 +555,14 @@ void RunChunk(const DrawState& s, const TriangleRecord& t, Chunk& c) {
 }
 
 }  // namespace
+
+void FixedColorStep(const DrawState& s, const TriangleRecord& t, Chunk& c) {
+    for (int i = 0; i < s.stageCount; ++i) RunStage(s, i, t, c);
+    if (s.specularAdd && s.specularVar >= 0)
+        for (int ch = 0; ch < 3; ++ch)
+            for (int i = 0; i < c.n; ++i)
+                c.current[ch][i] = std::min(255, c.current[ch][i] + c.specular[ch][i]);
+}
 
 void GeneralSpan(const DrawState& s, const TriangleRecord& t, int y, int x0, int x1) {
     Chunk c;

@@ -10,24 +10,30 @@
 namespace nk::render::raster {
 
 // ---- Vertices after the vertex stage ---------------------------------------------------
-// Slots of a processed vertex. Colours are 0..255 floats (r, g, b, a); fog is the vertex
-// fog factor (1 = no fog); texture sets have four components.
+// Slots of a processed vertex: the screen position, a table of varyings with room for a
+// vertex program's outputs (twelve four-component registers), the fog factor (1 = no fog)
+// and the point size. The fixed-function stage puts its colours (0..255 floats r, g, b, a)
+// in the first two registers and its eight texture sets in the next eight.
 enum Slot : int {
     kX = 0,
     kY,
     kZ,
     kRhw,
-    kDiffuse = 4,   // r, g, b, a
-    kSpecular = 8,  // r, g, b, a
-    kFog = 12,
-    kTex = 13,  // set i component c: kTex + 4 * i + c
-    kPointSize = 45,
-    kSlotCount = 46,
+    kVarying = 4,  // register i component c: kVarying + 4 * i + c
+    kDiffuse = kVarying,
+    kSpecular = kVarying + 4,
+    kTex = kVarying + 8,  // set i component c: kTex + 4 * i + c
+    kFog = kVarying + 4 * 12,
+    kPointSize,
+    kSlotCount,
 };
+constexpr int kVaryingRegisters = (kFog - kVarying) / 4;
 
 struct Vertex {
     float v[kSlotCount];
 };
+static_assert(kVaryingRegisters == 12 && kTex + 4 * 8 <= kFog);
+static_assert(sizeof(Vertex) == 54 * sizeof(float));
 
 // ---- Primitive records -------------------------------------------------------------------
 // Attribute value at pixel centre (x, y): a + dx * (x - ox) + dy * (y - oy).
@@ -107,6 +113,9 @@ using RowsFn = void (*)(const DrawState& s, const TriangleRecord& t, int y0, int
                         const int* x0, const int* x1);
 // Rows y0..y1 of a blit record.
 using BlitFn = void (*)(const BlitRecord& b, int y0, int y1);
+// The colour step of the general pixel stage over a chunk of pixels (pixel/chunk.h).
+struct Chunk;
+using ColorFn = void (*)(const DrawState& s, const TriangleRecord& t, Chunk& c);
 
 struct TextureLevel {
     const uint32_t* texels;  // ARGB words
@@ -145,8 +154,9 @@ struct Stage {
 
 struct DrawState {
     SpanFn span;
-    RowsFn rows;  // null: span row by row
-    BlitFn blit;  // null: rectangles are never blits
+    RowsFn rows;    // null: span row by row
+    BlitFn blit;    // null: rectangles are never blits
+    ColorFn color;  // the general stage's colour step: fixed-function, or a pixel program's
     // Target.
     Surface* target;
     uint8_t* bits;

@@ -18,7 +18,7 @@ bool Usable(const Vertex& v) {
 int64_t Snap(float v) { return std::llround(double(v) * 256.0); }
 int64_t CeilDiv256(int64_t v) { return -((-v) >> 8); }
 
-bool IsColorSlot(int slot) { return slot >= kDiffuse && slot < kFog; }
+bool IsColorSlot(int slot) { return slot >= kDiffuse && slot < kSpecular + 4; }
 
 // The value a plane starts from for one varying of one vertex.
 float ValueOf(const DrawState& s, int var, const Vertex& v, const Vertex& flat, bool persp) {
