@@ -7,10 +7,6 @@
 
 namespace nk::render::test {
 
-struct Vertex3 {
-    float x, y, z;
-    uint32_t color;
-};
 constexpr uint32_t kBackground = 0xFF000000, kInk = 0xFFFFFFFF;
 
 class Clip : public DeviceTest {
@@ -20,17 +16,15 @@ class Clip : public DeviceTest {
         device_->SetFVF(kFvfXyz | kFvfDiffuse);
         device_->SetRenderState(kRsLighting, 0);
         device_->SetRenderState(kRsCullMode, kCullNone);
-        // Eye at the origin looking along +z, 90 degrees, near 1.
-        math::Matrix p = math::PerspectiveFovLH(1.5707964f, 1.0f, 1.0f, 100.0f);
-        device_->SetTransform(kTransformProjection, &p);
+        EyeAtOrigin(device_);
     }
     // Draws the triangle list with 1 and 2 worker threads and returns the image as rows of
     // '#' (ink) and '.' (background) after checking both are the same.
-    std::string Draw(const std::vector<Vertex3>& v, PrimitiveType type = kTriangleList) {
+    std::string Draw(const std::vector<ColorVertex>& v, PrimitiveType type = kTriangleList) {
         std::vector<uint32_t> image = PixelsWithOneAndTwoThreads([&] {
             device_->Clear(0, nullptr, kClearTarget, kBackground, 1.0f, 0);
             uint32_t count = uint32_t(type == kLineList ? v.size() / 2 : v.size() / 3);
-            EXPECT_EQ(device_->DrawPrimitiveUP(type, count, v.data(), sizeof(Vertex3)), kOk);
+            EXPECT_EQ(device_->DrawPrimitiveUP(type, count, v.data(), sizeof(ColorVertex)), kOk);
         });
         std::string mask;
         for (size_t i = 0; i < image.size(); ++i) {
@@ -54,8 +48,8 @@ std::string Empty() {
 // up to the far end (z = 5: |x| = 0.2, y = -0.2, screen row 9.6). The bottom row's end
 // pixel centres lie exactly on the edges.
 TEST_F(Clip, NearPlaneCutsATriangleReachingBehindTheEye) {
-    std::vector<Vertex3> floor = {{-1, -1, -5, kInk}, {-1, -1, 5, kInk}, {1, -1, 5, kInk},
-                                  {-1, -1, -5, kInk}, {1, -1, 5, kInk},  {1, -1, -5, kInk}};
+    std::vector<ColorVertex> floor = {{-1, -1, -5, kInk}, {-1, -1, 5, kInk}, {1, -1, 5, kInk},
+                                      {-1, -1, -5, kInk}, {1, -1, 5, kInk},  {1, -1, -5, kInk}};
     EXPECT_EQ(Draw(floor),
               "................\n"
               "................\n"
@@ -88,8 +82,8 @@ TEST_F(Clip, NearPlaneCutsALine) {
 // World-space user planes (inside where a x + b y + c z + d >= 0) cutting a quad at z = 2
 // that fills the screen.
 TEST_F(Clip, UserPlanesCutAQuad) {
-    std::vector<Vertex3> quad = {{-2, -2, 2, kInk}, {-2, 2, 2, kInk}, {2, 2, 2, kInk},
-                                 {-2, -2, 2, kInk}, {2, 2, 2, kInk},  {2, -2, 2, kInk}};
+    std::vector<ColorVertex> quad = {{-2, -2, 2, kInk}, {-2, 2, 2, kInk}, {2, 2, 2, kInk},
+                                     {-2, -2, 2, kInk}, {2, 2, 2, kInk},  {2, -2, 2, kInk}};
     // x + y <= 1/8: the lower left half, the diagonal pixel centres inside.
     const float diagonal[4] = {-1, -1, 0, 0.125f};
     const float right[4] = {1, 0, 0, 1};  // x >= -1: all but the left quarter

@@ -2,17 +2,9 @@
 // depth bias and slope-scaled depth bias as equations, and two coplanar quads whose
 // z-fighting the bias resolves.
 #include "tests/render/fixture.h"
-#include "tests/render/masks.h"
-#include "tests/render/scene.h"
 
 namespace nk::render::test {
 namespace {
-
-uint32_t Bits(float f) {
-    uint32_t b;
-    std::memcpy(&b, &f, 4);
-    return b;
-}
 
 class Depth : public DeviceTest {
   protected:
@@ -193,21 +185,18 @@ TEST_F(CoplanarQuads, BiasResolvesZFighting) {
             wall(1.7f, 2.1f, 0xFF00FF00), wall(1.9f, -2.3f, 0xFF00FF00));
     const std::map<uint32_t, char> legend = {{0xFF0000, 'r'}, {0x00FF00, 'g'}, {0, '.'}};
     auto draw = [&](float bias, float slopeScale) {
-        std::string images[2];
-        for (int threads : {1, 2}) {
-            testing::SetWorkerThreads(device_, threads);
-            device_->Clear(0, nullptr, kClearTarget | kClearZBuffer, 0xFF000000, 1.0f, 0);
-            device_->SetFVF(kColorFvf);
-            device_->SetRenderState(kRsDepthBias, 0);
-            device_->SetRenderState(kRsSlopeScaleDepthBias, 0);
-            device_->DrawPrimitiveUP(kTriangleList, 2, red.data(), sizeof(ColorVertex));
-            device_->SetRenderState(kRsDepthBias, Bits(bias));
-            device_->SetRenderState(kRsSlopeScaleDepthBias, Bits(slopeScale));
-            device_->DrawPrimitiveUP(kTriangleList, 2, green.data(), sizeof(ColorVertex));
-            images[threads - 1] = Mask(Pixels(), 16, legend);
-        }
-        EXPECT_EQ(images[0], images[1]);
-        return images[0];
+        return Mask(
+            PixelsWithOneAndTwoThreads([&] {
+                device_->Clear(0, nullptr, kClearTarget | kClearZBuffer, 0xFF000000, 1.0f, 0);
+                device_->SetFVF(kColorFvf);
+                device_->SetRenderState(kRsDepthBias, 0);
+                device_->SetRenderState(kRsSlopeScaleDepthBias, 0);
+                device_->DrawPrimitiveUP(kTriangleList, 2, red.data(), sizeof(ColorVertex));
+                device_->SetRenderState(kRsDepthBias, Bits(bias));
+                device_->SetRenderState(kRsSlopeScaleDepthBias, Bits(slopeScale));
+                device_->DrawPrimitiveUP(kTriangleList, 2, green.data(), sizeof(ColorVertex));
+            }),
+            16, legend);
     };
     const std::string clean =
         "................\n"

@@ -1,8 +1,6 @@
 // Wireframe and point fill of untransformed triangles: a turned cube with back faces
 // culled shows only the edges and corners of its three visible faces, as golden images.
 #include "tests/render/fixture.h"
-#include "tests/render/masks.h"
-#include "tests/render/scene.h"
 
 namespace nk::render::test {
 namespace {
@@ -18,21 +16,17 @@ class Fill : public DeviceTest {
         device_->SetTransform(kTransformWorld, &w);
     }
     std::string Draw(uint32_t fill, uint32_t cull) {
-        const std::vector<ColorVertex> cube = Box(-1, -1, -1, 1, 1, 1, 0xFFFFFFFF);
+        const std::vector<ColorVertex> cube = BoxFaces(-1, -1, -1, 1, 1, 1, 0xFFFFFFFF);
         device_->SetRenderState(kRsFillMode, fill);
         device_->SetRenderState(kRsCullMode, cull);
         device_->SetFVF(kColorFvf);
-        std::string images[2];
-        for (int threads : {1, 2}) {
-            testing::SetWorkerThreads(device_, threads);
+        std::vector<uint32_t> image = PixelsWithOneAndTwoThreads([&] {
             device_->Clear(0, nullptr, kClearTarget, 0xFF000000, 1.0f, 0);
             EXPECT_EQ(device_->DrawPrimitiveUP(kTriangleList, uint32_t(cube.size() / 3),
                                                cube.data(), sizeof(ColorVertex)),
                       kOk);
-            images[threads - 1] = Mask(Pixels(), 24, {{0xFFFFFF, '#'}, {0, '.'}});
-        }
-        EXPECT_EQ(images[0], images[1]);
-        return images[0];
+        });
+        return Mask(image, 24, {{0xFFFFFF, '#'}, {0, '.'}});
     }
 };
 

@@ -20,15 +20,9 @@ class Fog : public DeviceTest {
         device_->SetFVF(kFvfXyz | kFvfDiffuse);
         device_->SetRenderState(kRsLighting, 0);
         device_->SetRenderState(kRsCullMode, kCullNone);
-        math::Matrix p = math::PerspectiveFovLH(1.5707964f, 1.0f, 1.0f, 100.0f);
-        device_->SetTransform(kTransformProjection, &p);
+        EyeAtOrigin(device_);
         device_->SetRenderState(kRsFogEnable, 1);
         device_->SetRenderState(kRsFogColor, 0xFF0000FF);
-    }
-    static uint32_t Bits(float f) {
-        uint32_t b;
-        std::memcpy(&b, &f, 4);
-        return b;
     }
     // The quad filling the screen at depth z; the centre pixel, the same with 1 or 2 threads.
     uint32_t Draw(float z) {

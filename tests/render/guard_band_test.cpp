@@ -1,15 +1,10 @@
 // Triangles reaching far beyond the viewport are cut at a guard band around it (and at
 // the far plane) so their visible part is drawn exactly.
 #include "tests/render/fixture.h"
-#include "tests/render/masks.h"
 
 namespace nk::render::test {
 namespace {
 
-struct Vertex3 {
-    float x, y, z;
-    uint32_t color;
-};
 constexpr uint32_t kInk = 0xFFFFFFFF;
 
 // World, view and projection stay identity: clip space is the position itself, so on the
@@ -22,14 +17,14 @@ class GuardBand : public DeviceTest {
         device_->SetRenderState(kRsLighting, 0);
         device_->SetRenderState(kRsCullMode, kCullNone);
     }
-    static Vertex3 AtScreen(float sx, float sy, float z = 0.5f) {
-        return Vertex3{sx / 8 - 1, 1 - sy / 8, z, kInk};
+    static ColorVertex AtScreen(float sx, float sy, float z = 0.5f) {
+        return ColorVertex{sx / 8 - 1, 1 - sy / 8, z, kInk};
     }
-    std::string Draw(const std::vector<Vertex3>& v) {
+    std::string Draw(const std::vector<ColorVertex>& v) {
         std::vector<uint32_t> image = PixelsWithOneAndTwoThreads([&] {
             device_->Clear(0, nullptr, kClearTarget, 0xFF000000, 1.0f, 0);
             EXPECT_EQ(device_->DrawPrimitiveUP(kTriangleList, uint32_t(v.size() / 3), v.data(),
-                                               sizeof(Vertex3)),
+                                               sizeof(ColorVertex)),
                       kOk);
         });
         return Mask(image, 16, {{0xFFFFFF, '#'}, {0x000000, '.'}});
@@ -42,7 +37,7 @@ TEST_F(GuardBand, TriangleFarOutsideEachSideDrawsItsVisiblePart) {
     constexpr float kFar = 1e7f;
     struct Case {
         const char* side;
-        Vertex3 a, b, c;
+        ColorVertex a, b, c;
         int x0, y0, x1, y1;
     } cases[] = {
         {"left", AtScreen(4, 4), AtScreen(4, 12), AtScreen(-kFar, 4), 0, 4, 4, 12},
@@ -61,9 +56,9 @@ TEST_F(GuardBand, TriangleFarOutsideEachSideDrawsItsVisiblePart) {
 // A quad whose depth runs from 0.5 at the left edge to 1.5 at the right: only the part
 // before the far plane (z <= 1, the left half) is drawn.
 TEST_F(GuardBand, FarPlaneCutsAQuad) {
-    std::vector<Vertex3> quad = {AtScreen(0, 0, 0.5f),   AtScreen(16, 0, 1.5f),
-                                 AtScreen(0, 16, 0.5f),  AtScreen(16, 0, 1.5f),
-                                 AtScreen(16, 16, 1.5f), AtScreen(0, 16, 0.5f)};
+    std::vector<ColorVertex> quad = {AtScreen(0, 0, 0.5f),   AtScreen(16, 0, 1.5f),
+                                     AtScreen(0, 16, 0.5f),  AtScreen(16, 0, 1.5f),
+                                     AtScreen(16, 16, 1.5f), AtScreen(0, 16, 0.5f)};
     EXPECT_EQ(Draw(quad), BlockMask(16, 16, 0, 0, 8, 16));
 }
 

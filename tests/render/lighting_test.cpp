@@ -21,8 +21,7 @@ class Lighting : public DeviceTest {
         device_->SetFVF(kFvfXyz | kFvfNormal | kFvfDiffuse);
         device_->SetRenderState(kRsCullMode, kCullNone);
         device_->SetRenderState(kRsColorVertex, 0);
-        math::Matrix p = math::PerspectiveFovLH(1.5707964f, 1.0f, 1.0f, 100.0f);
-        device_->SetTransform(kTransformProjection, &p);
+        EyeAtOrigin(device_);
         Material mat{};
         mat.diffuse = {0.4f, 0.4f, 0.4f, 1.0f};
         mat.ambient = {1, 1, 1, 1};
@@ -53,13 +52,6 @@ class Lighting : public DeviceTest {
         for (int shift : {0, 8, 16})
             EXPECT_NEAR(int(got >> shift & 255), int(want >> shift & 255), 1)
                 << std::hex << got << " want " << want;
-    }
-    static Light Directional(float x, float y, float z) {
-        Light l{};
-        l.type = kLightDirectional;
-        l.diffuse = {1, 1, 1, 1};
-        l.direction = {x, y, z};
-        return l;
     }
 };
 

@@ -134,14 +134,11 @@ class PixelLit : public DeviceTest {
         m.power = 12;
         d->SetMaterial(&m);
         float fogStart = 2.5f, fogEnd = 7.0f;
-        uint32_t bits;
         d->SetRenderState(kRsFogEnable, v.fog);
         d->SetRenderState(kRsFogColor, 0xFF607080);
         d->SetRenderState(kRsFogVertexMode, kFogLinear);
-        std::memcpy(&bits, &fogStart, 4);
-        d->SetRenderState(kRsFogStart, bits);
-        std::memcpy(&bits, &fogEnd, 4);
-        d->SetRenderState(kRsFogEnd, bits);
+        d->SetRenderState(kRsFogStart, Bits(fogStart));
+        d->SetRenderState(kRsFogEnd, Bits(fogEnd));
 
         // A sphere of 8 stacks and 12 slices, its texture repeated past 0..1.
         std::vector<LitVertex> sphere;

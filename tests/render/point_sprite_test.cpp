@@ -5,7 +5,6 @@
 
 #include "engine/platform/math/matrix.h"
 #include "tests/render/fixture.h"
-#include "tests/render/masks.h"
 
 namespace nk::render::test {
 namespace {
@@ -24,20 +23,13 @@ struct WorldPoint {
     float u, v;
 };
 
-uint32_t Bits(float f) {
-    uint32_t u;
-    std::memcpy(&u, &f, 4);
-    return u;
-}
-
 class PointSprites : public DeviceTest {
   protected:
     void SetUp() override {
         Open(16, 16);
         device_->SetRenderState(kRsLighting, 0);
         // Eye at the origin looking along +z, 90 degrees: (0, 0, d) is the screen centre.
-        math::Matrix p = math::PerspectiveFovLH(1.5707964f, 1.0f, 1.0f, 100.0f);
-        device_->SetTransform(kTransformProjection, &p);
+        EyeAtOrigin(device_);
     }
     // Draws the points with 1 and 2 threads; both images must agree.
     template <typename V>

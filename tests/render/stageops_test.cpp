@@ -76,14 +76,9 @@ class StageOps : public DeviceTest {
                        {1.5f, -0.5f, 0.5f, 1, kDiffuse, kSpecular, 1, 0},
                        {-0.5f, 1.5f, 0.5f, 1, kDiffuse, kSpecular, 0, 1},
                        {1.5f, 1.5f, 0.5f, 1, kDiffuse, kSpecular, 1, 1}};
-        uint32_t px[2];
-        for (int threads : {1, 2}) {
-            testing::SetWorkerThreads(device_, threads);
+        return PixelsWithOneAndTwoThreads([&] {
             EXPECT_EQ(device_->DrawPrimitiveUP(kTriangleStrip, 2, v, sizeof(Vertex)), kOk);
-            px[threads - 1] = PixelAt(0, 0);
-        }
-        EXPECT_EQ(px[0], px[1]);
-        return px[0];
+        })[0];
     }
     static void ExpectNear(uint32_t got, const Rgba& want) {
         Rgba g = Split(got);

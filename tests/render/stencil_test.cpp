@@ -4,8 +4,6 @@
 // shown by a masked full-screen quad, as a golden image.
 #include "engine/platform/render/raster/pipeline.h"
 #include "tests/render/fixture.h"
-#include "tests/render/masks.h"
-#include "tests/render/scene.h"
 
 namespace nk::render::test {
 namespace {
@@ -221,7 +219,7 @@ class ShadowVolume : public DeviceTest {
 };
 
 TEST_F(ShadowVolume, CountedVolumeMasksTheShadowedWall) {
-    const std::vector<ColorVertex> volume = Box(-1.2f, -1.2f, 4, 2.8f, 2.8f, 10, 0xFFFFFFFF);
+    const std::vector<ColorVertex> volume = BoxFaces(-1.2f, -1.2f, 4, 2.8f, 2.8f, 10, 0xFFFFFFFF);
     enum Method { kOneSidedTwoPasses, kTwoSidedDepthPass, kTwoSidedDepthFail };
     const std::map<uint32_t, char> legend = {{0x808080, '.'}, {0x0000FF, 'o'}, {0x202020, '#'}};
     const char* want =

@@ -306,9 +306,7 @@ TEST_F(Blending, TweeningMixesTwoPoses) {
         uint32_t color;
     } v{-0.5f, 0.5f, 0.5f, 0.5f, -0.5f, 0.5f, 0xFFFFFFFF};  // screen (4, 4) and (12, 12)
     for (auto [factor, at] : {std::pair{0.0f, 4}, {0.25f, 6}, {1.0f, 12}}) {
-        uint32_t bits;
-        std::memcpy(&bits, &factor, 4);
-        device_->SetRenderState(kRsTweenFactor, bits);
+        device_->SetRenderState(kRsTweenFactor, Bits(factor));
         EXPECT_EQ(Where(Image([&] {
                       EXPECT_EQ(device_->DrawPrimitiveUP(kPointList, 1, &v, sizeof v), kOk);
                   })),
