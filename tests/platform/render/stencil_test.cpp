@@ -3,7 +3,7 @@
 // buffer (one-sided in two passes, two-sided in one, and counting depth failures) and
 // shown by a masked full-screen quad, as a golden image.
 #include "engine/platform/render/raster/pipeline.h"
-#include "tests/render/fixture.h"
+#include "tests/platform/render/fixture.h"
 
 namespace nk::render::test {
 namespace {

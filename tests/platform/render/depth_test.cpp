@@ -1,7 +1,7 @@
 // The depth buffer: every function with depth writes on and off in each depth format,
 // depth bias and slope-scaled depth bias as equations, and two coplanar quads whose
 // z-fighting the bias resolves.
-#include "tests/render/fixture.h"
+#include "tests/platform/render/fixture.h"
 
 namespace nk::render::test {
 namespace {

@@ -5,7 +5,7 @@
 
 #include "engine/platform/render/raster/pipeline.h"
 #include "engine/platform/render/raster/raster.h"
-#include "tests/render/fixture.h"
+#include "tests/platform/render/fixture.h"
 
 namespace nk::render::test {
 namespace {

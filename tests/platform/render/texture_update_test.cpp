@@ -1,7 +1,7 @@
 // A texture written between two draws whose states did not change is sampled with its
 // new texels, whatever its format (formats other than A8R8G8B8 sample through a copy),
 // even when nothing was drawn in between.
-#include "tests/render/fixture.h"
+#include "tests/platform/render/fixture.h"
 
 namespace nk::render::test {
 namespace {

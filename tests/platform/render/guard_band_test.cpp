@@ -1,6 +1,6 @@
 // Triangles reaching far beyond the viewport are cut at a guard band around it (and at
 // the far plane) so their visible part is drawn exactly.
-#include "tests/render/fixture.h"
+#include "tests/platform/render/fixture.h"
 
 namespace nk::render::test {
 namespace {

@@ -1,6 +1,6 @@
 // Wireframe and point fill of untransformed triangles: a turned cube with back faces
 // culled shows only the edges and corners of its three visible faces, as golden images.
-#include "tests/render/fixture.h"
+#include "tests/platform/render/fixture.h"
 
 namespace nk::render::test {
 namespace {

@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "engine/platform/math/matrix.h"
-#include "tests/render/fixture.h"
+#include "tests/platform/render/fixture.h"
 
 namespace nk::render::test {
 namespace {

@@ -1,6 +1,6 @@
 // Render to texture: a render-target texture with its own depth surface is drawn into,
 // then sampled by a later draw on the back buffer, which must see the new contents.
-#include "tests/render/fixture.h"
+#include "tests/platform/render/fixture.h"
 
 namespace nk::render::test {
 namespace {

@@ -5,7 +5,7 @@
 #include <set>
 
 #include "engine/platform/math/matrix.h"
-#include "tests/render/fixture.h"
+#include "tests/platform/render/fixture.h"
 
 namespace nk::render::test {
 namespace {

@@ -1,6 +1,6 @@
 // Volume textures: creation limits, levels, box locks, loss on reset, the level's lifetime,
 // and sampling by slice with the W address mode and linear filtering between slices.
-#include "tests/render/fixture.h"
+#include "tests/platform/render/fixture.h"
 
 namespace nk::render::test {
 namespace {

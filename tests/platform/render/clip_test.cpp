@@ -3,7 +3,7 @@
 #include <string>
 
 #include "engine/platform/math/matrix.h"
-#include "tests/render/fixture.h"
+#include "tests/platform/render/fixture.h"
 
 namespace nk::render::test {
 

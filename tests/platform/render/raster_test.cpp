@@ -3,7 +3,7 @@
 #include <random>
 
 #include "engine/platform/render/raster/pipeline.h"
-#include "tests/render/fixture.h"
+#include "tests/platform/render/fixture.h"
 
 namespace nk::render::test {
 namespace {
