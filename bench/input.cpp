@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <string>
 
-#include "engine/core/core.h"
+#include "engine/core/host.h"
 #include "engine/nerik.h"
 #include "engine/platform/input/testdevice.h"
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/core.h"
+#include "engine/core/host.h"
 #include "engine/platform/os/os.h"
 
 namespace nk::test {

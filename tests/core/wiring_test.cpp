@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "engine/core/core.h"
+#include "engine/core/host.h"
 
 namespace nk {
 namespace {

@@ -5,7 +5,7 @@
 #include <utility>
 #include <vector>
 
-#include "engine/core/core.h"
+#include "engine/core/host.h"
 #include "engine/display/display.h"
 #include "engine/display/services.h"
 #include "engine/display/state.h"

@@ -6,6 +6,7 @@
 #include <map>
 #include <vector>
 
+#include "engine/core/host.h"
 #include "engine/nerik.h"
 #include "engine/platform/os/os.h"
 #include "game/shooter.h"

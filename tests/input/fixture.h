@@ -5,7 +5,7 @@
 
 #include <cstdlib>
 
-#include "engine/core/core.h"
+#include "engine/core/host.h"
 #include "engine/nerik.h"
 #include "engine/platform/os/os.h"
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/core.h"
+#include "engine/core/host.h"
 #include "engine/music/state.h"
 #include "engine/nerik.h"
 #include "engine/platform/audio/audio.h"

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/core.h"
+#include "engine/core/host.h"
 #include "engine/nerik.h"
 #include "engine/platform/audio/wave.h"
 #include "engine/sound/state.h"

@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "engine/core/core.h"
+#include "engine/core/host.h"
 #include "engine/platform/os/clock.h"
 #include "engine/platform/render/formats.h"
 #include "engine/platform/render/render.h"
