@@ -2,14 +2,15 @@
 // Programs include this one header (installed as <nerik/nerik.h>) and link Nerik::nerik.
 //
 // Start with RunProgram (engine/core/core.h). Commands do not stop on misuse: each
-// stores a runtime-error code. Each module's header lists its codes at the top and
-// marks every command with the codes it raises.
+// stores a runtime-error code, which RuntimeError() returns until the next error or
+// ClearRuntimeError(). Each module's header lists its codes at the top and marks
+// every command with the codes it raises.
 //
 // Text results follow the engine's convention: pass back the text the command
 // returned last time (or nullptr); the command frees it and returns a new one.
 #pragma once
 
-// Core: entry point, frame loop, timer, random numbers, maths. No codes.
+// Core: entry point, runtime errors, frame loop, timer, random numbers, maths. No codes.
 #include "engine/core/core.h"
 
 // Display: modes, window, gamma, back buffer. Codes 1501..1514, 116.

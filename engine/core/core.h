@@ -1,6 +1,7 @@
-// Core: the program's entry point, the frame loop, time and random numbers, waits, typed keys, the
-// command line, date and time, and maths. Text results take the text the caller received last time
-// (or nullptr), free it, and return a new one. None of these commands raises a runtime error.
+// Core: the program's entry point and its runtime errors, the frame loop, time and random
+// numbers, waits, typed keys, the command line, date and time, and maths.
+// Text results take the text the caller received last time (or nullptr), free it,
+// and return a new one. None of these commands raises a runtime error.
 #pragma once
 #include <cstdint>
 
@@ -9,6 +10,10 @@ namespace nk {
 // The program's entry point: starts the engine (windowed 640 x 480, depth 32),
 // runs routine and returns 0. A failed start is not examined: routine runs anyway.
 int RunProgram(void (*routine)());
+// Commands report misuse by a runtime-error code (each module lists its codes
+// beside its commands) and go on; the code stays until another error replaces it.
+int RuntimeError();        // the last code, 0 when none since the start or the last clear
+void ClearRuntimeError();  // back to 0
 
 // The frame loop. The program's loop asks LoopTest and ends each pass with Sync.
 bool LoopTest();  // false once the window was closed or Escape ended the program

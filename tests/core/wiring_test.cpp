@@ -45,6 +45,20 @@ TEST(ErrorCell, KeepsOnlyTheLastCode) {
     SetErrorCell(nullptr);
 }
 
+TEST(ErrorCell, ProgramsReadAndClearTheCodeThroughCommands) {
+    SetErrorCell(nullptr);
+    EXPECT_EQ(RuntimeError(), 0);  // no cell: nothing to read or clear
+    ClearRuntimeError();
+    int cell = 0;
+    SetErrorCell(&cell);
+    ReportRuntimeError(3004);
+    EXPECT_EQ(RuntimeError(), 3004);
+    ClearRuntimeError();
+    EXPECT_EQ(RuntimeError(), 0);
+    EXPECT_EQ(cell, 0);
+    SetErrorCell(nullptr);
+}
+
 TEST(EntryTable, EmptySlotsAreSkipped) {
     void (*none)(int) = nullptr;
     int (*count)() = nullptr;
