@@ -10,6 +10,7 @@
 #include "engine/display/services.h"
 #include "engine/display/state.h"
 #include "engine/platform/os/os.h"
+#include "engine/platform/os/testing.h"
 #include "engine/platform/render/internal.h"
 
 namespace nk::test {

@@ -9,6 +9,7 @@
 #include "engine/core/host.h"
 #include "engine/nerik.h"
 #include "engine/platform/os/os.h"
+#include "engine/platform/os/testing.h"
 #include "game/shooter.h"
 
 namespace nk::test {

@@ -17,6 +17,7 @@
 #include "engine/image/state.h"
 #include "engine/platform/picture/pixels.h"
 #include "engine/platform/picture/surfaces.h"
+#include "engine/platform/picture/testing.h"
 
 namespace nk::test {
 

@@ -1,4 +1,5 @@
 // Grabbing from the back buffer, rebuilding at powers of two, and saving.
+#include "engine/platform/picture/testing.h"
 #include "tests/image/fixture.h"
 
 namespace nk::test {

@@ -2,6 +2,7 @@
 // the reduction factor, internal images, and the notices.
 #include <cstring>
 
+#include "engine/platform/picture/testing.h"
 #include "tests/image/fixture.h"
 
 namespace nk::test {

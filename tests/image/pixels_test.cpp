@@ -3,6 +3,7 @@
 #include <bit>
 #include <cstring>
 
+#include "engine/platform/picture/testing.h"
 #include "tests/image/fixture.h"
 
 namespace nk::test {

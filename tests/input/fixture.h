@@ -8,6 +8,7 @@
 #include "engine/core/host.h"
 #include "engine/nerik.h"
 #include "engine/platform/os/os.h"
+#include "engine/platform/os/testing.h"
 
 namespace nk::test {
 

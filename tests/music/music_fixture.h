@@ -10,6 +10,7 @@
 #include "engine/music/state.h"
 #include "engine/nerik.h"
 #include "engine/platform/audio/audio.h"
+#include "engine/platform/audio/testing.h"
 
 namespace nk::testing {
 

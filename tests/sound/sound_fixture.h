@@ -11,6 +11,7 @@
 
 #include "engine/core/host.h"
 #include "engine/nerik.h"
+#include "engine/platform/audio/testing.h"
 #include "engine/platform/audio/wave.h"
 #include "engine/sound/state.h"
 

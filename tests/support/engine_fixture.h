@@ -9,6 +9,7 @@
 
 #include "engine/core/host.h"
 #include "engine/platform/os/clock.h"
+#include "engine/platform/os/testing.h"
 #include "engine/platform/render/formats.h"
 #include "engine/platform/render/render.h"
 

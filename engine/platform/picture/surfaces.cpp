@@ -4,6 +4,7 @@
 #include <atomic>
 
 #include "engine/platform/picture/pixels.h"
+#include "engine/platform/picture/testing.h"
 
 namespace nk::picture {
 

@@ -25,8 +25,6 @@ struct TextureSize {
 // chain of more than one level when it takes other sizes only for single levels),
 // capped at its largest texture; `levels` then counts within the rounded size.
 TextureSize FitTexture(render::Device* device, uint32_t width, uint32_t height, uint32_t levels);
-// Tests: behave as a device that takes powers of two only.
-void SetPow2OnlyForTesting(bool on);
 
 // Creates a texture fitted as above, in the format when the device takes it for
 // textures and in A8R8G8B8 otherwise.
