@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/platform/audio/audio.h"
+#include "engine/platform/audio/testing.h"
 #include "engine/platform/media/media.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "engine/bitmap/bitmap.h"
-#include "engine/core/core.h"
+#include "engine/core/host.h"
 #include "engine/display/state.h"
 #include "engine/drawing/drawing.h"
 #include "engine/platform/render/render.h"

@@ -2,7 +2,7 @@
 // with the pump running over an idle queue (headless).
 #include <benchmark/benchmark.h>
 
-#include "engine/core/core.h"
+#include "engine/core/host.h"
 #include "engine/platform/os/os.h"
 
 namespace {

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/core.h"
+#include "engine/core/host.h"
 #include "engine/display/state.h"
 #include "engine/image/image.h"
 #include "engine/platform/picture/picture.h"

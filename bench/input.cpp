@@ -7,9 +7,9 @@
 #include <filesystem>
 #include <string>
 
-#include "engine/core/core.h"
+#include "engine/core/host.h"
 #include "engine/nerik.h"
-#include "engine/platform/input/testdevice.h"
+#include "engine/platform/input/testing.h"
 
 namespace {
 

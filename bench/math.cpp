@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "engine/core/core.h"
+#include "engine/core/host.h"
 #include "engine/vectors/vectors.h"
 
 namespace {

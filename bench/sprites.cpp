@@ -16,6 +16,7 @@
 #include <cstring>
 #include <vector>
 
+#include "engine/core/host.h"
 #include "engine/display/services.h"
 #include "engine/image/services.h"
 #include "engine/nerik.h"

@@ -5,9 +5,10 @@
 #include <cstdint>
 #include <string>
 
-#include "engine/core/core.h"
+#include "engine/core/host.h"
 #include "engine/display/services.h"
 #include "engine/platform/os/clock.h"
+#include "engine/platform/os/testing.h"
 #include "engine/platform/render/render.h"
 #include "engine/text/text.h"
 

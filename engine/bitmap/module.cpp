@@ -2,7 +2,7 @@
 // share: looking bitmaps up, making them, and bitmap 0 standing for the screen.
 #include "engine/bitmap/bitmap.h"
 #include "engine/bitmap/state.h"
-#include "engine/core/core.h"
+#include "engine/core/host.h"
 #include "engine/display/services.h"
 #include "engine/drawing/services.h"
 #include "engine/platform/render/render.h"

@@ -2,7 +2,7 @@
 // allocated through the text service like every text the modules share.
 #include <cstring>
 
-#include "engine/core/core.h"
+#include "engine/core/host.h"
 #include "engine/core/state.h"
 
 namespace nk {

@@ -1,7 +1,7 @@
 // Construction and destruction of the modules, in their fixed orders.
 #include <initializer_list>
 
-#include "engine/core/core.h"
+#include "engine/core/host.h"
 #include "engine/core/state.h"
 
 namespace nk {

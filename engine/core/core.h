@@ -1,79 +1,79 @@
-// The core: the shared record, module wiring, start and shutdown, the message
-// pump and frame loop, runtime errors and the services modules take from it.
-// The program-facing commands (Sync, Rnd, Wait, maths ...) are in commands.h.
+// Core: the program's entry point and its runtime errors, the frame loop, time and random
+// numbers, waits, typed keys, the command line, date and time, and maths.
+// Text results take the text the caller received last time (or nullptr), free it,
+// and return a new one. None of these commands raises a runtime error.
 #pragma once
 #include <cstdint>
 
-#include "engine/core/commands.h"
-#include "engine/core/coredata.h"
-#include "engine/core/entries.h"
-
 namespace nk {
 
-// The program's entry point: wires the modules, registers the engine's error
-// cell, starts the engine (windowed 640 x 480, depth 32, empty title; its
-// result is not examined), runs routine and returns 0.
+// The program's entry point: starts the engine (windowed 640 x 480, depth 32),
+// runs routine and returns 0. A failed start is not examined: routine runs anyway.
 int RunProgram(void (*routine)());
+// Commands report misuse by a runtime-error code (each module lists its codes
+// beside its commands) and go on; the code stays until another error replaces it.
+int RuntimeError();        // the last code, 0 when none since the start or the last clear
+void ClearRuntimeError();  // back to 0
 
-// Zeroes CoreData, sets its defaults and its service entries, resets the
-// core's frame-loop state and fills the entry table.
-bool WireModules();
-CoreData* GetCoreData();
+// The frame loop. The program's loop asks LoopTest and ends each pass with Sync.
+bool LoopTest();  // false once the window was closed or Escape ended the program
+void Sync();      // draw and present a frame, pump messages, per-frame updates
+void FastSync();  // draw and present a frame only
+void SyncOn();    // frames only when the program calls Sync
+void SyncOff();   // frames also drawn by waits and printing
+// Frames per second (900 ms based); negative: drop frames closer than -rate ms.
+void SyncRate(int rate);
+void SyncMask(uint32_t mask);  // bit c enables camera c; bit 0 also the 2D steps
+void DrawSpritesFirst();       // sprites under the 3D scene
+void DrawSpritesLast();        // sprites over it (the default)
+void PresentFirstOn();         // present before the 3D render of a frame (the default)
+void PresentFirstOff();        // present after it
 
-// Makes cell the engine's one error cell; every module receives the same pointer.
-void SetErrorCell(int* cell);
-// Stores code in the error cell, replacing any earlier code. Nothing else.
-void ReportRuntimeError(int code);
-// Shows text in a box captioned "Runtime Error" (one line on stderr with no display).
-void ReportRuntimeMessage(const char* text);
-// Tells that a generated program ran into a function declaration.
-void ReportFunctionReached();
+// Time and random numbers.
+uint32_t Timer();          // milliseconds since system start
+void Randomize(int seed);  // seeds the generator
+int Rnd(int n);            // 0..n, 0 when n <= 0
+int RandomDraw();          // one draw of the generator, 0..32767
 
-// Window mode: 0 hidden, 1 windowed and centred, 2 pop-up over the work area,
-// 3 and 4 full-screen pop-up. Creates the main window, starts the display (its
-// Constructor slot; an empty slot or a false result returns 1 with the window
-// created and nothing else started), the text module and every other module,
-// shows the window and renders for 100 ms. 0 when started; 1 when the display
-// failed or the error cell holds a code after it started.
-int StartEngine(int windowMode, int width, int height, int depth, void* instance,
-                const char* title);
-// Destroys the modules (the display last) and the window. Always 0.
-int ShutdownEngine();
+// Waits: they keep the window alive and end at once when the program is quitting.
+void Wait(int ms);       // for ms milliseconds
+void SleepFor(int ms);   // the same
+void WaitKey();          // a key held now must be released first
+void SuspendForKey();    // the same
+void WaitMouse();        // a button held now must be released first
+void SuspendForMouse();  // the same
 
-// Construction and destruction steps of the modules (StartEngine and
-// ShutdownEngine call them; offered for hosts).
-void ConstructBasicModules();
-void ConstructModules(void* instance);
-void ReconstructModules();
-void DestroyModules();
+// Typed keys and text.
+char* Inkey(char* previous);               // the character of the key held, "" when none
+void ClearEntryBuffer();                   // empties the typed text
+void SetCommandLine(const char* text);     // kept, not copied
+char* CommandLine(char* previous);         // the command line set, "" when none
+char* GetDateString(char* previous);       // "MM/DD/YY"
+char* GetTimeString(char* previous);       // "HH:MM:SS"
+char* GetApplicationText(char* previous);  // the application text, "" when none
 
-// The message pump: 1 once the quit message has been seen (from then on at
-// once), 0 otherwise.
-int ProcessMessages();
-// The pump, the per-frame updates, and a frame when automatic sync is on.
-int PumpAndUpdate();
-// The music, sound and animation per-frame updates.
-void FrameUpdate();
-// A frame, when automatic sync is on.
-void AutoSync();
-// Paces and draws one frame through the entry table.
-void RenderFrame();
-
-// Services handed to modules through CoreData.
-void CreateDeleteString(char** text, uint32_t size);
-void SetCursorByIndex(unsigned index);
-void ResolveMediaPath(char* fileName);  // buffer of at least 780 bytes
-void UnscrambleMediaFile(const char* fileName);
-void RescrambleMediaFile(const char* fileName);
-// Makes checklist entry index exist with room for a string of length characters.
-void EnsureChecklistEntry(int index, int length);
-
-// Host link: cells a host (editor, debugger) registers, and its messages.
-void SetStopCell(int* cell);
-void SetPauseCell(int* cell);
-int PauseOrPump(int value);
-int SendDebugMessage(int code, const void* data, int size);
-void SendDebugText(const char* text);
-int EndWithMessage();
+// Maths, in degrees.
+float Sin(float a);             // sine
+float Cos(float a);             // cosine
+float Tan(float a);             // tangent
+float Asin(float a);            // arc sine
+float Acos(float a);            // arc cosine
+float Atan(float a);            // arc tangent
+float Atan2(float y, float x);  // arc tangent of y / x, in the right quadrant
+float HSin(float a);            // hyperbolic sine
+float HCos(float a);            // hyperbolic cosine
+float HTan(float a);            // hyperbolic tangent
+float Sqrt(float a);            // square root
+float Abs(float a);             // absolute value
+float Exp(float a);             // e to the power a
+int Int(float a);               // truncated toward zero
+float WrapValue(float a);       // into 0 <= a < 360
+// current moved 1/speed of the way towards destination.
+float CurveValue(float destination, float current, float speed);
+// The same for angles, the short way round.
+float CurveAngle(float destination, float current, float speed);
+float NewXValue(float x, float angle, float distance);  // x moved distance along angle
+float NewYValue(float y, float angle, float distance);  // y moved distance along angle
+float NewZValue(float z, float angle, float distance);  // z moved distance along angle
 
 }  // namespace nk

@@ -1,7 +1,7 @@
 // Start-up and shutdown of the engine, and the program's entry point.
 #include <cstdlib>
 
-#include "engine/core/core.h"
+#include "engine/core/host.h"
 #include "engine/core/state.h"
 #include "engine/platform/os/clock.h"
 #include "engine/platform/os/cursor.h"

@@ -1,5 +1,5 @@
 // The message pump and the frame loop.
-#include "engine/core/core.h"
+#include "engine/core/host.h"
 #include "engine/core/state.h"
 #include "engine/platform/os/clock.h"
 #include "engine/platform/os/messages.h"

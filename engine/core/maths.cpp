@@ -3,7 +3,7 @@
 #include <cmath>
 #include <cstdint>
 
-#include "engine/core/commands.h"
+#include "engine/core/core.h"
 
 namespace nk {
 

@@ -1,4 +1,4 @@
-#include "engine/core/core.h"
+#include "engine/core/host.h"
 #include "engine/platform/os/dialog.h"
 
 namespace nk {

@@ -2,7 +2,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "engine/core/core.h"
+#include "engine/core/host.h"
 #include "engine/core/state.h"
 #include "engine/platform/os/clock.h"
 

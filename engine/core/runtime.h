@@ -28,27 +28,27 @@ void UndimArray(ArrayBlock block);
 int ArrayCount(ArrayBlock block);
 
 // The current index of a list.
-void ArrayIndexToTop(ArrayBlock block);
-void ArrayIndexToBottom(ArrayBlock block);
-void NextArrayIndex(ArrayBlock block);
-void PreviousArrayIndex(ArrayBlock block);
-int ArrayIndexValid(ArrayBlock block);
+void ArrayIndexToTop(ArrayBlock block);     // to the first element
+void ArrayIndexToBottom(ArrayBlock block);  // to the last element
+void NextArrayIndex(ArrayBlock block);      // one on, at most the count
+void PreviousArrayIndex(ArrayBlock block);  // one back, down to -1
+int ArrayIndexValid(ArrayBlock block);      // 1 while it names an element
 
 // List operations: one-dimensional arrays only (else 55); index errors 52.
-void EmptyArray(ArrayBlock block);
-ArrayBlock ArrayInsertAtBottom(ArrayBlock block, int count = 1);
-ArrayBlock ArrayInsertAtTop(ArrayBlock block, int count = 1);
-ArrayBlock ArrayInsertAtElement(ArrayBlock block, int index);
-void ArrayDeleteElement(ArrayBlock block);
-void ArrayDeleteElement(ArrayBlock block, int index);
-ArrayBlock AddToStack(ArrayBlock block);
-ArrayBlock AddToQueue(ArrayBlock block);
-void RemoveFromStack(ArrayBlock block);
-void RemoveFromQueue(ArrayBlock block);
+void EmptyArray(ArrayBlock block);                                // no elements left; 55
+ArrayBlock ArrayInsertAtBottom(ArrayBlock block, int count = 1);  // 55
+ArrayBlock ArrayInsertAtTop(ArrayBlock block, int count = 1);     // 55
+ArrayBlock ArrayInsertAtElement(ArrayBlock block, int index);     // before index; 52, 55
+void ArrayDeleteElement(ArrayBlock block);                        // the current one; 52, 55
+void ArrayDeleteElement(ArrayBlock block, int index);             // 52, 55
+ArrayBlock AddToStack(ArrayBlock block);                          // one more at the end; 55
+ArrayBlock AddToQueue(ArrayBlock block);                          // one more at the end; 55
+void RemoveFromStack(ArrayBlock block);                           // the last one; 52, 55
+void RemoveFromQueue(ArrayBlock block);                           // the first one; 52, 55
 
 // Array files: lines of text for text arrays, (index, bytes) records for the others.
-void SaveArray(const char* fileName, ArrayBlock block);
-void LoadArray(const char* fileName, ArrayBlock block);
+void SaveArray(const char* fileName, ArrayBlock block);  // 54 element type, 104 not written
+void LoadArray(const char* fileName, ArrayBlock block);  // 54 element type, 105 not opened
 
 // ---- Data statements -------------------------------------------------------
 

@@ -2,7 +2,7 @@
 #include <cstring>
 #include <string>
 
-#include "engine/core/core.h"
+#include "engine/core/host.h"
 #include "engine/core/runtime_block.h"
 #include "engine/platform/os/paths.h"
 

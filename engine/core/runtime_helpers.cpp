@@ -3,7 +3,7 @@
 #include <cstring>
 #include <limits>
 
-#include "engine/core/core.h"
+#include "engine/core/host.h"
 #include "engine/core/runtime_block.h"
 
 namespace nk {

@@ -2,7 +2,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "engine/core/core.h"
+#include "engine/core/host.h"
 #include "engine/core/runtime_block.h"
 
 namespace nk {

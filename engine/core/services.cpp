@@ -5,8 +5,8 @@
 #include <cstring>
 #include <string>
 
-#include "engine/core/core.h"
 #include "engine/core/encryptor.h"
+#include "engine/core/host.h"
 #include "engine/core/state.h"
 #include "engine/platform/os/cursor.h"
 #include "engine/platform/os/paths.h"

@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "engine/core/core.h"
+#include "engine/core/host.h"
 #include "engine/core/state.h"
 #include "engine/platform/os/cursor.h"
 #include "engine/platform/os/devices.h"

@@ -1,6 +1,6 @@
 #include <cstring>
 
-#include "engine/core/core.h"
+#include "engine/core/host.h"
 #include "engine/core/state.h"
 
 namespace nk {
@@ -67,6 +67,12 @@ void SetErrorCell(int* cell) {
 
 void ReportRuntimeError(int code) {
     if (gErrorCell) *gErrorCell = code;
+}
+
+int RuntimeError() { return gErrorCell ? *gErrorCell : 0; }
+
+void ClearRuntimeError() {
+    if (gErrorCell) *gErrorCell = 0;
 }
 
 }  // namespace nk

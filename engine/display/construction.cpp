@@ -4,7 +4,7 @@
 #include <cstring>
 #include <fstream>
 
-#include "engine/core/core.h"
+#include "engine/core/host.h"
 #include "engine/display/display.h"
 #include "engine/display/state.h"
 #include "engine/platform/os/paths.h"

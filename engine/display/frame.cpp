@@ -2,7 +2,7 @@
 // the precise timer and the gamma ramp.
 #include <algorithm>
 
-#include "engine/core/core.h"
+#include "engine/core/host.h"
 #include "engine/display/display.h"
 #include "engine/display/state.h"
 #include "engine/platform/os/clock.h"

@@ -2,7 +2,7 @@
 // the initial device state, window sizing, and the RefreshD3D broadcast.
 #include <algorithm>
 
-#include "engine/core/core.h"
+#include "engine/core/host.h"
 #include "engine/display/display.h"
 #include "engine/display/state.h"
 #include "engine/platform/os/window.h"

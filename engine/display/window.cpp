@@ -1,6 +1,6 @@
 // The game window's layout: style, caption, size, position, show state, title.
 #include "engine/platform/os/window.h"
-#include "engine/core/core.h"
+#include "engine/core/host.h"
 #include "engine/display/display.h"
 #include "engine/display/state.h"
 

@@ -1,5 +1,5 @@
 // The module's state, its records, its lifecycle and its wiring.
-#include "engine/core/core.h"
+#include "engine/core/host.h"
 #include "engine/display/services.h"
 #include "engine/image/image.h"
 #include "engine/image/state.h"

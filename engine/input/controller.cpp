@@ -1,7 +1,7 @@
 // Controller selection, the controller read and the controller commands.
 #include <cstring>
 
-#include "engine/core/core.h"
+#include "engine/core/host.h"
 #include "engine/input/input.h"
 #include "engine/input/state.h"
 

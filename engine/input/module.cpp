@@ -1,7 +1,7 @@
 // The input module's entries, its wiring into the entry table, and text results.
 #include <cstring>
 
-#include "engine/core/core.h"
+#include "engine/core/host.h"
 #include "engine/input/state.h"
 
 namespace nk {

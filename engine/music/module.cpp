@@ -2,8 +2,8 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "engine/core/core.h"
 #include "engine/core/entries.h"
+#include "engine/core/host.h"
 #include "engine/music/music.h"
 #include "engine/music/state.h"
 #include "engine/platform/audio/audio.h"

@@ -1,5 +1,5 @@
 // Playing, stopping, pausing and resuming music; its volume and speed.
-#include "engine/core/core.h"
+#include "engine/core/host.h"
 #include "engine/music/music.h"
 #include "engine/music/state.h"
 

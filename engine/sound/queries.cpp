@@ -1,5 +1,5 @@
 // What a program can ask about its sounds.
-#include "engine/core/core.h"
+#include "engine/core/host.h"
 #include "engine/sound/sound.h"
 #include "engine/sound/state.h"
 

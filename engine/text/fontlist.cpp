@@ -1,7 +1,7 @@
 // The checklist of installed fonts.
 #include <cstring>
 
-#include "engine/core/core.h"
+#include "engine/core/host.h"
 #include "engine/platform/fonts/fonts.h"
 #include "engine/text/state.h"
 #include "engine/text/text.h"

@@ -1,7 +1,7 @@
 // The text module's device objects: the font texture, the vertex buffer for
 // batches of characters and the two state blocks (the text drawing state, and
 // the caller's state to put back afterwards).
-#include "engine/core/core.h"
+#include "engine/core/host.h"
 #include "engine/display/services.h"
 #include "engine/platform/render/render.h"
 #include "engine/text/state.h"

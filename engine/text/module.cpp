@@ -1,7 +1,7 @@
 // The text module's entries, its start during StartEngine, and its wiring.
 #include <new>
 
-#include "engine/core/core.h"
+#include "engine/core/host.h"
 #include "engine/text/canvas.h"
 #include "engine/text/state.h"
 #include "engine/text/text.h"

@@ -7,7 +7,7 @@
 #include <string>
 #include <utility>
 
-#include "engine/core/core.h"
+#include "engine/core/host.h"
 #include "engine/drawing/services.h"
 #include "engine/text/canvas.h"
 #include "engine/text/results.h"

@@ -2,7 +2,7 @@
 #include <new>
 #include <string>
 
-#include "engine/core/core.h"
+#include "engine/core/host.h"
 #include "engine/vectors/services.h"
 #include "engine/vectors/state.h"
 #include "engine/vectors/vectors.h"

@@ -1,5 +1,5 @@
 // What the vector bank takes from other modules.
-#include "engine/core/core.h"
+#include "engine/core/host.h"
 #include "engine/display/services.h"
 #include "engine/vectors/state.h"
 

@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "engine/core/core.h"
+#include "engine/core/host.h"
 #include "engine/core/runtime.h"
 #include "fuzz/harness/targets.h"
 

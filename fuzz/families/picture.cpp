@@ -1,5 +1,6 @@
 // Fuzz targets of the picture readers: the header pass and the full decode of each.
 #include "engine/platform/picture/codecs.h"
+#include "engine/platform/picture/testing.h"
 #include "fuzz/harness/targets.h"
 
 namespace {

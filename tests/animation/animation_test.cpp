@@ -4,7 +4,7 @@
 #include <string>
 
 #include "engine/animation/state.h"
-#include "engine/core/core.h"
+#include "engine/core/host.h"
 #include "engine/nerik.h"
 
 namespace nk::test {

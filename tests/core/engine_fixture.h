@@ -6,8 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/core.h"
+#include "engine/core/host.h"
 #include "engine/platform/os/os.h"
+#include "engine/platform/os/testing.h"
 
 namespace nk::test {
 

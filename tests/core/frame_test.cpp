@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/core/state.h"
+#include "engine/platform/os/testing.h"
 #include "tests/core/engine_fixture.h"
 
 namespace nk::test {

@@ -1,4 +1,6 @@
-# Install to a temporary prefix, build the outside program against it, run it.
+# Install to a temporary prefix, build the outside program against it, run it. Only the
+# public headers are installed, and the outside tree sees nothing else: a public header
+# that reaches an internal one fails the build, and the wiring must stay out of reach.
 file(REMOVE_RECURSE ${WORK})
 function(run what)
   execute_process(COMMAND ${ARGN} RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
@@ -8,10 +10,22 @@ function(run what)
   set(output "${out}" PARENT_SCOPE)
 endfunction()
 run("install" ${CMAKE_COMMAND} --install ${BINARY_DIR} --prefix ${WORK}/prefix)
+file(GLOB_RECURSE installed RELATIVE ${WORK}/prefix/include ${WORK}/prefix/include/*)
+foreach(header ${installed})
+  if(header MATCHES "/(state|host|coredata|entries|module|bank|internal|impl|testing|services)\\.h$"
+     OR header MATCHES "/platform/")
+    message(FATAL_ERROR "internal header installed: ${header}")
+  endif()
+endforeach()
 run("configure" ${CMAKE_COMMAND} -S ${SOURCE} -B ${WORK}/build -DCMAKE_PREFIX_PATH=${WORK}/prefix)
 run("build" ${CMAKE_COMMAND} --build ${WORK}/build)
 run("run" ${WORK}/build/app)
-if(NOT output MATCHES "frames 5")
-  message(FATAL_ERROR "the program did not run its frames: ${output}")
+if(NOT output MATCHES "frames 5 error 301 cleared 0")
+  message(FATAL_ERROR "the program did not run its frames or learn its error: ${output}")
+endif()
+execute_process(COMMAND ${CMAKE_COMMAND} --build ${WORK}/build --target wiring
+  RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
+if(rc EQUAL 0 OR NOT "${out}${err}" MATCHES "CoreData")
+  message(FATAL_ERROR "the engine's wiring is reachable from <nerik/nerik.h>:\n${out}\n${err}")
 endif()
 file(REMOVE_RECURSE ${WORK})

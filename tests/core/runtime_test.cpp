@@ -7,8 +7,8 @@
 #include <fstream>
 #include <iterator>
 
-#include "engine/core/core.h"
 #include "engine/core/encryptor.h"
+#include "engine/core/host.h"
 
 namespace nk {
 namespace {

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "engine/core/core.h"
+#include "engine/core/host.h"
 
 namespace nk {
 namespace {
@@ -42,6 +42,20 @@ TEST(ErrorCell, KeepsOnlyTheLastCode) {
     ReportRuntimeError(301);
     ReportRuntimeError(502);
     EXPECT_EQ(cell, 502);
+    SetErrorCell(nullptr);
+}
+
+TEST(ErrorCell, ProgramsReadAndClearTheCodeThroughCommands) {
+    SetErrorCell(nullptr);
+    EXPECT_EQ(RuntimeError(), 0);  // no cell: nothing to read or clear
+    ClearRuntimeError();
+    int cell = 0;
+    SetErrorCell(&cell);
+    ReportRuntimeError(3004);
+    EXPECT_EQ(RuntimeError(), 3004);
+    ClearRuntimeError();
+    EXPECT_EQ(RuntimeError(), 0);
+    EXPECT_EQ(cell, 0);
     SetErrorCell(nullptr);
 }
 

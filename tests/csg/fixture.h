@@ -3,7 +3,7 @@
 #pragma once
 #include <gtest/gtest.h>
 
-#include "engine/core/core.h"
+#include "engine/core/host.h"
 #include "engine/csg/box.h"
 #include "engine/csg/services.h"
 #include "engine/nerik.h"

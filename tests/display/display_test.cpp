@@ -5,11 +5,12 @@
 #include <utility>
 #include <vector>
 
-#include "engine/core/core.h"
+#include "engine/core/host.h"
 #include "engine/display/display.h"
 #include "engine/display/services.h"
 #include "engine/display/state.h"
 #include "engine/platform/os/os.h"
+#include "engine/platform/os/testing.h"
 #include "engine/platform/render/internal.h"
 #include "engine/platform/render/testing.h"
 

@@ -10,7 +10,7 @@
 #include <set>
 #include <string>
 
-#include "engine/core/core.h"
+#include "engine/core/host.h"
 #include "engine/ftp/state.h"
 #include "tests/ftp/server.h"
 

@@ -6,8 +6,10 @@
 #include <map>
 #include <vector>
 
+#include "engine/core/host.h"
 #include "engine/nerik.h"
 #include "engine/platform/os/os.h"
+#include "engine/platform/os/testing.h"
 #include "game/shooter.h"
 
 namespace nk::test {

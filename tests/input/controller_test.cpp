@@ -1,6 +1,6 @@
 #include <string>
 
-#include "engine/platform/input/testdevice.h"
+#include "engine/platform/input/testing.h"
 #include "fixture.h"
 
 namespace nk::test {

@@ -5,10 +5,11 @@
 
 #include <string>
 
-#include "engine/core/core.h"
+#include "engine/core/host.h"
 #include "engine/nerik.h"
-#include "engine/platform/input/testdevice.h"
+#include "engine/platform/input/testing.h"
 #include "engine/platform/os/os.h"
+#include "engine/platform/os/testing.h"
 
 namespace nk::test {
 namespace {

@@ -5,9 +5,10 @@
 
 #include <cstdlib>
 
-#include "engine/core/core.h"
+#include "engine/core/host.h"
 #include "engine/nerik.h"
 #include "engine/platform/os/os.h"
+#include "engine/platform/os/testing.h"
 
 namespace nk::test {
 

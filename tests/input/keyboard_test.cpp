@@ -2,6 +2,7 @@
 
 #include "engine/platform/input/input.h"
 #include "engine/platform/input/keycodes.h"
+#include "engine/platform/os/testing.h"
 #include "fixture.h"
 
 namespace nk::test {

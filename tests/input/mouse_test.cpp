@@ -1,3 +1,4 @@
+#include "engine/platform/os/testing.h"
 #include "fixture.h"
 
 namespace nk::test {

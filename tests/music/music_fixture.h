@@ -6,10 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/core.h"
+#include "engine/core/host.h"
 #include "engine/music/state.h"
 #include "engine/nerik.h"
 #include "engine/platform/audio/audio.h"
+#include "engine/platform/audio/testing.h"
 
 namespace nk::testing {
 

@@ -1,3 +1,4 @@
+#include "engine/platform/audio/testing.h"
 #include "tests/sound/sound_fixture.h"
 
 namespace nk::testing {

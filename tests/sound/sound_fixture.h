@@ -1,6 +1,7 @@
 // The sound module started on an offline device, with WAV files made to order.
 #pragma once
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
@@ -8,8 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/core.h"
+#include "engine/core/host.h"
 #include "engine/nerik.h"
+#include "engine/platform/audio/testing.h"
 #include "engine/platform/audio/wave.h"
 #include "engine/sound/state.h"
 
@@ -33,10 +35,12 @@ class SoundModule : public ::testing::Test {
         for (auto& f : files) std::remove(f.c_str());
     }
 
-    // A 16-bit WAV file in the build folder.
+    // A 16-bit WAV file in the build folder, named for this process: the suite runs tests
+    // side by side, and two of them writing and removing one file fail each other.
     std::string WriteWav(const char* name, const std::vector<int16_t>& samples, int channels = 1,
                          uint32_t rate = kRate) {
-        std::string path = std::string(NERIK_BINARY_DIR) + "/" + name;
+        std::string path =
+            std::string(NERIK_BINARY_DIR) + "/" + std::to_string(getpid()) + "_" + name;
         audio::WriteWaveFile(path, audio::PcmFormat(rate, 16, uint16_t(channels)),
                              reinterpret_cast<const uint8_t*>(samples.data()), samples.size() * 2);
         files.push_back(path);

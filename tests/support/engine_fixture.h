@@ -7,8 +7,9 @@
 #include <algorithm>
 #include <vector>
 
-#include "engine/core/core.h"
+#include "engine/core/host.h"
 #include "engine/platform/os/clock.h"
+#include "engine/platform/os/testing.h"
 #include "engine/platform/render/formats.h"
 #include "engine/platform/render/render.h"
 

@@ -4,7 +4,7 @@
 
 #include <cstdlib>
 
-#include "engine/core/core.h"
+#include "engine/core/host.h"
 #include "engine/nerik.h"
 
 namespace nk::test {

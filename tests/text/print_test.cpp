@@ -1,5 +1,6 @@
 // The print layer: the print position, scrolling at the bottom, typed input.
 #include "engine/platform/os/messages.h"
+#include "engine/platform/os/testing.h"
 #include "engine/text/canvas.h"
 #include "engine/text/state.h"
 #include "tests/text/fixture.h"

@@ -5,7 +5,7 @@
 #include <limits>
 #include <string>
 
-#include "engine/core/core.h"
+#include "engine/core/host.h"
 #include "engine/platform/render/render.h"
 #include "engine/platform/render/testing.h"
 #include "engine/vectors/services.h"

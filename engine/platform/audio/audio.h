@@ -6,7 +6,7 @@
 // from its source format and rate on the fly. A live device is opened through
 // SDL; when no sound card can be opened the silent "dummy" driver is used, so
 // everything still runs (and cursors still move) in real time. Tests open an
-// offline device instead, which only moves when they pull frames from it.
+// offline device instead (testing.h), which only moves when they pull frames from it.
 //
 // Every function may be called from the program thread while the mixer runs on
 // the device's thread; the layer locks internally.
@@ -56,10 +56,6 @@ WaveFormat PcmFormat(uint32_t rate, uint16_t bits, uint16_t channels);
 // Opens the shared output device (reference counted: every Open needs a
 // Close). Fails only when SDL cannot start audio even with its silent driver.
 bool OpenDevice();
-// Opens the shared device offline at the given rate: no sound card, and the
-// mixer advances only through Render. When a device is already open this only
-// counts a reference, like OpenDevice.
-bool OpenOfflineDevice(int rate);
 // Drops one reference; the last one closes the device and silences every voice.
 void CloseDevice();
 bool DeviceOpen();
@@ -70,13 +66,6 @@ int DeviceRate();
 // for). The mixer converts from every format, so this only reports.
 Result SetPrimaryFormat(const WaveFormat& format);
 WaveFormat PrimaryFormat();
-// Offline devices: mixes `frames` stereo frames into out (interleaved L, R
-// floats, full scale 1.0). Live devices: fills out with silence and returns
-// kInvalidCall, since the device's own thread pulls the mixer.
-Result Render(float* out, size_t frames);
-// Marks every buffer lost, as when the device goes away under the program
-// (tests use it to exercise the restore path).
-void LoseAllBuffers();
 
 // ---------------------------------------------------------------- buffers
 

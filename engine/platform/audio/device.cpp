@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "engine/platform/audio/mixer.h"
+#include "engine/platform/audio/testing.h"
 
 namespace nk::audio {
 namespace detail {

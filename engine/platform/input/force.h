@@ -28,7 +28,7 @@ std::unique_ptr<ForceDevice> OpenHapticForce(_SDL_Joystick* joystick);
 
 namespace nk::input {
 
-// The recorder of a force-feedback test controller (testdevice.h); null for any other device.
+// The recorder of a force-feedback test controller (testing.h); null for any other device.
 bool HasTestForce(int instanceId);
 std::unique_ptr<ForceDevice> OpenTestForce(int instanceId);
 

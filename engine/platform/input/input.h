@@ -2,7 +2,7 @@
 // controllers with force feedback, and clipboard text. Built on SDL2 and the os layer (which
 // pumps the window's events and keeps the keyboard and mouse state). Works headless: with no
 // display the keyboard and mouse read what tests inject through the os layer, and the
-// controller list holds only virtual test devices (engine/platform/input/testdevice.h).
+// controller list holds only virtual test devices (engine/platform/input/testing.h).
 #pragma once
 #include <cstdint>
 #include <string>

@@ -1,4 +1,5 @@
 #include "engine/platform/os/clock.h"
+#include "engine/platform/os/testing.h"
 
 #include <time.h>
 

@@ -1,4 +1,4 @@
-// Time. Modules read time only here, which lets tests swap in a test clock.
+// Time. Modules read time only here, which lets tests swap in a test clock (testing.h).
 #pragma once
 #include <cstdint>
 
@@ -8,12 +8,6 @@ namespace nk::os {
 // With the test clock on: the test clock's value, which then moves on by the
 // clock's step (so busy-wait loops written against real time still finish).
 uint32_t Milliseconds();
-
-// Switches the test clock on (starting at start, moving step ms after every
-// read) or back to the real clock.
-void SetTestClock(bool on, uint32_t start = 0, uint32_t step = 0);
-void AdvanceTestClock(uint32_t ms);
-bool TestClockOn();
 
 // Sleeps ms milliseconds; with the test clock it advances the clock instead
 // and returns at once.

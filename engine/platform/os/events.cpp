@@ -4,6 +4,7 @@
 
 #include "engine/platform/os/keymap.h"
 #include "engine/platform/os/state.h"
+#include "engine/platform/os/testing.h"
 
 namespace nk::os {
 

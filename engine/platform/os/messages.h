@@ -123,41 +123,4 @@ void PostQuitMessage(int code);
 // set-text message sets the title (returns 1); everything else returns 0.
 intptr_t DefaultWindowProc(Window* window, uint32_t message, uintptr_t wParam, intptr_t lParam);
 
-// Events injected by tests (and by hosts). They go through the same
-// translation as real events, after the real events already waiting, so the
-// keyboard and mouse state follow them too. A null window means the first window.
-struct Event {
-    enum class Kind {
-        KeyDown,
-        KeyUp,
-        Text,
-        MouseMove,
-        ButtonDown,
-        ButtonUp,
-        Wheel,
-        Close,
-        FocusGained,
-        FocusLost,
-        Expose
-    };
-    Kind kind = Kind::Close;
-    Window* window = nullptr;
-    int scancode = 0;    // keys: SDL scancode
-    char text[32] = {};  // text: UTF-8 (Latin-1 characters reach the procedure)
-    int x = 0, y = 0;    // mouse move: client position
-    int dx = 0, dy = 0;  // mouse move: relative motion
-    int button = 0;      // buttons: 0 left, 1 right, 2 middle, 3 X1, 4 X2
-    int wheel = 0;       // wheel: notches, positive away from the user
-
-    static Event Key(int scancode, bool down);
-    static Event Typed(const char* utf8);
-    static Event MouseMove(int x, int y, int dx, int dy);
-    static Event Button(int button, bool down);
-    static Event Wheel(int notches);
-    static Event CloseBox(Window* window = nullptr);
-    static Event Focus(bool gained);
-};
-// False when the video layer cannot start.
-bool InjectEvent(const Event& event);
-
 }  // namespace nk::os

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "engine/platform/picture/codecs.h"
+#include "engine/platform/picture/testing.h"
 
 namespace nk::picture {
 

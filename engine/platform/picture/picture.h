@@ -65,9 +65,8 @@ struct Layers {
 
 // Largest width or height and largest pixel count any reader accepts.
 constexpr int kMaxDimension = 16384;
-// Pixels a single picture may hold; tests and fuzzers lower it to stay small.
+// Pixels a single picture may hold; tests and fuzzers lower it (testing.h) to stay small.
 size_t MaxPixels();
-void SetMaxPixels(size_t pixels);
 // Whether a width × height picture is within the limits (both at least 1).
 bool SizeAllowed(int64_t width, int64_t height);
 

@@ -1,5 +1,6 @@
 #include <cstring>
 
+#include "engine/platform/audio/testing.h"
 #include "tests/platform/audio/offline.h"
 
 namespace nk::audio::testing {

@@ -4,6 +4,7 @@
 #include <thread>
 
 #include "engine/platform/audio/audio.h"
+#include "engine/platform/audio/testing.h"
 
 namespace nk::audio {
 namespace {

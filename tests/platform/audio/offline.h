@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/platform/audio/audio.h"
+#include "engine/platform/audio/testing.h"
 
 namespace nk::audio::testing {
 

@@ -6,6 +6,7 @@
 #include <fstream>
 
 #include "engine/platform/os/os.h"
+#include "engine/platform/os/testing.h"
 
 namespace nk::os {
 namespace {

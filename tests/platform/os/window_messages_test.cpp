@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/platform/os/os.h"
+#include "engine/platform/os/testing.h"
 
 namespace nk::os {
 namespace {

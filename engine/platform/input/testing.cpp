@@ -1,4 +1,4 @@
-#include "engine/platform/input/testdevice.h"
+#include "engine/platform/input/testing.h"
 
 #include <SDL.h>
 
