@@ -1,9 +1,12 @@
 // Loading pictures: the colour key and the transparency contract, texture flags,
 // the reduction factor, internal images, and the notices.
 #include <cstring>
+#include <span>
 
+#include "engine/platform/picture/pixels.h"
 #include "engine/platform/picture/testing.h"
 #include "tests/image/fixture.h"
+#include "tests/support/not_files.h"
 
 namespace nk::test {
 namespace {
@@ -41,7 +44,7 @@ TEST_F(ImageTest, JpegIsKeyedLikeBmp) {
     best.jpegQuality = 100;
     ASSERT_TRUE(picture::Encode(FileFormat::kJpeg, halves, bytes, best));
     std::string path = Temp("halves.jpg");
-    ASSERT_TRUE(picture::WriteFile(path, bytes));
+    ASSERT_TRUE(os::WriteFile(path, bytes));
     LoadImage(path.c_str(), 1, 1);
     Bitmap top = Top(1);
     EXPECT_EQ(top.at(0, 0), 0u);
@@ -54,7 +57,7 @@ TEST_F(ImageTest, PngTgaDdsKeepTheirAlpha) {
     for (const char* name : {"png_rgba.png", "tga_32_alpha.tga", "dds_argb.dds"}) {
         Bitmap want;
         std::vector<uint8_t> data;
-        ASSERT_TRUE(picture::ReadFile(Fixture(name), data));
+        ASSERT_TRUE(os::ReadFile(Fixture(name), data));
         ASSERT_TRUE(picture::Decode(data, want));
         uint32_t opaque = want.at(0, 4);  // bottom row: alpha 255
         SetImageColorKey(opaque >> 16 & 255, opaque >> 8 & 255, opaque & 255);
@@ -143,7 +146,7 @@ TEST_F(ImageTest, DdsLevelsGoInAsStored) {
     dds.insert(dds.end(), red, red + 8);
     dds.insert(dds.end(), blue, blue + 8);
     std::string path = Temp("levels.dds");
-    ASSERT_TRUE(picture::WriteFile(path, dds));
+    ASSERT_TRUE(os::WriteFile(path, dds));
     LoadImage(path.c_str(), 1);
     ASSERT_EQ(TakeError(), 0);
     auto* t = static_cast<render::Texture*>(image::ImageTexture(1));
@@ -156,6 +159,60 @@ TEST_F(ImageTest, DdsLevelsGoInAsStored) {
     ASSERT_EQ(t->LockRect(2, &lr, nullptr, render::kLockReadOnly), render::kOk);
     EXPECT_EQ(std::memcmp(lr.bits, blue, 8), 0);
     t->UnlockRect(2);
+}
+
+// Real block-compressed files: every texture level the file stores at that size and in
+// that format holds the file's own blocks, whatever the flag; the other levels are
+// decoded, resampled and encoded once.
+TEST_F(ImageTest, DxtBlocksAreKeptWhereTheSizeIsKept) {
+    struct Case {
+        const char* file;
+        int flag;
+        int copiedLevels;  // at least
+    } cases[] = {
+        {"dds_dxt1_mips.dds", 0, 8}, {"dds_dxt1_mips.dds", 1, 1}, {"dds_dxt1_mips.dds", 2, 8},
+        {"dds_dxt5_odd.dds", 1, 1},  {"dds_dxt5_odd.dds", 0, 0},
+    };
+    for (const Case& c : cases) {
+        std::vector<uint8_t> file;
+        ASSERT_TRUE(os::ReadFile(Fixture(c.file), file));
+        picture::Info info;
+        ASSERT_TRUE(picture::ReadInfo(file, info));
+        LoadImage(Fixture(c.file).c_str(), 1, c.flag);
+        ASSERT_EQ(TakeError(), 0) << c.file;
+        auto* base = image::ImageTexture(1);
+        ASSERT_NE(base, nullptr);
+        int copied = 0;
+        for (uint32_t level = 0; level < base->GetLevelCount(); ++level) {
+            render::Surface* s = nullptr;
+            if (c.flag == 2)
+                static_cast<render::CubeTexture*>(base)->GetCubeMapSurface(
+                    render::kCubeFaceNegativeZ, level, &s);
+            else
+                static_cast<render::Texture*>(base)->GetSurfaceLevel(level, &s);
+            ASSERT_NE(s, nullptr);
+            std::span<const uint8_t> stored;
+            const bool kept = s->GetFormat() == info.pixelFormat && int(level) < info.mipLevels &&
+                              s->GetWidth() == std::max(1u, uint32_t(info.width) >> level) &&
+                              s->GetHeight() == std::max(1u, uint32_t(info.height) >> level) &&
+                              picture::StoredLevel(file, 0, int(level), stored);
+            if (kept) {
+                render::LockedRect lr{};
+                ASSERT_EQ(s->LockRect(&lr, nullptr, render::kLockReadOnly), render::kOk);
+                const size_t row = picture::FormatRowBytes(s->GetFormat(), int(s->GetWidth()));
+                for (size_t y = 0; y * row < stored.size(); ++y)
+                    EXPECT_EQ(std::memcmp(static_cast<uint8_t*>(lr.bits) + y * lr.pitch,
+                                          stored.data() + y * row, row),
+                              0)
+                        << c.file << " flag " << c.flag << " level " << level << " row " << y;
+                s->UnlockRect();
+                ++copied;
+            }
+            s->Release();
+        }
+        EXPECT_GE(copied, c.copiedLevels) << c.file << " flag " << c.flag;
+        DeleteImage(1);
+    }
 }
 
 TEST_F(ImageTest, FailedLoadsLeaveTheNumberEmpty) {
@@ -172,7 +229,7 @@ TEST_F(ImageTest, FailedLoadsLeaveTheNumberEmpty) {
     picture::Encode(FileFormat::kBmp, Bitmap(4, 4, kWhite), bytes);
     bytes.resize(60);
     std::string cut = Temp("cut.bmp");
-    picture::WriteFile(cut, bytes);
+    os::WriteFile(cut, bytes);
     testing::internal::CaptureStderr();
     LoadImage(cut.c_str(), 3);
     EXPECT_NE(
@@ -184,6 +241,15 @@ TEST_F(ImageTest, FailedLoadsLeaveTheNumberEmpty) {
     EXPECT_EQ(TakeError(), 501);
     LoadImage(bmp.c_str(), 22000001);
     EXPECT_EQ(TakeError(), 501);
+}
+
+TEST_F(ImageTest, WhatIsNotAFileIsRefusedWithTheLoadCode) {
+    for (const std::string& name : ::NotFiles())
+        for (int flag : {0, 1, 2}) {
+            LoadImage(name.c_str(), 3, flag);
+            EXPECT_EQ(TakeError(), 506) << name << " flag " << flag;
+            EXPECT_EQ(ImageExist(3), 0);
+        }
 }
 
 TEST_F(ImageTest, InternalImagesTakeNegativeNumbers) {

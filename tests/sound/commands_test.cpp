@@ -1,5 +1,6 @@
 #include "engine/platform/audio/testing.h"
 #include "tests/sound/sound_fixture.h"
+#include "tests/support/not_files.h"
 
 namespace nk::testing {
 namespace {
@@ -46,6 +47,14 @@ TEST_F(Commands, ValidationCodes) {
     EXPECT_EQ(SoundSpeed(1), kRate);
 }
 
+TEST_F(Commands, WhatIsNotAFileIsRefusedWithTheLoadCode) {
+    for (const std::string& name : ::NotFiles()) {
+        LoadSound(name.c_str(), 4);
+        EXPECT_EQ(Code(), 3002) << name;
+        EXPECT_EQ(SoundExist(4), 0);
+    }
+}
+
 TEST_F(Commands, LoadOnATakenNumberKeepsTheOldSound) {
     LoadSound(WriteWav("one.wav", Ramp(100)).c_str(), 1);
     LoadSound(WriteWav("two.wav", Ramp(300)).c_str(), 1);
@@ -68,7 +77,8 @@ TEST_F(Commands, ThreeDimensionalLoadNeedsMono) {
 }
 
 TEST_F(Commands, CompressedFilesLoadAsPcm) {
-    const char* files[] = {"ima.wav", "ulaw.wav", "alaw.wav", "msadpcm.wav", "gsm.wav", "mp3.wav"};
+    const char* files[] = {"ima.wav", "ulaw.wav",    "alaw.wav",    "msadpcm.wav", "gsm.wav",
+                           "mp3.wav", "float32.wav", "float64.wav", "pcm24.wav",   "pcm32.wav"};
     int n = 1;
     for (const char* f : files) {
         LoadSound(Fixture(f).c_str(), n);
@@ -78,6 +88,10 @@ TEST_F(Commands, CompressedFilesLoadAsPcm) {
         EXPECT_EQ(s.format.bitsPerSample, 16) << f;
         EXPECT_GT(s.bufferSize, 1000u) << f;
         EXPECT_EQ(s.dataCopy->size(), s.bufferSize) << f;
+        int peak = 0;  // the tone is at half scale, never silence
+        for (size_t i = 0; i + 1 < s.dataCopy->size(); i += 2)
+            peak = std::max(peak, std::abs(int16_t((*s.dataCopy)[i] | (*s.dataCopy)[i + 1] << 8)));
+        EXPECT_GT(peak, 12000) << f;
         ++n;
     }
     EXPECT_EQ(SoundSpeed(1), 8000);

@@ -1,9 +1,9 @@
-// Dispatch by file format, the size limits, and whole-file reading and writing.
+// Dispatch by file format, and the size limits.
 #include "engine/platform/picture/picture.h"
 
 #include <atomic>
-#include <cstdio>
-#include <memory>
+#include <cstring>
+#include <new>
 
 #include "engine/platform/picture/codecs.h"
 #include "engine/platform/picture/testing.h"
@@ -56,7 +56,7 @@ bool ReadInfo(std::span<const uint8_t> data, Info& info) {
     return ok;
 }
 
-bool Decode(std::span<const uint8_t> data, Bitmap& out) {
+bool Decode(std::span<const uint8_t> data, Bitmap& out) try {
     out = Bitmap{};
     bool ok = false;
     switch (Identify(data)) {
@@ -75,9 +75,14 @@ bool Decode(std::span<const uint8_t> data, Bitmap& out) {
     }
     if (!ok) out = Bitmap{};
     return ok;
+} catch (const std::bad_alloc&) {
+    // Sizes are checked against the file before anything is allocated; a picture
+    // within the limits can still find the memory taken.
+    out = Bitmap{};
+    return false;
 }
 
-bool DecodeLayers(std::span<const uint8_t> data, Layers& out) {
+bool DecodeLayers(std::span<const uint8_t> data, Layers& out) try {
     out = Layers{};
     if (Identify(data) != FileFormat::kDds) return false;
     if (!DdsDecode(data, out, false)) {
@@ -85,6 +90,9 @@ bool DecodeLayers(std::span<const uint8_t> data, Layers& out) {
         return false;
     }
     return true;
+} catch (const std::bad_alloc&) {
+    out = Layers{};
+    return false;
 }
 
 bool StoredLevel(std::span<const uint8_t> data, int face, int level,
@@ -106,32 +114,6 @@ bool Encode(FileFormat format, const Bitmap& image, std::vector<uint8_t>& out,
         case FileFormat::kDds: return DdsEncode(image, options.ddsFormat, out);
         default: return false;
     }
-}
-
-bool ReadFile(const std::string& path, std::vector<uint8_t>& out) {
-    out.clear();
-    std::unique_ptr<FILE, int (*)(FILE*)> f(std::fopen(path.c_str(), "rb"), &std::fclose);
-    if (!f) return false;
-    // Sized from the file's length when it can be told; read on to the real end anyway.
-    if (std::fseek(f.get(), 0, SEEK_END) == 0) {
-        long size = std::ftell(f.get());
-        if (size > 0) out.reserve(size_t(size));
-        std::rewind(f.get());
-    }
-    uint8_t chunk[65536];
-    size_t n;
-    while ((n = std::fread(chunk, 1, sizeof chunk, f.get())) > 0)
-        out.insert(out.end(), chunk, chunk + n);
-    return !std::ferror(f.get());
-}
-
-bool WriteFile(const std::string& path, std::span<const uint8_t> data) {
-    FILE* f = std::fopen(path.c_str(), "wb");
-    if (!f) return false;
-    bool ok = std::fwrite(data.data(), 1, data.size(), f) == data.size();
-    ok = (std::fclose(f) == 0) && ok;
-    if (!ok) std::remove(path.c_str());
-    return ok;
 }
 
 }  // namespace nk::picture

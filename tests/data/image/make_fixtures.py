@@ -290,6 +290,10 @@ if __name__ == '__main__':
     tga('tga_8_grey.tga', G, 3, 8); add('tga_8_grey.tga', G)
     tga('tga_8_grey_rle.tga', G, 3, 8, rle=True); add('tga_8_grey_rle.tga', G)
     tga('tga_24_rle_right.tga', O, 2, 24, rle=True, right=True); add('tga_24_rle_right.tga', O)
+    # Colour-mapped without its map (map type 1, length 0): the readers refuse it.
+    mapped = open('tga_8_mapped.tga', 'rb').read()
+    open('tga_8_mapped_nomap.tga', 'wb').write(
+        mapped[:5] + struct.pack('<H', 0) + mapped[7:22] + mapped[22 + 3 * len(palette_of(O)):])
 
     dds_argb('dds_argb.dds', [[A]]); add('dds_argb.dds', A)
     dds_masked('dds_565.dds', O, 16, (0xF800, 0x7E0, 0x1F, 0), 0x40); add('dds_565.dds', O, tol=1)
@@ -308,6 +312,13 @@ if __name__ == '__main__':
     run('ref_alpha.png', '-define', 'dds:compression=dxt5', '-define', 'dds:mipmaps=0', 'dds_dxt5.dds')
     for name in ('dds_dxt1', 'dds_dxt5'):
         run(name + '.dds', name + '_golden.png')
+    # Block-compressed files whose blocks a load must keep as stored: 128 x 128 DXT1 with
+    # its mip chain, and 53 x 40 DXT5 (sides not multiples of 4, nor powers of two).
+    run('-size', '128x128', 'gradient:#1060e0-#f0a020', '-fill', '#30c060', '-draw',
+        'circle 64,64 64,30', '-define', 'dds:compression=dxt1', 'dds_dxt1_mips.dds')
+    run('-size', '53x40', 'gradient:#e02010-#20f0c0', '(', '-size', '53x40', 'gradient:white-#202020',
+        ')', '-alpha', 'off', '-compose', 'copy-opacity', '-composite', '-define',
+        'dds:compression=dxt5', 'dds_dxt5_odd.dds')
 
     run('ref_opaque.png', 'PNG24:png_rgb.png'); add('png_rgb.png', O)
     run('ref_alpha.png', 'PNG32:png_rgba.png'); add('png_rgba.png', A)
