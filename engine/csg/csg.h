@@ -10,17 +10,15 @@ int MakeStaticCollisionBox(float x1, float y1, float z1, float x2, float y2, flo
 int GetStaticCollisionHit(float oldX1, float oldY1, float oldZ1, float oldX2, float oldY2,
                           float oldZ2, float newX1, float newY1, float newZ1, float newX2,
                           float newY2, float newZ2);
-// The hit vector's components (or the static world's last ray query result, if that ran last).
-float GetStaticCollisionX();
-float GetStaticCollisionY();
-float GetStaticCollisionZ();
+float GetStaticCollisionX();  // x of the hit vector (or of the static world's last ray query)
+float GetStaticCollisionY();  // y of the same
+float GetStaticCollisionZ();  // z of the same
 // 1 when the path, walked in steps of the given size, meets a box grown by radius after its
 // first step; sets the path point, the last free point before the first box (or the start).
 int GetStaticLineOfSight(float startX, float startY, float startZ, float endX, float endY,
                          float endZ, float radius, float step);
-// The path point's components.
-float GetStaticLineOfSightX();
-float GetStaticLineOfSightY();
-float GetStaticLineOfSightZ();
+float GetStaticLineOfSightX();  // x of the path point
+float GetStaticLineOfSightY();  // y of the path point
+float GetStaticLineOfSightZ();  // z of the path point
 
 }  // namespace nk
