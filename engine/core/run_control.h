@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "engine/platform/os/messages.h"
+#include "engine/platform/os/testing.h"
 
 namespace nk::core {
 
