@@ -10,7 +10,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "engine/core/core.h"
+#include "engine/core/host.h"
 #include "engine/core/state.h"
 #include "engine/platform/os/clock.h"
 
