@@ -14,6 +14,7 @@
 #include "engine/core/core.h"
 #include "engine/display/state.h"
 #include "engine/image/image.h"
+#include "engine/platform/os/files.h"
 #include "engine/platform/picture/picture.h"
 
 namespace {
@@ -139,7 +140,7 @@ void LoadIntoTexture(benchmark::State& state) {
     FileFormat f = FormatArg(state);
     std::string path = std::string(std::getenv("TMPDIR") ? std::getenv("TMPDIR") : "/tmp") +
                        "/nerik_bench_image." + Name(f);
-    picture::WriteFile(path, Encoded(f));
+    os::WriteFile(path, Encoded(f));
     for (auto _ : state) LoadImage(path.c_str(), 1);
     if (engine.error) state.SkipWithError("LoadImage failed");
     std::remove(path.c_str());

@@ -26,7 +26,7 @@ set(NERIK_FUZZ_registry_SOURCES ${PROJECT_SOURCE_DIR}/fuzz/families/registry.cpp
 set(NERIK_FUZZ_registry_TARGETS registry_store)
 set(NERIK_FUZZ_registry_CORPUS ${_seeds}/registry)
 set(NERIK_FUZZ_wave_SOURCES ${PROJECT_SOURCE_DIR}/fuzz/families/wave.cpp ${_platform}/audio/wave.cpp
-    ${_platform}/audio/convert.cpp)
+    ${_platform}/audio/convert.cpp ${_platform}/os/files.cpp)
 set(NERIK_FUZZ_wave_LIBRARIES PkgConfig::SNDFILE)
 set(NERIK_FUZZ_wave_TARGETS wave)
 set(NERIK_FUZZ_wave_CORPUS ${PROJECT_SOURCE_DIR}/tests/data/sound)

@@ -6,7 +6,7 @@
 #include "engine/bitmap/bitmap.h"
 #include "engine/bitmap/state.h"
 #include "engine/core/media.h"
-#include "engine/platform/os/paths.h"
+#include "engine/platform/os/files.h"
 #include "engine/platform/picture/picture.h"
 #include "engine/platform/render/formats.h"
 #include "engine/platform/render/render.h"
@@ -21,7 +21,7 @@ bool ReadMediaFile(const char* fileName, std::vector<uint8_t>& bytes) {
     CoreData* core = State().link.core;
     if (!fileName || !core) return false;
     return OpenMediaFile(core, fileName,
-                         [&](const std::string& path) { return picture::ReadFile(path, bytes); });
+                         [&](const std::string& path) { return os::ReadFile(path, bytes); });
 }
 
 // The picture in a new lockable render target of the format; null when the file

@@ -1,11 +1,9 @@
 #include "engine/core/encryptor.h"
 
-#include <cstdio>
-#include <fstream>
-#include <iterator>
 #include <string>
+#include <vector>
 
-#include "engine/platform/os/paths.h"
+#include "engine/platform/os/files.h"
 
 namespace nk {
 
@@ -20,25 +18,9 @@ bool CEncryptor::RunOnFile(const char* name, int mode) const {
     if (!name) return false;
     std::string path = os::ResolvePath(name);
     std::vector<uint8_t> bytes;
-    {
-        std::ifstream in(path, std::ios::binary);
-        if (!in) return false;
-        bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-        if (in.bad()) return false;
-    }
+    if (!os::ReadFile(path, bytes)) return false;
     Run(bytes, mode);
-    // Written beside the file first, so a failed write loses nothing.
-    std::string temp = path + ".nkswap";
-    {
-        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-        out.write(reinterpret_cast<const char*>(bytes.data()),
-                  static_cast<std::streamsize>(bytes.size()));
-        if (!out.flush()) {
-            std::remove(temp.c_str());
-            return false;
-        }
-    }
-    return std::rename(temp.c_str(), path.c_str()) == 0;
+    return os::WriteFile(path, bytes);
 }
 
 }  // namespace nk

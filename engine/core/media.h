@@ -4,7 +4,7 @@
 #include <string>
 
 #include "engine/core/coredata.h"
-#include "engine/platform/os/paths.h"
+#include "engine/platform/os/files.h"
 
 namespace nk {
 

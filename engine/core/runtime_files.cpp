@@ -1,10 +1,12 @@
-#include <cstdio>
 #include <cstring>
+#include <span>
 #include <string>
+#include <vector>
 
 #include "engine/core/core.h"
+#include "engine/core/media.h"
 #include "engine/core/runtime_block.h"
-#include "engine/platform/os/paths.h"
+#include "engine/platform/os/files.h"
 
 namespace nk {
 
@@ -12,19 +14,31 @@ using namespace runtime;
 
 namespace {
 
-// Room for the media path service, which may put the media folder before the name.
-constexpr size_t kPathBuffer = 780;
 constexpr size_t kMaxNameLength = 259;
 
-bool WriteAll(std::FILE* file, const void* data, size_t size) {
-    return size == 0 || std::fwrite(data, 1, size, file) == size;
+void Put(std::vector<uint8_t>& out, const void* data, size_t size) {
+    const uint8_t* p = static_cast<const uint8_t*>(data);
+    out.insert(out.end(), p, p + size);
 }
 
-bool WriteInt(std::FILE* file, int32_t value) { return WriteAll(file, &value, sizeof value); }
+void PutInt(std::vector<uint8_t>& out, int32_t value) { Put(out, &value, sizeof value); }
 
-bool ReadInt(std::FILE* file, int32_t& value) {
-    return std::fread(&value, 1, sizeof value, file) == sizeof value;
-}
+// Reads the file's bytes in order; a read past the end takes nothing and says so.
+struct Reader {
+    std::span<const uint8_t> bytes;
+    size_t at = 0;
+    bool Take(void* to, size_t size) {
+        if (bytes.size() - at < size) return false;
+        std::memcpy(to, bytes.data() + at, size);
+        at += size;
+        return true;
+    }
+    bool Skip(size_t size) {
+        if (bytes.size() - at < size) return false;
+        at += size;
+        return true;
+    }
+};
 
 const char* ElementText(ArrayBlock block, uint32_t index) {
     const char* text = nullptr;
@@ -32,39 +46,39 @@ const char* ElementText(ArrayBlock block, uint32_t index) {
     return text;
 }
 
-bool SaveTexts(std::FILE* file, ArrayBlock block) {
+void SaveTexts(std::vector<uint8_t>& out, ArrayBlock block) {
     const ArrayHeader& h = *HeaderOf(block);
     for (uint32_t i = 0; i < h.count; ++i) {
-        const char* text = ElementText(block, i);
-        if (text && !WriteAll(file, text, std::strlen(text))) return false;
-        if (!WriteAll(file, "\r\n", 2)) return false;
+        if (const char* text = ElementText(block, i)) Put(out, text, std::strlen(text));
+        Put(out, "\r\n", 2);
     }
-    return true;
 }
 
-bool SaveRecords(std::FILE* file, ArrayBlock block) {
+void SaveRecords(std::vector<uint8_t>& out, ArrayBlock block) {
     const ArrayHeader& h = *HeaderOf(block);
-    if (!WriteInt(file, int32_t(h.elementType)) || !WriteInt(file, int32_t(h.count))) return false;
-    for (uint32_t i = 0; i < h.count; ++i)
-        if (!WriteInt(file, int32_t(i)) || !WriteAll(file, block[i], h.elementSize)) return false;
-    return WriteInt(file, -1);
+    PutInt(out, int32_t(h.elementType));
+    PutInt(out, int32_t(h.count));
+    for (uint32_t i = 0; i < h.count; ++i) {
+        PutInt(out, int32_t(i));
+        Put(out, block[i], h.elementSize);
+    }
+    PutInt(out, -1);
 }
 
 // Lines end at CR LF, at a lone LF (files written on this platform) or at a 0 byte; the
 // first count lines replace the texts of elements 0, 1, ...
-void LoadTexts(std::FILE* file, ArrayBlock block) {
-    std::string content;
-    char chunk[4096];
-    for (size_t n; (n = std::fread(chunk, 1, sizeof chunk, file)) > 0;) content.append(chunk, n);
+void LoadTexts(std::span<const uint8_t> bytes, ArrayBlock block) {
+    const char* content = reinterpret_cast<const char*>(bytes.data());
     const ArrayHeader& h = *HeaderOf(block);
     size_t start = 0;
-    for (uint32_t element = 0; element < h.count && start < content.size(); ++element) {
+    for (uint32_t element = 0; element < h.count && start < bytes.size(); ++element) {
         size_t end = start;
-        while (end < content.size() && content[end] != '\n' && content[end] != '\0') ++end;
+        while (end < bytes.size() && content[end] != '\n' && content[end] != '\0') ++end;
         size_t next = end + 1;
-        if (content[end] == '\n' && end > start && content[end - 1] == '\r') --end;
+        if (end < bytes.size() && content[end] == '\n' && end > start && content[end - 1] == '\r')
+            --end;
         FreeElementText(block, element);
-        char* text = NewText(content.data() + start, end - start);
+        char* text = NewText(content + start, end - start);
         std::memcpy(block[element], &text, sizeof text);
         start = next;
     }
@@ -72,37 +86,17 @@ void LoadTexts(std::FILE* file, ArrayBlock block) {
 
 // (index, bytes) records up to the index -1. A record whose index lies outside the array
 // is skipped: the file never decides where in memory its bytes go.
-void LoadRecords(std::FILE* file, ArrayBlock block) {
+void LoadRecords(std::span<const uint8_t> bytes, ArrayBlock block) {
     const ArrayHeader& h = *HeaderOf(block);
+    Reader in{bytes};
     int32_t type = 0, count = 0;
-    if (!ReadInt(file, type) || !ReadInt(file, count)) return;
+    if (!in.Take(&type, sizeof type) || !in.Take(&count, sizeof count)) return;
     if (uint32_t(type) != h.elementType || uint32_t(count) != h.count) return;
     for (uint32_t i = 0; i < h.count; ++i) std::memset(block[i], 0, h.elementSize);
-    for (int32_t index; ReadInt(file, index) && index != -1;) {
-        if (index < 0 || uint32_t(index) >= h.count) {
-            if (std::fseek(file, long(h.elementSize), SEEK_CUR) != 0) return;
-        } else if (std::fread(block[index], 1, h.elementSize, file) != h.elementSize) {
-            return;
-        }
+    for (int32_t index; in.Take(&index, sizeof index) && index != -1;) {
+        bool inside = index >= 0 && uint32_t(index) < h.count;
+        if (!(inside ? in.Take(block[index], h.elementSize) : in.Skip(h.elementSize))) return;
     }
-}
-
-// Runs load on the named file between the media services (resolve, unscramble, rescramble).
-template <typename Load>
-bool WithMediaFile(const char* fileName, Load load) {
-    CoreData* core = GetCoreData();
-    char buffer[kPathBuffer] = {};
-    if (!fileName || std::strlen(fileName) > kMaxNameLength) return false;
-    std::strcpy(buffer, fileName);
-    if (core->ResolveMediaPath) core->ResolveMediaPath(buffer);
-    if (core->UnscrambleMediaFile) core->UnscrambleMediaFile(buffer);
-    std::FILE* file = std::fopen(os::ResolvePath(buffer).c_str(), "rb");
-    if (file) {
-        load(file);
-        std::fclose(file);
-    }
-    if (core->RescrambleMediaFile) core->RescrambleMediaFile(buffer);
-    return file != nullptr;
 }
 
 }  // namespace
@@ -114,13 +108,13 @@ void SaveArray(const char* fileName, ArrayBlock block) {
         ReportRuntimeError(kTypeNotInFiles);
         return;
     }
-    std::FILE* file = fileName ? std::fopen(os::ResolvePath(fileName).c_str(), "wb") : nullptr;
-    if (!file) {
+    std::vector<uint8_t> bytes;
+    if (h.elementType == kTextType)
+        SaveTexts(bytes, block);
+    else
+        SaveRecords(bytes, block);
+    if (!fileName || !os::WriteFile(os::ResolvePath(fileName), bytes))
         ReportRuntimeError(kCannotCreateFile);
-        return;
-    }
-    bool written = h.elementType == kTextType ? SaveTexts(file, block) : SaveRecords(file, block);
-    if (std::fclose(file) != 0 || !written) ReportRuntimeError(kCannotCreateFile);
 }
 
 void LoadArray(const char* fileName, ArrayBlock block) {
@@ -130,13 +124,19 @@ void LoadArray(const char* fileName, ArrayBlock block) {
         ReportRuntimeError(kTypeNotInFiles);
         return;
     }
-    bool opened = WithMediaFile(fileName, [&](std::FILE* file) {
-        if (h.elementType == kTextType)
-            LoadTexts(file, block);
-        else
-            LoadRecords(file, block);
-    });
-    if (!opened) ReportRuntimeError(kCannotOpenFile);
+    std::vector<uint8_t> bytes;
+    // The name goes through the media services (media folder, unscrambling) like every
+    // media file's.
+    if (!fileName || std::strlen(fileName) > kMaxNameLength ||
+        !OpenMediaFile(GetCoreData(), fileName,
+                       [&](const std::string& path) { return os::ReadFile(path, bytes); })) {
+        ReportRuntimeError(kCannotOpenFile);
+        return;
+    }
+    if (h.elementType == kTextType)
+        LoadTexts(bytes, block);
+    else
+        LoadRecords(bytes, block);
 }
 
 }  // namespace nk

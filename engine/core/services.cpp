@@ -9,7 +9,7 @@
 #include "engine/core/encryptor.h"
 #include "engine/core/state.h"
 #include "engine/platform/os/cursor.h"
-#include "engine/platform/os/paths.h"
+#include "engine/platform/os/files.h"
 
 namespace nk {
 

@@ -2,12 +2,13 @@
 // record and the external-window settings; the module's entries.
 #include <algorithm>
 #include <cstring>
-#include <fstream>
+#include <sstream>
+#include <vector>
 
 #include "engine/core/core.h"
 #include "engine/display/display.h"
 #include "engine/display/state.h"
-#include "engine/platform/os/paths.h"
+#include "engine/platform/os/files.h"
 #include "engine/platform/os/window.h"
 
 namespace nk::display {
@@ -54,6 +55,9 @@ void FindHardwareInfo() {
 }
 
 namespace {
+
+// A settings file is a few lines: anything larger is not one.
+constexpr size_t kMaxSettingsFile = 1 << 20;
 
 bool Constructor() {
     DisplayState& d = State();
@@ -134,8 +138,9 @@ void ReadExternalWindowSettings() {
     if (!program) return;
     std::string path = SettingsFilePath(program);
     if (path.empty()) return;
-    std::ifstream in(os::ResolvePath(path.c_str()));
-    if (!in) return;
+    std::vector<uint8_t> bytes;
+    if (!os::ReadFile(os::ResolvePath(path.c_str()), bytes, kMaxSettingsFile)) return;
+    std::istringstream in(std::string(bytes.begin(), bytes.end()));
     std::string line, section;
     while (std::getline(in, line)) {
         if (!line.empty() && line.back() == '\r') line.pop_back();

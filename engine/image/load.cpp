@@ -5,8 +5,8 @@
 #include "engine/core/media.h"
 #include "engine/image/image.h"
 #include "engine/image/state.h"
+#include "engine/platform/os/files.h"
 #include "engine/platform/os/names.h"
-#include "engine/platform/os/paths.h"
 #include "engine/platform/picture/surfaces.h"
 
 namespace nk {
@@ -27,7 +27,7 @@ bool KeepsOwnAlpha(const std::string& name) {
 // the media folder and unscrambled while it is read.
 bool ReadMedia(const char* fileName, std::vector<uint8_t>& data) {
     return OpenMediaFile(State().link.core, fileName,
-                         [&](const std::string& path) { return picture::ReadFile(path, data); });
+                         [&](const std::string& path) { return os::ReadFile(path, data); });
 }
 
 // The picture's faces and levels as stored: a DDS file's all, any other picture one.

@@ -1,8 +1,8 @@
 // Saving an image's picture to a file (SaveImage).
 #include "engine/image/image.h"
 #include "engine/image/state.h"
+#include "engine/platform/os/files.h"
 #include "engine/platform/os/names.h"
-#include "engine/platform/os/paths.h"
 #include "engine/platform/picture/surfaces.h"
 
 namespace nk {

@@ -5,7 +5,7 @@
 #include "engine/image/image.h"
 #include "engine/image/state.h"
 #include "engine/platform/os/cursor.h"
-#include "engine/platform/os/paths.h"
+#include "engine/platform/os/files.h"
 #include "engine/platform/picture/picture.h"
 
 namespace nk {
@@ -104,7 +104,7 @@ void SetImageMipmapBias(float bias) {
 void* LoadIconFile(const char* fileName) {
     std::vector<uint8_t> data;
     os::CursorImage icon;
-    if (!fileName || !picture::ReadFile(os::ResolvePath(fileName), data) ||
+    if (!fileName || !os::ReadFile(os::ResolvePath(fileName), data, os::kMaxCursorFile) ||
         !os::ParseCursorFile(data.data(), data.size(), icon))
         return nullptr;
     picture::Bitmap source;

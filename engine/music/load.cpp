@@ -4,7 +4,7 @@
 #include "engine/core/media.h"
 #include "engine/music/music.h"
 #include "engine/music/state.h"
-#include "engine/platform/os/paths.h"
+#include "engine/platform/os/files.h"
 
 namespace nk {
 

@@ -2,8 +2,8 @@
 #include <cstdio>
 
 #include "engine/core/media.h"
+#include "engine/platform/os/files.h"
 #include "engine/platform/os/names.h"
-#include "engine/platform/os/paths.h"
 #include "engine/sound/sound.h"
 #include "engine/sound/state.h"
 

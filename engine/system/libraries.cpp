@@ -2,7 +2,7 @@
 #include <cstring>
 #include <utility>
 
-#include "engine/platform/os/paths.h"
+#include "engine/platform/os/files.h"
 #include "engine/system/state.h"
 #include "engine/system/system.h"
 

@@ -12,6 +12,7 @@
 #include "engine/bitmap/state.h"
 #include "engine/display/display.h"
 #include "engine/drawing/drawing.h"
+#include "engine/platform/os/files.h"
 #include "engine/platform/picture/picture.h"
 #include "tests/bitmap/fixture.h"
 
@@ -39,7 +40,7 @@ class Bitmaps : public testing::DrawingTest {
         std::vector<uint8_t> bytes;
         EXPECT_TRUE(picture::Encode(picture::FileFormat::kBmp, pixels, bytes));
         std::string path = ::testing::TempDir() + "bitmap_" + std::to_string(width) + ".bmp";
-        EXPECT_TRUE(picture::WriteFile(path, bytes));
+        EXPECT_TRUE(os::WriteFile(path, bytes));
         return path;
     }
     static uint32_t Pattern(int x, int y) {
@@ -140,10 +141,10 @@ TEST_F(Bitmaps, LoadIntoASmallerBitmapKeepsItsSize) {
 TEST_F(Bitmaps, BrokenPictureIsRefused) {
     const std::string whole = WritePicture(16, 16);
     std::vector<uint8_t> bytes;
-    ASSERT_TRUE(picture::ReadFile(whole, bytes));
+    ASSERT_TRUE(os::ReadFile(whole, bytes));
     bytes.resize(bytes.size() / 2);
     const std::string broken = ::testing::TempDir() + "bitmap_broken.bmp";
-    ASSERT_TRUE(picture::WriteFile(broken, bytes));
+    ASSERT_TRUE(os::WriteFile(broken, bytes));
     LoadBitmap(broken.c_str(), 4);
     EXPECT_EQ(gErrorCell, 1003);
     EXPECT_EQ(BitmapExist(4), 0);

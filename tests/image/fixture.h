@@ -15,6 +15,7 @@
 #include "engine/image/image.h"
 #include "engine/image/services.h"
 #include "engine/image/state.h"
+#include "engine/platform/os/files.h"
 #include "engine/platform/picture/pixels.h"
 #include "engine/platform/picture/surfaces.h"
 
@@ -76,7 +77,7 @@ class ImageTest : public ::testing::Test {
         std::vector<uint8_t> bytes;
         EXPECT_TRUE(picture::Encode(f, b, bytes));
         std::string path = dir_ + "/" + name;
-        EXPECT_TRUE(picture::WriteFile(path, bytes));
+        EXPECT_TRUE(os::WriteFile(path, bytes));
         files_.push_back(path);
         return path;
     }

@@ -10,14 +10,14 @@ using picture::FileFormat;
 picture::Info InfoOf(const std::string& path) {
     std::vector<uint8_t> data;
     picture::Info info;
-    EXPECT_TRUE(picture::ReadFile(path, data));
+    EXPECT_TRUE(os::ReadFile(path, data));
     EXPECT_TRUE(picture::ReadInfo(data, info));
     return info;
 }
 
 uint32_t Le32At(const std::string& path, size_t at) {
     std::vector<uint8_t> d;
-    picture::ReadFile(path, d);
+    os::ReadFile(path, d);
     return d.size() < at + 4 ? 0
                              : d[at] | d[at + 1] << 8 | d[at + 2] << 16 | uint32_t(d[at + 3]) << 24;
 }

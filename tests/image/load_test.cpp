@@ -40,7 +40,7 @@ TEST_F(ImageTest, JpegIsKeyedLikeBmp) {
     best.jpegQuality = 100;
     ASSERT_TRUE(picture::Encode(FileFormat::kJpeg, halves, bytes, best));
     std::string path = Temp("halves.jpg");
-    ASSERT_TRUE(picture::WriteFile(path, bytes));
+    ASSERT_TRUE(os::WriteFile(path, bytes));
     LoadImage(path.c_str(), 1, 1);
     Bitmap top = Top(1);
     EXPECT_EQ(top.at(0, 0), 0u);
@@ -53,7 +53,7 @@ TEST_F(ImageTest, PngTgaDdsKeepTheirAlpha) {
     for (const char* name : {"png_rgba.png", "tga_32_alpha.tga", "dds_argb.dds"}) {
         Bitmap want;
         std::vector<uint8_t> data;
-        ASSERT_TRUE(picture::ReadFile(Fixture(name), data));
+        ASSERT_TRUE(os::ReadFile(Fixture(name), data));
         ASSERT_TRUE(picture::Decode(data, want));
         uint32_t opaque = want.at(0, 4);  // bottom row: alpha 255
         SetImageColorKey(opaque >> 16 & 255, opaque >> 8 & 255, opaque & 255);
@@ -142,7 +142,7 @@ TEST_F(ImageTest, DdsLevelsGoInAsStored) {
     dds.insert(dds.end(), red, red + 8);
     dds.insert(dds.end(), blue, blue + 8);
     std::string path = Temp("levels.dds");
-    ASSERT_TRUE(picture::WriteFile(path, dds));
+    ASSERT_TRUE(os::WriteFile(path, dds));
     LoadImage(path.c_str(), 1);
     ASSERT_EQ(TakeError(), 0);
     auto* t = static_cast<render::Texture*>(image::ImageTexture(1));
@@ -171,7 +171,7 @@ TEST_F(ImageTest, FailedLoadsLeaveTheNumberEmpty) {
     picture::Encode(FileFormat::kBmp, Bitmap(4, 4, kWhite), bytes);
     bytes.resize(60);
     std::string cut = Temp("cut.bmp");
-    picture::WriteFile(cut, bytes);
+    os::WriteFile(cut, bytes);
     testing::internal::CaptureStderr();
     LoadImage(cut.c_str(), 3);
     EXPECT_NE(

@@ -168,7 +168,7 @@ TEST_F(ImageTest, IconsFromIconFiles) {
     uint32_t size = uint32_t(dib.size());
     for (int i = 0; i < 4; ++i) ico[14 + i] = uint8_t(size >> (8 * i));
     std::string path = Temp("i.ico");
-    ASSERT_TRUE(picture::WriteFile(path, ico));
+    ASSERT_TRUE(os::WriteFile(path, ico));
     void* icon = LoadIconFile(path.c_str());
     EXPECT_NE(icon, nullptr);
     FreeIcon(icon);

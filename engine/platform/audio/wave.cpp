@@ -1,9 +1,9 @@
 #include "engine/platform/audio/wave.h"
 
-#include <cstdio>
 #include <cstring>
 
 #include "engine/platform/audio/riff.h"
+#include "engine/platform/os/files.h"
 
 namespace nk::audio {
 namespace {
@@ -92,19 +92,10 @@ bool FindWaveResource(const std::string&, std::vector<uint8_t>&) { return false;
 
 WaveError ReadWaveFile(const std::string& path, WaveData& out) {
     std::vector<uint8_t> bytes;
-    if (FILE* f = std::fopen(path.c_str(), "rb")) {
-        bool ok = std::fseek(f, 0, SEEK_END) == 0;
-        long size = ok ? std::ftell(f) : -1;
-        ok = size >= 0 && size_t(size) <= kMaxWaveFileBytes && std::fseek(f, 0, SEEK_SET) == 0;
-        if (ok) {
-            bytes.resize(size_t(size));
-            ok = std::fread(bytes.data(), 1, bytes.size(), f) == bytes.size();
-        }
-        std::fclose(f);
-        if (!ok) return WaveError::kCannotOpen;
-    } else if (!FindWaveResource(path, bytes)) {
+    os::ReadError error = os::ReadError::kNone;
+    if (!os::ReadFile(path, bytes, kMaxWaveFileBytes, &error) &&
+        (error != os::ReadError::kMissing || !FindWaveResource(path, bytes)))
         return WaveError::kCannotOpen;
-    }
     return ParseWave(bytes.data(), bytes.size(), out);
 }
 
@@ -143,12 +134,7 @@ std::vector<uint8_t> WaveImage(const WaveFormat& format, const uint8_t* data, si
 bool WriteWaveFile(const std::string& path, const WaveFormat& format, const uint8_t* data,
                    size_t bytes) {
     if (bytes > 0xFFFFFFFFu - 36) return false;
-    std::vector<uint8_t> image = WaveImage(format, data, bytes);
-    FILE* f = std::fopen(path.c_str(), "wb");
-    if (!f) return false;
-    bool ok = std::fwrite(image.data(), 1, image.size(), f) == image.size();
-    ok = std::fclose(f) == 0 && ok;
-    return ok;
+    return os::WriteFile(path, WaveImage(format, data, bytes));
 }
 
 }  // namespace nk::audio

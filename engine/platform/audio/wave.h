@@ -28,9 +28,9 @@ enum class WaveError {
 // truncated file yields the bytes it has), so no declared size is trusted.
 WaveError ParseWave(const uint8_t* bytes, size_t size, WaveData& out);
 
-// Reads a WAV file. A name that is not a file is looked up as a resource of
-// the program (there are none on this platform, so that answers kCannotOpen).
-// Files larger than kMaxWaveFileBytes are refused as kCannotOpen.
+// Reads a WAV file. A name that is not there is looked up as a resource of the
+// program (there are none on this platform, so that answers kCannotOpen). What is
+// not a regular file, and files larger than kMaxWaveFileBytes, are kCannotOpen.
 WaveError ReadWaveFile(const std::string& path, WaveData& out);
 constexpr size_t kMaxWaveFileBytes = size_t(1) << 30;
 

@@ -1,3 +1,5 @@
+#include <unistd.h>
+
 #include <algorithm>
 #include <cctype>
 #include <chrono>
@@ -6,6 +8,7 @@
 
 #include "engine/platform/ftp/impl.h"
 #include "engine/platform/ftp/listing.h"
+#include "engine/platform/os/files.h"
 
 namespace nk::ftp {
 
@@ -365,8 +368,13 @@ bool Session::Upload(const std::string& localPath, std::string_view remoteName) 
     Impl& s = *impl_;
     if (!s.connected) return s.Fail("Not connected"), false;
     if (remoteName.empty() || HasLineBreak(remoteName)) return s.Fail("Invalid file name"), false;
-    std::FILE* file = std::fopen(localPath.c_str(), "rb");
-    if (!file) return s.Fail("Cannot open the local file"), false;
+    // Only a regular file: a folder would upload as an empty file, a FIFO would block.
+    const int fd = os::OpenRegularFile(localPath);
+    std::FILE* file = fd >= 0 ? fdopen(fd, "rb") : nullptr;
+    if (!file) {
+        if (fd >= 0) close(fd);
+        return s.Fail("Cannot open the local file"), false;
+    }
     curl_off_t size = -1;
     if (std::fseek(file, 0, SEEK_END) == 0) size = std::ftell(file);
     std::rewind(file);

@@ -13,6 +13,7 @@
 
 #include "engine/platform/audio/audio.h"
 #include "engine/platform/media/media.h"
+#include "engine/platform/os/files.h"
 
 namespace nk::media {
 namespace {
@@ -291,8 +292,11 @@ class DecodedGraph final : public Graph, public audio::StreamSource {
 
 Result Graph::Render(const std::string& path, std::unique_ptr<Graph>& out) {
     if (!audio::DeviceOpen()) return kNoDevice;
+    // Only a regular file: a FIFO or a device would stall the decoder's thread.
+    int fd = os::OpenRegularFile(path);
+    if (fd < 0) return kCannotRender;
     SF_INFO info{};
-    SNDFILE* sf = sf_open(path.c_str(), SFM_READ, &info);
+    SNDFILE* sf = sf_open_fd(fd, SFM_READ, &info, SF_TRUE);
     if (!sf) return kCannotRender;
     if (info.channels < 1 || info.samplerate < 100 || info.samplerate > 200000) {
         sf_close(sf);

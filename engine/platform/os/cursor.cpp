@@ -1,8 +1,6 @@
-#include <fstream>
-#include <iterator>
-
 #include "engine/platform/os/cursor.h"
-#include "engine/platform/os/paths.h"
+
+#include "engine/platform/os/files.h"
 #include "engine/platform/os/state.h"
 
 namespace nk::os {
@@ -11,20 +9,10 @@ struct Cursor {
     SDL_Cursor* sdl = nullptr;  // null headless: nothing to show
 };
 
-namespace {
-constexpr size_t kMaxCursorFile = 4 << 20;
-}
-
 Cursor* LoadCursorFile(const char* path) {
     if (!path) return nullptr;
-    std::ifstream in(ResolvePath(path), std::ios::binary);
-    if (!in) return nullptr;
     std::vector<uint8_t> bytes;
-    char buffer[4096];
-    while (in.read(buffer, sizeof buffer) || in.gcount() > 0) {
-        bytes.insert(bytes.end(), buffer, buffer + in.gcount());
-        if (bytes.size() > kMaxCursorFile) return nullptr;
-    }
+    if (!ReadFile(ResolvePath(path), bytes, kMaxCursorFile)) return nullptr;
     CursorImage image;
     if (!ParseCursorFile(bytes.data(), bytes.size(), image)) return nullptr;
     auto* cursor = new Cursor;

@@ -27,6 +27,8 @@ struct CursorImage {
     int hotX = 0, hotY = 0;
     std::vector<uint32_t> pixels;
 };
+// The largest cursor or icon file read.
+constexpr size_t kMaxCursorFile = 4 << 20;
 // Parses the bytes of a ".cur" (or ".ico") file. False on anything malformed
 // or truncated; never reads outside data.
 bool ParseCursorFile(const uint8_t* data, size_t size, CursorImage& out);

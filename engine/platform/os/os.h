@@ -5,7 +5,7 @@
 #include "engine/platform/os/cursor.h"
 #include "engine/platform/os/devices.h"
 #include "engine/platform/os/dialog.h"
+#include "engine/platform/os/files.h"
 #include "engine/platform/os/messages.h"
-#include "engine/platform/os/paths.h"
 #include "engine/platform/os/shared_memory.h"
 #include "engine/platform/os/window.h"

@@ -1,9 +1,8 @@
-// Dispatch by file format, the size limits, and whole-file reading and writing.
+// Dispatch by file format, and the size limits.
 #include "engine/platform/picture/picture.h"
 
 #include <atomic>
-#include <cstdio>
-#include <memory>
+#include <cstring>
 
 #include "engine/platform/picture/codecs.h"
 
@@ -105,32 +104,6 @@ bool Encode(FileFormat format, const Bitmap& image, std::vector<uint8_t>& out,
         case FileFormat::kDds: return DdsEncode(image, options.ddsFormat, out);
         default: return false;
     }
-}
-
-bool ReadFile(const std::string& path, std::vector<uint8_t>& out) {
-    out.clear();
-    std::unique_ptr<FILE, int (*)(FILE*)> f(std::fopen(path.c_str(), "rb"), &std::fclose);
-    if (!f) return false;
-    // Sized from the file's length when it can be told; read on to the real end anyway.
-    if (std::fseek(f.get(), 0, SEEK_END) == 0) {
-        long size = std::ftell(f.get());
-        if (size > 0) out.reserve(size_t(size));
-        std::rewind(f.get());
-    }
-    uint8_t chunk[65536];
-    size_t n;
-    while ((n = std::fread(chunk, 1, sizeof chunk, f.get())) > 0)
-        out.insert(out.end(), chunk, chunk + n);
-    return !std::ferror(f.get());
-}
-
-bool WriteFile(const std::string& path, std::span<const uint8_t> data) {
-    FILE* f = std::fopen(path.c_str(), "wb");
-    if (!f) return false;
-    bool ok = std::fwrite(data.data(), 1, data.size(), f) == data.size();
-    ok = (std::fclose(f) == 0) && ok;
-    if (!ok) std::remove(path.c_str());
-    return ok;
 }
 
 }  // namespace nk::picture

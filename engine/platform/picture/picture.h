@@ -113,11 +113,4 @@ struct SaveOptions {
 bool Encode(FileFormat format, const Bitmap& image, std::vector<uint8_t>& out,
             const SaveOptions& options = {});
 
-// --- Files ---
-
-// Reads a whole file. False when it cannot be opened or read.
-bool ReadFile(const std::string& path, std::vector<uint8_t>& out);
-// Writes a whole file, replacing it. False when it cannot be written.
-bool WriteFile(const std::string& path, std::span<const uint8_t> data);
-
 }  // namespace nk::picture

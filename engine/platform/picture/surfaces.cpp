@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 
+#include "engine/platform/os/files.h"
 #include "engine/platform/picture/pixels.h"
 
 namespace nk::picture {
@@ -214,7 +215,7 @@ bool SaveSurface(const std::string& path, FileFormat format, Surface* surface, c
     Bitmap pixels;
     if (ReadSurface(surface, rect, pixels) != kOk) return false;
     std::vector<uint8_t> file;
-    return Encode(format, pixels, file, options) && WriteFile(path, file);
+    return Encode(format, pixels, file, options) && os::WriteFile(path, file);
 }
 
 }  // namespace nk::picture

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "engine/platform/os/files.h"
 #include "engine/platform/os/names.h"
 #include "engine/platform/registry/registry.h"
 
@@ -16,6 +17,9 @@ namespace nk::registry {
 namespace {
 
 using os::EqualsIgnoringCase;
+
+// A store is a few hundred values; a larger file is not one of ours.
+constexpr size_t kMaxStoreBytes = size_t(64) << 20;
 
 std::string Folder(const std::string& path) {
     size_t slash = path.rfind('/');
@@ -32,47 +36,12 @@ bool MakeFolders(const std::string& folder) {
 }
 
 // The whole file, or nothing when it cannot be read. A missing file is an empty store.
-std::optional<std::string> ReadFile(const std::string& path) {
-    int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return errno == ENOENT ? std::optional<std::string>("") : std::nullopt;
-    std::string text;
-    char buffer[8192];
-    ssize_t n;
-    while ((n = read(fd, buffer, sizeof buffer)) > 0 || (n < 0 && errno == EINTR))
-        if (n > 0) text.append(buffer, static_cast<size_t>(n));
-    close(fd);
-    if (n < 0) return std::nullopt;
-    return text;
-}
-
-bool WriteAll(int fd, const std::string& text) {
-    size_t done = 0;
-    while (done < text.size()) {
-        ssize_t n = write(fd, text.data() + done, text.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
-        done += static_cast<size_t>(n);
-    }
-    return true;
-}
-
-// Writes text to a temporary file beside path, flushes it to disk and renames it over path.
-bool ReplaceFile(const std::string& path, const std::string& text) {
-    std::string temp = path + ".tmp";
-    int fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-    if (fd < 0) return false;
-    bool ok = WriteAll(fd, text) && fsync(fd) == 0;
-    ok = close(fd) == 0 && ok;
-    if (!ok || rename(temp.c_str(), path.c_str()) != 0) {
-        unlink(temp.c_str());
-        return false;
-    }
-    int dir = open(Folder(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dir >= 0) {
-        fsync(dir);  // makes the rename itself durable
-        close(dir);
-    }
-    return true;
+std::optional<std::string> ReadStore(const std::string& path) {
+    std::vector<uint8_t> bytes;
+    os::ReadError error = os::ReadError::kNone;
+    if (!os::ReadFile(path, bytes, kMaxStoreBytes, &error))
+        return error == os::ReadError::kMissing ? std::optional<std::string>("") : std::nullopt;
+    return std::string(bytes.begin(), bytes.end());
 }
 
 // Serialises writers of the same store, in this process and others.
@@ -112,7 +81,7 @@ bool Store::Write(Value value) {
     if (path_.empty() || !MakeFolders(Folder(path_))) return false;
     WriteLock lock(path_);
     if (!lock.Held()) return false;
-    std::optional<std::string> text = ReadFile(path_);
+    std::optional<std::string> text = ReadStore(path_);
     if (!text) return false;  // an unreadable store is left alone rather than overwritten
     std::vector<Value> values = ParseStore(*text);
     bool replaced = false;
@@ -126,12 +95,14 @@ bool Store::Write(Value value) {
         }
     }
     if (!replaced) values.push_back(std::move(value));
-    return ReplaceFile(path_, FormatStore(values));
+    const std::string formatted = FormatStore(values);
+    const auto* bytes = reinterpret_cast<const uint8_t*>(formatted.data());
+    return os::WriteFile(path_, {bytes, formatted.size()}, 0600);
 }
 
 std::optional<Value> Store::Read(std::string_view key, std::string_view name) const {
     if (path_.empty()) return std::nullopt;
-    std::optional<std::string> text = ReadFile(path_);
+    std::optional<std::string> text = ReadStore(path_);
     if (!text) return std::nullopt;
     for (Value& v : ParseStore(*text))
         if (EqualsIgnoringCase(v.key, key) && EqualsIgnoringCase(v.name, name)) return std::move(v);

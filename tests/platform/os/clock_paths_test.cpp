@@ -36,7 +36,7 @@ TEST(Paths, BackslashesAndCaseInsensitiveElements) {
               base + "/Media/Sounds/Laser.WAV");
     EXPECT_EQ(ResolvePath((base + "/Media/Sounds/Laser.WAV").c_str()),
               base + "/Media/Sounds/Laser.WAV");
-    EXPECT_EQ(ResolvePath((base + "\\media\\missing.wav").c_str()), base + "/media/missing.wav");
+    EXPECT_EQ(ResolvePath((base + "\\media\\missing.wav").c_str()), base + "/Media/missing.wav");
     EXPECT_TRUE(CanReadFile((base + "\\MEDIA\\sounds\\laser.wav").c_str()));
     EXPECT_FALSE(CanReadFile((base + "/Media").c_str()));  // a folder is not a file
     EXPECT_FALSE(CanReadFile(nullptr));

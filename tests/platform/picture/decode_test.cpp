@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "engine/platform/os/files.h"
 #include "engine/platform/picture/picture.h"
 #include "engine/platform/picture/pixels.h"
 
@@ -12,7 +13,7 @@ namespace {
 
 std::vector<uint8_t> Bytes(const std::string& name) {
     std::vector<uint8_t> data;
-    EXPECT_TRUE(ReadFile(std::string(NERIK_TEST_DATA) + "/image/" + name, data)) << name;
+    EXPECT_TRUE(os::ReadFile(std::string(NERIK_TEST_DATA) + "/image/" + name, data)) << name;
     return data;
 }
 

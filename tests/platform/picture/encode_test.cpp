@@ -2,6 +2,7 @@
 // (and so the engine) read back what was written.
 #include <gtest/gtest.h>
 
+#include "engine/platform/os/files.h"
 #include "engine/platform/picture/picture.h"
 #include "engine/platform/picture/pixels.h"
 
@@ -118,12 +119,12 @@ TEST(Encode, RefusesWhatItCannotWrite) {
 TEST(Files, WriteAndReadBack) {
     std::string path = testing::TempDir() + "/picture_files_test.bin";
     std::vector<uint8_t> data = {1, 2, 3, 4, 5}, back;
-    ASSERT_TRUE(WriteFile(path, data));
-    ASSERT_TRUE(ReadFile(path, back));
+    ASSERT_TRUE(os::WriteFile(path, data));
+    ASSERT_TRUE(os::ReadFile(path, back));
     EXPECT_EQ(back, data);
-    EXPECT_FALSE(ReadFile(path + ".missing", back));
+    EXPECT_FALSE(os::ReadFile(path + ".missing", back));
     EXPECT_TRUE(back.empty());
-    EXPECT_FALSE(WriteFile("/nonexistent-folder/x.bmp", data));
+    EXPECT_FALSE(os::WriteFile("/nonexistent-folder/x.bmp", data));
     std::remove(path.c_str());
 }
 

@@ -1,0 +1,66 @@
+// Files and folders, named as programs written for Windows name them.
+//
+// Every module that reads or writes a named file goes through here, so each one
+// refuses the same things: only regular files are read (a folder, a device, a FIFO or
+// a socket is refused before anything is read from it, and nothing ever blocks on
+// one), no read allocates more than the file holds, and a write never leaves half a
+// file in place of the old one.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace nk::os {
+
+// Turns a file name into one this system can open: '\' is accepted as a separator.
+// When the name does not exist as written, the longest part of it that exists is
+// matched element by element without regard to case, and the elements past it are
+// kept as given, so a file can be created inside a folder whose name differs only
+// in case.
+std::string ResolvePath(const char* name);
+
+// True when the name (resolved) is a regular file that can be opened for reading.
+bool CanReadFile(const char* name);
+
+// Why a file could not be read.
+enum class ReadError {
+    kNone,
+    kMissing,    // no such file
+    kNotFile,    // a folder, a device, a FIFO or a socket
+    kCannotRead, // no permission, or the read failed
+    kTooLarge,   // more bytes than the caller's limit
+};
+
+// The largest file read whole unless a caller names its own limit.
+constexpr size_t kMaxFileBytes = size_t(1) << 30;
+
+// A descriptor open for reading on the path (used as given) when it names a regular
+// file; -1 otherwise, with the reason in `error` when given. The caller closes it.
+int OpenRegularFile(const std::string& path, ReadError* error = nullptr);
+
+// The whole content of the file at path (used as given). Files larger than `limit`
+// are refused before anything is allocated for them. On failure out is empty and the
+// reason is in `error` when given.
+bool ReadFile(const std::string& path, std::vector<uint8_t>& out, size_t limit = kMaxFileBytes,
+              ReadError* error = nullptr);
+
+// Writes the bytes to a new file beside path and renames it over path, so a failed
+// write leaves the old file as it was. `mode` is the new file's permissions (before
+// the umask). False when the file cannot be written.
+bool WriteFile(const std::string& path, std::span<const uint8_t> data, unsigned mode = 0666);
+
+// An entry of a folder.
+struct FolderEntry {
+    std::string name;
+    bool folder = false;
+    uint64_t size = 0;  // bytes, 0 for a folder
+};
+
+// The entries of the folder at path (used as given; "" is the working folder),
+// without "." and "..", in the order the system gives them. False when the folder
+// cannot be read.
+bool ListFolder(const std::string& path, std::vector<FolderEntry>& out);
+
+}  // namespace nk::os
