@@ -15,6 +15,7 @@
 #include "engine/platform/os/files.h"
 #include "engine/platform/picture/picture.h"
 #include "tests/bitmap/fixture.h"
+#include "tests/support/not_files.h"
 
 namespace nk {
 namespace {
@@ -149,6 +150,15 @@ TEST_F(Bitmaps, BrokenPictureIsRefused) {
     EXPECT_EQ(gErrorCell, 1003);
     EXPECT_EQ(BitmapExist(4), 0);
     EXPECT_EQ(CurrentBitmap(), 0);
+}
+
+TEST_F(Bitmaps, WhatIsNotAFileIsRefusedWithTheLoadCode) {
+    for (const std::string& name : ::NotFiles()) {
+        gErrorCell = 0;
+        LoadBitmap(name.c_str(), 4);
+        EXPECT_EQ(gErrorCell, 1003) << name;
+        EXPECT_EQ(BitmapExist(4), 0);
+    }
 }
 
 TEST_F(Bitmaps, RectangleCopiesScaledAndUnscaled) {

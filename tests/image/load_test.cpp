@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "tests/image/fixture.h"
+#include "tests/support/not_files.h"
 
 namespace nk::test {
 namespace {
@@ -183,6 +184,15 @@ TEST_F(ImageTest, FailedLoadsLeaveTheNumberEmpty) {
     EXPECT_EQ(TakeError(), 501);
     LoadImage(bmp.c_str(), 22000001);
     EXPECT_EQ(TakeError(), 501);
+}
+
+TEST_F(ImageTest, WhatIsNotAFileIsRefusedWithTheLoadCode) {
+    for (const std::string& name : ::NotFiles())
+        for (int flag : {0, 1, 2}) {
+            LoadImage(name.c_str(), 3, flag);
+            EXPECT_EQ(TakeError(), 506) << name << " flag " << flag;
+            EXPECT_EQ(ImageExist(3), 0);
+        }
 }
 
 TEST_F(ImageTest, InternalImagesTakeNegativeNumbers) {

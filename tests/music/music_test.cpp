@@ -1,4 +1,5 @@
 #include "tests/music/music_fixture.h"
+#include "tests/support/not_files.h"
 
 namespace nk::testing {
 namespace {
@@ -146,6 +147,14 @@ TEST_F(Music, ValidationCodes) {
     EXPECT_EQ(MusicExist(2), 0);
     DeleteMusic(1);
     EXPECT_EQ(MusicExist(1), 0);
+}
+
+TEST_F(Music, WhatIsNotAFileIsRefusedWithTheLoadCode) {
+    for (const std::string& name : ::NotFiles()) {
+        LoadMusic(name.c_str(), 2);
+        EXPECT_EQ(Code(), 3502) << name;
+        EXPECT_EQ(MusicExist(2), 0);
+    }
 }
 
 TEST_F(Music, CDTracksAnswerAsAMachineWithNoDrive) {

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "tests/runtime/fixture.h"
+#include "tests/support/not_files.h"
 
 namespace nk::test {
 namespace {
@@ -137,6 +138,12 @@ TEST_F(ArrayFileTest, Errors) {
     EXPECT_EQ(TakeError(), 105);
     LoadArray(std::string(300, 'x').c_str(), ints);
     EXPECT_EQ(TakeError(), 105);
+    for (const std::string& name : ::NotFiles()) {
+        LoadArray(name.c_str(), ints);
+        EXPECT_EQ(TakeError(), 105) << name;
+    }
+    SaveArray(::NotFiles()[0].c_str(), ints);  // a folder in the way
+    EXPECT_EQ(TakeError(), 104);
     SaveArray(TempFile("null.arr").c_str(), nullptr);
     EXPECT_EQ(TakeError(), 0);
     UndimArray(ints);

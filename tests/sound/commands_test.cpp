@@ -1,4 +1,5 @@
 #include "tests/sound/sound_fixture.h"
+#include "tests/support/not_files.h"
 
 namespace nk::testing {
 namespace {
@@ -43,6 +44,14 @@ TEST_F(Commands, ValidationCodes) {
     EXPECT_EQ(SoundExist(4), 0);  // failed loads leave the number free
     EXPECT_EQ(SoundPan(1), 0);    // nothing changed by the refused pans
     EXPECT_EQ(SoundSpeed(1), kRate);
+}
+
+TEST_F(Commands, WhatIsNotAFileIsRefusedWithTheLoadCode) {
+    for (const std::string& name : ::NotFiles()) {
+        LoadSound(name.c_str(), 4);
+        EXPECT_EQ(Code(), 3002) << name;
+        EXPECT_EQ(SoundExist(4), 0);
+    }
 }
 
 TEST_F(Commands, LoadOnATakenNumberKeepsTheOldSound) {

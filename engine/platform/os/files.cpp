@@ -114,16 +114,17 @@ int OpenRegularFile(const std::string& path, ReadError* error) {
     return fd;
 }
 
-bool ReadFile(const std::string& path, std::vector<uint8_t>& out, size_t limit,
-              ReadError* reason) {
+bool ReadFile(const std::string& path, std::vector<uint8_t>& out, size_t limit, ReadError* reason) {
     out.clear();
     ReadError dummy;
     ReadError& error = reason ? *reason : dummy;
     int fd = OpenRegularFile(path, &error);
     if (fd < 0) return false;
     struct stat st {};
-    if (fstat(fd, &st) != 0 || st.st_size < 0) error = ReadError::kCannotRead;
-    else if (uint64_t(st.st_size) > limit) error = ReadError::kTooLarge;
+    if (fstat(fd, &st) != 0 || st.st_size < 0)
+        error = ReadError::kCannotRead;
+    else if (uint64_t(st.st_size) > limit)
+        error = ReadError::kTooLarge;
     if (error != ReadError::kNone) {
         close(fd);
         return false;

@@ -27,10 +27,10 @@ bool CanReadFile(const char* name);
 // Why a file could not be read.
 enum class ReadError {
     kNone,
-    kMissing,    // no such file
-    kNotFile,    // a folder, a device, a FIFO or a socket
-    kCannotRead, // no permission, or the read failed
-    kTooLarge,   // more bytes than the caller's limit
+    kMissing,     // no such file
+    kNotFile,     // a folder, a device, a FIFO or a socket
+    kCannotRead,  // no permission, or the read failed
+    kTooLarge,    // more bytes than the caller's limit
 };
 
 // The largest file read whole unless a caller names its own limit.

@@ -88,6 +88,12 @@ bool Read(std::span<const uint8_t> data, int& width, int& height, std::vector<ui
         jpeg_destroy_decompress(&cinfo);
         return true;
     }
+    // Each 8 x 8 block takes at least a bit of the file: a file too short to hold them
+    // all is refused before the pixels are allocated.
+    if (uint64_t(data.size()) * 8 < uint64_t((width + 7) / 8) * uint64_t((height + 7) / 8)) {
+        jpeg_destroy_decompress(&cinfo);
+        return false;
+    }
     bool cmyk = cinfo.jpeg_color_space == JCS_CMYK || cinfo.jpeg_color_space == JCS_YCCK;
     bool inverted = cinfo.saw_Adobe_marker;
     cinfo.out_color_space = cmyk ? JCS_CMYK : JCS_EXT_BGRA;

@@ -3,6 +3,7 @@
 
 #include <atomic>
 #include <cstring>
+#include <new>
 
 #include "engine/platform/picture/codecs.h"
 
@@ -54,7 +55,7 @@ bool ReadInfo(std::span<const uint8_t> data, Info& info) {
     return ok;
 }
 
-bool Decode(std::span<const uint8_t> data, Bitmap& out) {
+bool Decode(std::span<const uint8_t> data, Bitmap& out) try {
     out = Bitmap{};
     bool ok = false;
     switch (Identify(data)) {
@@ -73,9 +74,14 @@ bool Decode(std::span<const uint8_t> data, Bitmap& out) {
     }
     if (!ok) out = Bitmap{};
     return ok;
+} catch (const std::bad_alloc&) {
+    // Sizes are checked against the file before anything is allocated; a picture
+    // within the limits can still find the memory taken.
+    out = Bitmap{};
+    return false;
 }
 
-bool DecodeLayers(std::span<const uint8_t> data, Layers& out) {
+bool DecodeLayers(std::span<const uint8_t> data, Layers& out) try {
     out = Layers{};
     if (Identify(data) != FileFormat::kDds) return false;
     if (!DdsDecode(data, out, false)) {
@@ -83,6 +89,9 @@ bool DecodeLayers(std::span<const uint8_t> data, Layers& out) {
         return false;
     }
     return true;
+} catch (const std::bad_alloc&) {
+    out = Layers{};
+    return false;
 }
 
 bool StoredLevel(std::span<const uint8_t> data, int face, int level,

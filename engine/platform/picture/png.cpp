@@ -41,6 +41,11 @@ bool PngInfo(std::span<const uint8_t> data, Info& info) {
 bool PngDecode(std::span<const uint8_t> data, Bitmap& out) {
     PngImage png;
     if (!Begin(data, png)) return false;
+    // Deflate packs at most 1032 bytes into one, and every row holds a filter byte and
+    // at least a bit a pixel: a file too short for that is refused before the pixels
+    // are allocated.
+    const uint64_t leastRaw = uint64_t(png.image.height) * (1 + (png.image.width + 7) / 8);
+    if (uint64_t(data.size()) * 1032 < leastRaw) return false;
     png.image.format = PNG_FORMAT_BGRA;
     Bitmap result(int(png.image.width), int(png.image.height));
     if (!png_image_finish_read(&png.image, nullptr, result.pixels.data(), 0, nullptr)) return false;

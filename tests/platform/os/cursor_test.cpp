@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/platform/os/os.h"
+#include "tests/support/not_files.h"
 
 namespace nk::os {
 namespace {
@@ -76,6 +77,8 @@ TEST(CursorFile, LoadsFromDiskAndMissingFilesGiveNull) {
     DestroyCursor(c);
     std::filesystem::remove(path);
     EXPECT_EQ(LoadCursorFile("no-such-pointer.cur"), nullptr);
+    for (const std::string& name : ::NotFiles())
+        EXPECT_EQ(LoadCursorFile(name.c_str()), nullptr) << name;
     Cursor* arrow = SystemCursor(SystemCursorKind::Arrow);
     EXPECT_NE(arrow, nullptr);
     DestroyCursor(arrow);
