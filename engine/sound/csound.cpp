@@ -34,11 +34,11 @@ constexpr uint32_t kRestoreRetryMs = 10;
 
 std::unique_ptr<CSound> CSound::Create(audio::WaveData wave, uint32_t caps, int bufferCount,
                                        const char** failure) {
-    if (wave.format.tag != audio::kFormatPcm) {
+    if (audio::NeedsConversion(wave.format)) {
         audio::WaveFormat pcmFormat;
         std::vector<uint8_t> pcm;
-        audio::ConvertError e =
-            audio::ConvertToPcm(wave.format, wave.data.data(), wave.data.size(), pcmFormat, pcm);
+        audio::ConvertError e = audio::ConvertToPcm(wave.format, wave.data.data(), wave.data.size(),
+                                                    pcmFormat, pcm, wave.frames);
         if (e != audio::ConvertError::kNone) {
             if (failure) *failure = ConversionFailureLine(e);
             return nullptr;

@@ -7,8 +7,9 @@
 NK_FUZZ_TARGET(wave, ".wav") {
     nk::audio::WaveData wave;
     if (nk::audio::ParseWave(data.data(), data.size(), wave) != nk::audio::WaveError::kNone) return;
-    if (wave.format.tag == nk::audio::kFormatPcm) return;
+    if (!nk::audio::NeedsConversion(wave.format)) return;
     nk::audio::WaveFormat pcm;
     std::vector<uint8_t> bytes;
-    nk::audio::ConvertToPcm(wave.format, wave.data.data(), wave.data.size(), pcm, bytes);
+    nk::audio::ConvertToPcm(wave.format, wave.data.data(), wave.data.size(), pcm, bytes,
+                            wave.frames);
 }

@@ -76,7 +76,8 @@ TEST_F(Commands, ThreeDimensionalLoadNeedsMono) {
 }
 
 TEST_F(Commands, CompressedFilesLoadAsPcm) {
-    const char* files[] = {"ima.wav", "ulaw.wav", "alaw.wav", "msadpcm.wav", "gsm.wav", "mp3.wav"};
+    const char* files[] = {"ima.wav", "ulaw.wav",    "alaw.wav",    "msadpcm.wav", "gsm.wav",
+                           "mp3.wav", "float32.wav", "float64.wav", "pcm24.wav",   "pcm32.wav"};
     int n = 1;
     for (const char* f : files) {
         LoadSound(Fixture(f).c_str(), n);
@@ -86,6 +87,10 @@ TEST_F(Commands, CompressedFilesLoadAsPcm) {
         EXPECT_EQ(s.format.bitsPerSample, 16) << f;
         EXPECT_GT(s.bufferSize, 1000u) << f;
         EXPECT_EQ(s.dataCopy->size(), s.bufferSize) << f;
+        int peak = 0;  // the tone is at half scale, never silence
+        for (size_t i = 0; i + 1 < s.dataCopy->size(); i += 2)
+            peak = std::max(peak, std::abs(int16_t((*s.dataCopy)[i] | (*s.dataCopy)[i + 1] << 8)));
+        EXPECT_GT(peak, 12000) << f;
         ++n;
     }
     EXPECT_EQ(SoundSpeed(1), 8000);

@@ -82,10 +82,17 @@ WaveError ParseWave(const uint8_t* bytes, size_t size, WaveData& out) {
         f.extra.assign(fmt.p + 18, fmt.p + 18 + extra);
     }
 
+    Span fact;
+    if (FindChunk(list, "fact", fact) && fact.size >= 4) out.frames = Le32(fact.p);
+
     Span data;
     if (!FindChunk(list, "data", data) || data.size == 0) return WaveError::kNoData;
     out.data.assign(data.p, data.p + data.size);
     return WaveError::kNone;
+}
+
+bool NeedsConversion(const WaveFormat& f) {
+    return f.tag != kFormatPcm || (f.bitsPerSample != 8 && f.bitsPerSample != 16);
 }
 
 bool FindWaveResource(const std::string&, std::vector<uint8_t>&) { return false; }

@@ -3,6 +3,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -12,7 +13,8 @@ namespace nk::audio {
 
 struct WaveData {
     WaveFormat format;
-    std::vector<uint8_t> data;  // the "data" chunk's bytes
+    std::vector<uint8_t> data;       // the "data" chunk's bytes
+    std::optional<uint32_t> frames;  // the "fact" chunk's count of frames, when there is one
 };
 
 enum class WaveError {
@@ -58,9 +60,15 @@ enum class ConvertError {
 };
 constexpr size_t kMaxConvertedBytes = size_t(1) << 30;
 
-// Decodes compressed WAV data to 16-bit PCM at the source's rate and channel
-// count. On success `format` is that PCM format and `pcm` the bytes.
+// Decodes compressed WAV data, float samples and PCM deeper than 16 bits to 16-bit PCM
+// at the source's rate and channel count (wider samples rounded to the nearest step and
+// clamped). Block codecs decode whole blocks only; `frames` (a fact chunk's count) cuts
+// the result when it is shorter. On success `format` is that PCM format and `pcm` the
+// bytes.
 ConvertError ConvertToPcm(const WaveFormat& source, const uint8_t* data, size_t bytes,
-                          WaveFormat& format, std::vector<uint8_t>& pcm);
+                          WaveFormat& format, std::vector<uint8_t>& pcm,
+                          std::optional<uint32_t> frames = std::nullopt);
+// Whether the mixer needs the data converted first (not 8 or 16-bit PCM).
+bool NeedsConversion(const WaveFormat& format);
 
 }  // namespace nk::audio

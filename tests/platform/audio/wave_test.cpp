@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -116,6 +117,59 @@ TEST(Convert, CompressedFixturesBecomeSixteenBitPcm) {
     }
 }
 
+// A fixture decoded to 16-bit samples as the sound module does it.
+std::vector<int16_t> Decoded(const char* name) {
+    WaveData w;
+    EXPECT_EQ(ReadWaveFile(Fixture(name), w), WaveError::kNone) << name;
+    if (!NeedsConversion(w.format)) {
+        std::vector<int16_t> samples(w.data.size() / 2);
+        std::memcpy(samples.data(), w.data.data(), samples.size() * 2);
+        return samples;
+    }
+    WaveFormat pcm;
+    std::vector<uint8_t> bytes;
+    EXPECT_EQ(ConvertToPcm(w.format, w.data.data(), w.data.size(), pcm, bytes, w.frames),
+              ConvertError::kNone)
+        << name;
+    EXPECT_EQ(pcm.bitsPerSample, 16) << name;
+    std::vector<int16_t> samples(bytes.size() / 2);
+    std::memcpy(samples.data(), bytes.data(), samples.size() * 2);
+    return samples;
+}
+
+TEST(Convert, WideSamplesBecomeTheSame16BitSamples) {
+    // The 16-bit tone written as float, 64-bit float, extensible float, 24 and 32-bit PCM.
+    const std::vector<int16_t> tone = Decoded("tone16.wav");
+    ASSERT_EQ(tone.size(), 800u);
+    for (const char* name :
+         {"float32.wav", "float64.wav", "float32_extensible.wav", "pcm24.wav", "pcm32.wav"})
+        EXPECT_EQ(Decoded(name), tone) << name;
+    // Past full scale clamps; between steps rounds to the nearest (halves upwards).
+    EXPECT_EQ(Decoded("float_edges.wav"), (std::vector<int16_t>{0, 16384, -16384, 32767, -32768,
+                                                                32767, -32768, 0, 1, 0, 32767}));
+}
+
+TEST(Convert, BlockCodecsDecodeWholeBlocksUpToTheFactCount) {
+    struct Case {
+        const char* name;
+        size_t frames;
+    } cases[] = {
+        {"gsm.wav", 800},          // 3 blocks of 320 and a stray byte; the fact chunk says 800
+        {"ima.wav", 800},          // 2 blocks of 505; fact 800
+        {"msadpcm.wav", 800},      // 2 blocks of 500; fact 800
+        {"gsm_partial.wav", 640},  // 2 blocks and 1 byte of the third, no fact chunk
+        {"ima_partial.wav", 505},  // 1 block and 100 bytes of the second, no fact chunk
+    };
+    for (const Case& c : cases) EXPECT_EQ(Decoded(c.name).size(), c.frames) << c.name;
+    // The whole blocks are the same samples the complete file gives.
+    const std::vector<int16_t> gsm = Decoded("gsm.wav"), partial = Decoded("gsm_partial.wav");
+    EXPECT_TRUE(std::equal(partial.begin(), partial.end(), gsm.begin()));
+    int peak = 0;
+    for (int16_t v : std::vector<int16_t>(gsm.end() - 160, gsm.end()))
+        peak = std::max(peak, std::abs(int(v)));
+    EXPECT_LT(peak, 20000);  // the tone is at half scale: the last samples are no noise
+}
+
 TEST(Convert, RefusesWhatItCannotDecode) {
     WaveFormat f = PcmFormat(8000, 4, 1);
     std::vector<uint8_t> data(100, 0x55), pcm;
@@ -134,16 +188,17 @@ TEST(Convert, RefusesWhatItCannotDecode) {
 // Broken files: every truncation and many corruptions of each fixture must
 // give an error or a result, never a crash (the suite runs under ASan too).
 TEST(WaveRobustness, TruncatedAndCorruptFilesFailCleanly) {
-    const char* files[] = {"tone16.wav", "stereo.wav",  "ima.wav", "ulaw.wav",
-                           "alaw.wav",   "msadpcm.wav", "gsm.wav", "mp3.wav"};
+    const char* files[] = {"tone16.wav",  "stereo.wav",      "ima.wav",         "ulaw.wav",
+                           "alaw.wav",    "msadpcm.wav",     "gsm.wav",         "mp3.wav",
+                           "float32.wav", "float_edges.wav", "gsm_partial.wav", "pcm24.wav"};
     std::mt19937 rng(1234);
     auto attempt = [](const std::vector<uint8_t>& img) {
         WaveData w;
-        if (ParseWave(img.data(), img.size(), w) != WaveError::kNone || w.format.tag == kFormatPcm)
+        if (ParseWave(img.data(), img.size(), w) != WaveError::kNone || !NeedsConversion(w.format))
             return;
         WaveFormat pcm;
         std::vector<uint8_t> bytes;
-        if (ConvertToPcm(w.format, w.data.data(), w.data.size(), pcm, bytes) ==
+        if (ConvertToPcm(w.format, w.data.data(), w.data.size(), pcm, bytes, w.frames) ==
             ConvertError::kNone) {
             EXPECT_EQ(pcm.tag, kFormatPcm);
             EXPECT_EQ(bytes.size() % pcm.blockAlign, 0u);
