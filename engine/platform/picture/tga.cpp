@@ -40,7 +40,8 @@ bool ParseHeader(std::span<const uint8_t> data, Header& h) {
     int base = h.type & 7;
     if ((h.type & ~8) != base || base < 1 || base > 3) return false;
     if (base == 1) {
-        if (h.mapType != 1 || h.bits != 8) return false;
+        // A colour-mapped picture without its map has no colours to give.
+        if (h.mapType != 1 || h.bits != 8 || h.mapLength == 0 || h.mapFirst > 255) return false;
         if (h.mapBits != 15 && h.mapBits != 16 && h.mapBits != 24 && h.mapBits != 32) return false;
     } else if (base == 2) {
         if (h.bits != 15 && h.bits != 16 && h.bits != 24 && h.bits != 32) return false;

@@ -290,6 +290,10 @@ if __name__ == '__main__':
     tga('tga_8_grey.tga', G, 3, 8); add('tga_8_grey.tga', G)
     tga('tga_8_grey_rle.tga', G, 3, 8, rle=True); add('tga_8_grey_rle.tga', G)
     tga('tga_24_rle_right.tga', O, 2, 24, rle=True, right=True); add('tga_24_rle_right.tga', O)
+    # Colour-mapped without its map (map type 1, length 0): the readers refuse it.
+    mapped = open('tga_8_mapped.tga', 'rb').read()
+    open('tga_8_mapped_nomap.tga', 'wb').write(
+        mapped[:5] + struct.pack('<H', 0) + mapped[7:22] + mapped[22 + 3 * len(palette_of(O)):])
 
     dds_argb('dds_argb.dds', [[A]]); add('dds_argb.dds', A)
     dds_masked('dds_565.dds', O, 16, (0xF800, 0x7E0, 0x1F, 0), 0x40); add('dds_565.dds', O, tol=1)

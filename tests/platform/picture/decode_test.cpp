@@ -162,5 +162,13 @@ TEST(Identify, ByContentNotName) {
     EXPECT_TRUE(b.empty());
 }
 
+TEST(Refused, ColourMappedTgaWithoutItsMap) {
+    Bitmap b;
+    Info info;
+    EXPECT_FALSE(Decode(Bytes("tga_8_mapped_nomap.tga"), b));
+    EXPECT_FALSE(ReadInfo(Bytes("tga_8_mapped_nomap.tga"), info));
+    EXPECT_TRUE(Decode(Bytes("tga_8_mapped.tga"), b));  // the same picture with its map
+}
+
 }  // namespace
 }  // namespace nk::picture
