@@ -78,11 +78,18 @@ bool LoadFile(const char* fileName, int image, int textureFlag, int reduction) {
                 // A texture smaller than the picture cuts the picture down to it.
                 int w = std::min<int>(info.width, int(d.width));
                 int h = std::min<int>(info.height, int(d.height));
-                Rect area{0, 0, w, h};
-                Surface* top = rec->TopLevel();
-                made =
-                    top && picture::WriteSurface(top, &area, levels[0], Filter::kPoint, key) == kOk;
-                if (top) top->Release();
+                if (int(d.width) == info.width && int(d.height) == info.height) {
+                    // The picture's own size: a DDS level goes in as stored.
+                    made =
+                        picture::FillLevels(rec->texture, kCubeFacePositiveX, {layers.faces[0][0]},
+                                            Filter::kPoint, key, data) == kOk;
+                } else {
+                    Rect area{0, 0, w, h};
+                    Surface* top = rec->TopLevel();
+                    made = top &&
+                           picture::WriteSurface(top, &area, levels[0], Filter::kPoint, key) == kOk;
+                    if (top) top->Release();
+                }
                 rec->width = w, rec->height = h;
                 rec->uScale = Cover(w, d.width), rec->vScale = Cover(h, d.height);
             }
@@ -94,20 +101,16 @@ bool LoadFile(const char* fileName, int image, int textureFlag, int reduction) {
             for (int face = 0; made && face < 6; ++face) {
                 // A plain picture (or a cube with missing faces) repeats on every face.
                 int from = size_t(face) < layers.faces.size() ? face : 0;
-                made = picture::CopyStoredLevels(rec->cube, CubeFace(face), data, from) == kOk ||
-                       picture::FillLevels(rec->cube, CubeFace(face), layers.faces[from],
-                                           Filter::kBox, 0) == kOk;
+                made = picture::FillLevels(rec->cube, CubeFace(face), layers.faces[from],
+                                           Filter::kBox, 0, data, from) == kOk;
             }
         } else {
             Format f = own ? OwnFormat(info) : s.textureFormat;
-            // A DDS file whose levels fit the texture goes in as stored, without decoding.
-            made =
-                picture::CreateFittedTexture(device, askW, askH, 0, 0, f, kPoolManaged,
-                                             &rec->texture) == kOk &&
-                ((own &&
-                  picture::CopyStoredLevels(rec->texture, kCubeFacePositiveX, data, 0) == kOk) ||
-                 picture::FillLevels(rec->texture, kCubeFacePositiveX, std::move(layers.faces[0]),
-                                     own ? Filter::kBox : Filter::kPoint, key) == kOk);
+            // The levels a DDS file stores at the texture's sizes go in as stored.
+            made = picture::CreateFittedTexture(device, askW, askH, 0, 0, f, kPoolManaged,
+                                                &rec->texture) == kOk &&
+                   picture::FillLevels(rec->texture, kCubeFacePositiveX, std::move(layers.faces[0]),
+                                       own ? Filter::kBox : Filter::kPoint, key, data) == kOk;
         }
     }
     if (!made) {

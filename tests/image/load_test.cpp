@@ -1,7 +1,9 @@
 // Loading pictures: the colour key and the transparency contract, texture flags,
 // the reduction factor, internal images, and the notices.
 #include <cstring>
+#include <span>
 
+#include "engine/platform/picture/pixels.h"
 #include "tests/image/fixture.h"
 #include "tests/support/not_files.h"
 
@@ -156,6 +158,60 @@ TEST_F(ImageTest, DdsLevelsGoInAsStored) {
     ASSERT_EQ(t->LockRect(2, &lr, nullptr, render::kLockReadOnly), render::kOk);
     EXPECT_EQ(std::memcmp(lr.bits, blue, 8), 0);
     t->UnlockRect(2);
+}
+
+// Real block-compressed files: every texture level the file stores at that size and in
+// that format holds the file's own blocks, whatever the flag; the other levels are
+// decoded, resampled and encoded once.
+TEST_F(ImageTest, DxtBlocksAreKeptWhereTheSizeIsKept) {
+    struct Case {
+        const char* file;
+        int flag;
+        int copiedLevels;  // at least
+    } cases[] = {
+        {"dds_dxt1_mips.dds", 0, 8}, {"dds_dxt1_mips.dds", 1, 1}, {"dds_dxt1_mips.dds", 2, 8},
+        {"dds_dxt5_odd.dds", 1, 1},  {"dds_dxt5_odd.dds", 0, 0},
+    };
+    for (const Case& c : cases) {
+        std::vector<uint8_t> file;
+        ASSERT_TRUE(os::ReadFile(Fixture(c.file), file));
+        picture::Info info;
+        ASSERT_TRUE(picture::ReadInfo(file, info));
+        LoadImage(Fixture(c.file).c_str(), 1, c.flag);
+        ASSERT_EQ(TakeError(), 0) << c.file;
+        auto* base = image::ImageTexture(1);
+        ASSERT_NE(base, nullptr);
+        int copied = 0;
+        for (uint32_t level = 0; level < base->GetLevelCount(); ++level) {
+            render::Surface* s = nullptr;
+            if (c.flag == 2)
+                static_cast<render::CubeTexture*>(base)->GetCubeMapSurface(
+                    render::kCubeFaceNegativeZ, level, &s);
+            else
+                static_cast<render::Texture*>(base)->GetSurfaceLevel(level, &s);
+            ASSERT_NE(s, nullptr);
+            std::span<const uint8_t> stored;
+            const bool kept = s->GetFormat() == info.pixelFormat && int(level) < info.mipLevels &&
+                              s->GetWidth() == std::max(1u, uint32_t(info.width) >> level) &&
+                              s->GetHeight() == std::max(1u, uint32_t(info.height) >> level) &&
+                              picture::StoredLevel(file, 0, int(level), stored);
+            if (kept) {
+                render::LockedRect lr{};
+                ASSERT_EQ(s->LockRect(&lr, nullptr, render::kLockReadOnly), render::kOk);
+                const size_t row = picture::FormatRowBytes(s->GetFormat(), int(s->GetWidth()));
+                for (size_t y = 0; y * row < stored.size(); ++y)
+                    EXPECT_EQ(std::memcmp(static_cast<uint8_t*>(lr.bits) + y * lr.pitch,
+                                          stored.data() + y * row, row),
+                              0)
+                        << c.file << " flag " << c.flag << " level " << level << " row " << y;
+                s->UnlockRect();
+                ++copied;
+            }
+            s->Release();
+        }
+        EXPECT_GE(copied, c.copiedLevels) << c.file << " flag " << c.flag;
+        DeleteImage(1);
+    }
 }
 
 TEST_F(ImageTest, FailedLoadsLeaveTheNumberEmpty) {

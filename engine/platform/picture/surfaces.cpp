@@ -139,9 +139,33 @@ Result CopySurface(Surface* dest, const Rect* destRect, Surface* src, const Rect
     return r == kOk ? WriteSurface(dest, destRect, pixels, filter, colorKey) : r;
 }
 
+namespace {
+
+// Copies a level as the file stores it when the surface has the file's format and the
+// level's size: block formats go in without being decoded and encoded again.
+bool CopyStored(Surface* s, std::span<const uint8_t> dds, const Info& info, int face, int level) {
+    std::span<const uint8_t> bytes;
+    if (dds.empty() || s->GetFormat() != info.pixelFormat || level >= info.mipLevels ||
+        s->GetWidth() != std::max(1u, uint32_t(info.width) >> level) ||
+        s->GetHeight() != std::max(1u, uint32_t(info.height) >> level) ||
+        !StoredLevel(dds, face, level, bytes))
+        return false;
+    const size_t row = FormatRowBytes(s->GetFormat(), int(s->GetWidth()));
+    if (row == 0) return false;
+    return WithLock(s, Whole(s), 0, [&](uint8_t* bits, size_t pitch) {
+               for (size_t y = 0; y * row < bytes.size(); ++y)
+                   std::copy_n(bytes.data() + y * row, row, bits + y * pitch);
+               return true;
+           }) == kOk;
+}
+
+}  // namespace
+
 Result FillLevels(BaseTexture* texture, CubeFace face, std::vector<Bitmap> levels, Filter topFilter,
-                  uint32_t colorKey) {
+                  uint32_t colorKey, std::span<const uint8_t> dds, int ddsFace) {
     if (!texture || levels.empty() || levels[0].empty()) return kErrInvalidCall;
+    Info info;
+    if (colorKey || !ReadInfo(dds, info) || info.format != FileFormat::kDds) dds = {};
     if (colorKey)
         for (Bitmap& level : levels) ApplyColorKey(level, colorKey);
     bool cube = texture->GetType() == kResourceCubeTexture;
@@ -154,58 +178,19 @@ Result FillLevels(BaseTexture* texture, CubeFace face, std::vector<Bitmap> level
                         : static_cast<Texture*>(texture)->GetSurfaceLevel(i, &s);
         if (r != kOk) return r;
         int w = int(s->GetWidth()), h = int(s->GetHeight());
+        const bool given = i < levels.size() && levels[i].width == w && levels[i].height == h;
         const Bitmap* level;
-        if (i < levels.size() && levels[i].width == w && levels[i].height == h) {
+        if (given) {
             level = &levels[i];
         } else {
             made = Resize(i <= 1 ? levels[0] : *above, w, h, i == 0 ? topFilter : Filter::kBox);
             level = &made;
         }
-        r = WriteSurface(s, nullptr, *level, Filter::kPoint, 0);
+        if (!(given && CopyStored(s, dds, info, ddsFace, int(i))))
+            r = WriteSurface(s, nullptr, *level, Filter::kPoint, 0);
         s->Release();
         if (r != kOk) return r;
         above = level;
-    }
-    return kOk;
-}
-
-Result CopyStoredLevels(BaseTexture* texture, CubeFace face, std::span<const uint8_t> dds,
-                        int fileFace) {
-    Info info;
-    if (!texture || !ReadInfo(dds, info) || info.format != FileFormat::kDds) return kErrInvalidCall;
-    bool cube = texture->GetType() == kResourceCubeTexture;
-    uint32_t count = texture->GetLevelCount();
-    auto level = [&](uint32_t i) {
-        Surface* s = nullptr;
-        if (cube)
-            static_cast<CubeTexture*>(texture)->GetCubeMapSurface(face, i, &s);
-        else
-            static_cast<Texture*>(texture)->GetSurfaceLevel(i, &s);
-        return s;
-    };
-    // Everything must match before anything is written.
-    for (uint32_t i = 0; i < count; ++i) {
-        Surface* s = level(i);
-        if (!s) return kErrInvalidCall;
-        bool same = s->GetFormat() == info.pixelFormat && int(i) < info.mipLevels &&
-                    s->GetWidth() == std::max(1u, uint32_t(info.width) >> i) &&
-                    s->GetHeight() == std::max(1u, uint32_t(info.height) >> i);
-        s->Release();
-        std::span<const uint8_t> bytes;
-        if (!same || !StoredLevel(dds, fileFace, int(i), bytes)) return kErrInvalidCall;
-    }
-    for (uint32_t i = 0; i < count; ++i) {
-        Surface* s = level(i);
-        std::span<const uint8_t> bytes;
-        StoredLevel(dds, fileFace, int(i), bytes);
-        size_t row = FormatRowBytes(s->GetFormat(), int(s->GetWidth()));
-        Result r = WithLock(s, Whole(s), 0, [&](uint8_t* bits, size_t pitch) {
-            for (size_t y = 0; y * row < bytes.size(); ++y)
-                std::copy_n(bytes.data() + y * row, row, bits + y * pitch);
-            return true;
-        });
-        s->Release();
-        if (r != kOk) return r;
     }
     return kOk;
 }

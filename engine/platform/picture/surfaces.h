@@ -51,16 +51,14 @@ render::Result CopySurface(render::Surface* dest, const render::Rect* destRect,
 // Fills every level of a texture (or of one face of a cube texture) from the
 // picture's levels, levels[0] being the picture. A given level of the level's size
 // goes in as it is; any other is drawn from the picture (level 0 with `topFilter`,
-// level 1 with the box filter) or from the level above (box filter). The colour key
-// applies to every level.
+// level 1 with the box filter) or from the level above (box filter), and encoded
+// once into the texture's format. The colour key applies to every level. When `dds`
+// is the DDS file the levels came from (face `ddsFace`) and no key is given, a level
+// the file stores at the texture level's size and in its format is copied as stored,
+// without being decoded and encoded again.
 render::Result FillLevels(render::BaseTexture* texture, render::CubeFace face,
-                          std::vector<Bitmap> levels, Filter topFilter, uint32_t colorKey);
-// Copies a DDS file's stored levels of one face straight into a texture (or one
-// face of a cube texture), without decoding, when the texture has the file's format
-// and every texture level is stored at its size; otherwise writes nothing and gives
-// kErrInvalidCall (the caller then decodes and uses FillLevels).
-render::Result CopyStoredLevels(render::BaseTexture* texture, render::CubeFace face,
-                                std::span<const uint8_t> dds, int fileFace);
+                          std::vector<Bitmap> levels, Filter topFilter, uint32_t colorKey,
+                          std::span<const uint8_t> dds = {}, int ddsFace = 0);
 // Writes the rectangle of the surface (null: all of it) to a file in the format.
 // False when the surface cannot be read or the file cannot be written.
 bool SaveSurface(const std::string& path, FileFormat format, render::Surface* surface,

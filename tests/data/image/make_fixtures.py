@@ -312,6 +312,13 @@ if __name__ == '__main__':
     run('ref_alpha.png', '-define', 'dds:compression=dxt5', '-define', 'dds:mipmaps=0', 'dds_dxt5.dds')
     for name in ('dds_dxt1', 'dds_dxt5'):
         run(name + '.dds', name + '_golden.png')
+    # Block-compressed files whose blocks a load must keep as stored: 128 x 128 DXT1 with
+    # its mip chain, and 53 x 40 DXT5 (sides not multiples of 4, nor powers of two).
+    run('-size', '128x128', 'gradient:#1060e0-#f0a020', '-fill', '#30c060', '-draw',
+        'circle 64,64 64,30', '-define', 'dds:compression=dxt1', 'dds_dxt1_mips.dds')
+    run('-size', '53x40', 'gradient:#e02010-#20f0c0', '(', '-size', '53x40', 'gradient:white-#202020',
+        ')', '-alpha', 'off', '-compose', 'copy-opacity', '-composite', '-define',
+        'dds:compression=dxt5', 'dds_dxt5_odd.dds')
 
     run('ref_opaque.png', 'PNG24:png_rgb.png'); add('png_rgb.png', O)
     run('ref_alpha.png', 'PNG32:png_rgba.png'); add('png_rgba.png', A)
