@@ -66,3 +66,8 @@ sox -n -r 22050 -c 1 -b 16 loopsrc.wav synth 0.5 sine 330 vol 0.5
 # 64 kbit/s leaves room for the Info frame whose delay and padding make the seam gapless.
 lame --quiet -b 64 loopsrc.wav loop.mp3
 rm -f loopsrc.wav
+# An 8 kHz tune (MPEG 2.5): 24 kbit/s is the least that leaves lame room for the Info
+# frame, whose delay and padding make its length exact.
+sox -n -r 8000 -c 1 -b 16 tune8k.wav synth 0.5 sine 330 vol 0.5
+lame --quiet -b 24 tune8k.wav tune8k.mp3
+rm -f tune8k.wav

@@ -26,6 +26,18 @@ TEST(Graph, DecodesTheFormatsWeShip) {
     EXPECT_EQ(Graph::Render(Fixture("loop.mp3"), g), kNoDevice);
 }
 
+// Both tunes last exactly 0.5 s: the delay and padding lame states in its Info frame are
+// left out at 8 kHz (MPEG 2.5) as at 22.05 kHz (MPEG 2).
+TEST(Graph, Mp3LengthLeavesOutTheEncoderDelayAtEveryRate) {
+    ASSERT_TRUE(audio::OpenOfflineDevice(44100));
+    for (const char* f : {"tune8k.mp3", "loop.mp3"}) {
+        std::unique_ptr<Graph> g;
+        ASSERT_EQ(Graph::Render(Fixture(f), g), kOk) << f;
+        EXPECT_DOUBLE_EQ(g->Duration(), 0.5) << f;
+    }
+    audio::CloseDevice();
+}
+
 TEST(Graph, SeeksAndReportsTheEnd) {
     ASSERT_TRUE(audio::OpenOfflineDevice(22050));
     std::unique_ptr<Graph> g;
