@@ -83,7 +83,9 @@ WaveError ParseWave(const uint8_t* bytes, size_t size, WaveData& out) {
     }
 
     Span fact;
-    if (FindChunk(list, "fact", fact) && fact.size >= 4) out.frames = Le32(fact.p);
+    // A count of 0 is what writers that stream leave before they know it: no count.
+    if (FindChunk(list, "fact", fact) && fact.size >= 4 && Le32(fact.p) > 0)
+        out.frames = Le32(fact.p);
 
     Span data;
     if (!FindChunk(list, "data", data) || data.size == 0) return WaveError::kNoData;
