@@ -8,9 +8,11 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/host.h"
 #include "engine/core/run_control.h"
 #include "engine/nerik.h"
 #include "engine/platform/os/clock.h"
+#include "engine/platform/os/files.h"
 #include "engine/platform/picture/picture.h"
 
 namespace nk::core {
@@ -141,7 +143,7 @@ TEST(RunControl, RunsTheRoutineForItsFramesOnTheStepWithItsScriptAndSavesTheLast
 
     std::vector<uint8_t> data;
     picture::Bitmap frame;
-    ASSERT_TRUE(picture::ReadFile(capture, data) && picture::Decode(data, frame));
+    ASSERT_TRUE(os::ReadFile(capture, data) && picture::Decode(data, frame));
     EXPECT_EQ(frame.width, 640);
     EXPECT_EQ(frame.height, 480);
     EXPECT_EQ(frame.at(320, 240) & 0xFFFFFF, 0xC80037u);  // the fifth frame's colour
