@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/platform/os/files.h"
 #include "engine/platform/picture/picture.h"
 
 namespace {
@@ -77,7 +78,7 @@ std::vector<Area> Mask(const fs::path& file) {
 
 bool Load(const fs::path& file, nk::picture::Bitmap& out) {
     std::vector<uint8_t> data;
-    return nk::picture::ReadFile(file.string(), data) && nk::picture::Decode(data, out);
+    return nk::os::ReadFile(file.string(), data) && nk::picture::Decode(data, out);
 }
 
 class Example : public ::testing::TestWithParam<std::string> {};
