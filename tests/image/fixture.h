@@ -10,7 +10,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "engine/core/core.h"
+#include "engine/core/host.h"
 #include "engine/display/state.h"
 #include "engine/image/image.h"
 #include "engine/image/services.h"
