@@ -36,6 +36,9 @@
 // System: memory figures, Escape and system keys, checklist queries, user libraries.
 #include "engine/system/system.h"
 
+// Cameras and lights.
+#include "engine/camera/camera.h"
+
 // Vectors and matrices.
 #include "engine/vectors/vectors.h"
 

@@ -21,6 +21,7 @@ void WireImageModule(EntryTable&);
 void WireSpriteModule(EntryTable&);
 void WireDisplayModule(EntryTable&);
 void WireCsgModule(EntryTable&);
+void WireCameraModule(EntryTable&);
 
 namespace {
 CoreData gCore;
@@ -57,6 +58,7 @@ bool WireModules() {
     WireSpriteModule(gEntries);
     WireDisplayModule(gEntries);
     WireCsgModule(gEntries);
+    WireCameraModule(gEntries);
     return true;
 }
 
