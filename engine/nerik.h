@@ -38,6 +38,7 @@
 
 // Cameras and lights.
 #include "engine/camera/camera.h"
+#include "engine/light/light.h"
 
 // Vectors and matrices.
 #include "engine/vectors/vectors.h"

@@ -11,9 +11,9 @@
 namespace nk {
 
 // Bank.
-void MakeCamera(int c);       // a fresh camera with a green backdrop; 7202, 7205
-void DeleteCamera(int c);     // camera 0 becomes current when c was; 7205
-void SetCurrentCamera(int c); // the camera the forms without a number act on
+void MakeCamera(int c);        // a fresh camera with a green backdrop; 7202, 7205
+void DeleteCamera(int c);      // camera 0 becomes current when c was; 7205
+void SetCurrentCamera(int c);  // the camera the forms without a number act on
 
 // Position and orientation.
 void PositionCamera(int c, float x, float y, float z);
@@ -56,8 +56,8 @@ void SetCameraRotationZYX(int c);
 void SetCameraRotationZYX();
 // Moves towards a point behind (x, y, z) seen from angle, distance away and height up,
 // by 1 / smoothing of the way (smoothing below 1 counts as 1).
-void SetCameraToFollow(int c, float x, float y, float z, float angle, float distance,
-                       float height, float smoothing);
+void SetCameraToFollow(int c, float x, float y, float z, float angle, float distance, float height,
+                       float smoothing);
 void SetCameraToFollow(float x, float y, float z, float angle, float distance, float height,
                        float smoothing);
 // Up and down arrows move, left and right turn; the camera is levelled.

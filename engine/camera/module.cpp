@@ -65,8 +65,8 @@ void RefreshD3D(int mode) {
     Camera* zero = Find(0);
     const CoreData* core = s.link.core;
     if (!zero || !core || core->displayWidth <= 0 || core->displayHeight <= 0) return;
-    zero->viewport = zero->fullViewport = {0, 0, uint32_t(core->displayWidth),
-                                           uint32_t(core->displayHeight), 0, 1};
+    zero->viewport = zero->fullViewport = {
+        0, 0, uint32_t(core->displayWidth), uint32_t(core->displayHeight), 0, 1};
     if (zero->aspectOverride == 0) {
         zero->aspect = float(core->displayWidth) / float(core->displayHeight);
         UpdateProjection(*zero);

@@ -26,9 +26,7 @@ void Angles(int c, const std::function<void(math::Vec3&)>& change) {
 }
 
 void Move(int c, math::Vec3 Camera::*axis, float distance) {
-    Pose(c, [&](Camera& cam) {
-        cam.position = cam.position + cam.*axis * distance;
-    });
+    Pose(c, [&](Camera& cam) { cam.position = cam.position + cam.*axis * distance; });
 }
 
 // Free-flight turns multiply the free view by a rotation about one of its axes.
@@ -106,8 +104,8 @@ void ControlCameraUsingArrowkeys(int c, float moveSpeed, float turnSpeed) {
     });
 }
 
-void SetCameraToFollow(int c, float x, float y, float z, float angle, float distance,
-                       float height, float smoothing) {
+void SetCameraToFollow(int c, float x, float y, float z, float angle, float distance, float height,
+                       float smoothing) {
     Camera* cam = camera::Target(c);
     if (!cam) return;
     // Less than one would overshoot (and 0 divide): it counts as one.

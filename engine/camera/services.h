@@ -32,7 +32,7 @@ float FarDistance(int number);
 struct Orientation {
     math::Vec3 look, up, right;
     math::Vec3 angles;
-    int rotationOrder;            // 1: X, then Y, then Z; 0: Z, then Y, then X
+    int rotationOrder;             // 1: X, then Y, then Z; 0: Z, then Y, then X
     math::Matrix inverseRotation;  // camera to world, no translation
 };
 Orientation CurrentOrientation();

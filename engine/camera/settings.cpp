@@ -57,8 +57,8 @@ void SetCameraClip(int c, int mode, float x, float y, float z, float nx, float n
     Camera* cam = camera::Target(c);
     if (!cam) return;
     render::Caps caps{};
-    bool planes = S().device && S().device->GetDeviceCaps(&caps) == render::kOk &&
-                  caps.maxUserClipPlanes > 0;
+    bool planes =
+        S().device && S().device->GetDeviceCaps(&caps) == render::kOk && caps.maxUserClipPlanes > 0;
     math::Plane plane = math::PlaneFromPointNormal({x, y, z}, {nx, ny, nz});
     bool usable = std::isfinite(plane.a) && std::isfinite(plane.b) && std::isfinite(plane.c) &&
                   std::isfinite(plane.d) && (plane.a || plane.b || plane.c);

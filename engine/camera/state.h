@@ -19,7 +19,7 @@ struct ImageTarget {
     int kind = 0;   // 1: drawn into a texture of its own, copied into the image after each draw
     // Referenced, so a deleted image cannot leave them dangling; the image's own texture is
     // compared each frame to see whether it still exists.
-    render::Texture* texture = nullptr;  // the texture drawn into
+    render::Texture* texture = nullptr;       // the texture drawn into
     render::Surface* surface = nullptr;       // its top level
     render::Texture* imageTexture = nullptr;  // the image's texture (kind 1: the copy's)
 };

@@ -76,9 +76,8 @@ void ReleaseDepth() {
 }
 
 bool TargetIntact(const Camera& c) {
-    return !c.target.image ||
-           (image::ImageTexture(c.target.image) == c.target.imageTexture &&
-            !c.target.texture->IsLost());
+    return !c.target.image || (image::ImageTexture(c.target.image) == c.target.imageTexture &&
+                               !c.target.texture->IsLost());
 }
 
 }  // namespace nk::camera
@@ -101,8 +100,7 @@ void SetCameraToImage(int c, int image, int width, int height, int kind) {
     t.image = image, t.kind = kind == 1 ? 1 : kind == 2 ? 2 : 0;
     if (t.kind == 1) {
         if (d->CreateTexture(uint32_t(width), uint32_t(height), 0, render::kUsageRenderTarget,
-                             BackBufferFormat(), render::kPoolDefault,
-                             &t.texture) != render::kOk)
+                             BackBufferFormat(), render::kPoolDefault, &t.texture) != render::kOk)
             return;
         t.imageTexture = image::CreateBlankImage(image, width, height);
     } else {
@@ -111,8 +109,7 @@ void SetCameraToImage(int c, int image, int width, int height, int kind) {
         t.texture = t.imageTexture;
         if (t.texture) t.texture->AddRef();
     }
-    if (!t.texture || !t.imageTexture ||
-        t.texture->GetSurfaceLevel(0, &t.surface) != render::kOk) {
+    if (!t.texture || !t.imageTexture || t.texture->GetSurfaceLevel(0, &t.surface) != render::kOk) {
         if (t.texture) t.texture->Release();
         return;
     }

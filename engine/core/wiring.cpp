@@ -22,6 +22,7 @@ void WireSpriteModule(EntryTable&);
 void WireDisplayModule(EntryTable&);
 void WireCsgModule(EntryTable&);
 void WireCameraModule(EntryTable&);
+void WireLightModule(EntryTable&);
 
 namespace {
 CoreData gCore;
@@ -59,6 +60,7 @@ bool WireModules() {
     WireDisplayModule(gEntries);
     WireCsgModule(gEntries);
     WireCameraModule(gEntries);
+    WireLightModule(gEntries);
     return true;
 }
 

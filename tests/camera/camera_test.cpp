@@ -4,8 +4,8 @@
 #include <limits>
 
 #include "engine/nerik.h"
-#include "engine/vectors/services.h"
 #include "engine/platform/math/math.h"
+#include "engine/vectors/services.h"
 #include "tests/camera/fixture.h"
 
 namespace nk::testing {
