@@ -130,3 +130,26 @@ TEST_F(CameraDrawing, SharedDepthCoversEveryTarget) {
 
 }  // namespace
 }  // namespace nk::testing
+
+namespace nk::testing {
+namespace {
+
+TEST_F(CameraDrawing, DisplayModeChange) {
+    SceneQuads() = {{-1, -1, 1, 1, 3, 0xFFFFFFFF}};
+    MakeCamera(1);
+    SetCameraToImage(1, 7, 32, 32, 1);
+    SetDisplayMode(320, 240, 32);
+    // The image was emptied with the old device: camera 1 draws to the screen again.
+    ColorBackdrop(1, 0xFFFF0000);
+    Sync();
+    Screen s = ReadScreen();
+    EXPECT_EQ(s.width, 320);
+    EXPECT_EQ(s.Rgb(1, 1), 0xFF0000u);
+    EXPECT_EQ(s.Rgb(319, 239), 0xFF0000u);
+    EXPECT_EQ(s.Rgb(160, 120), 0xFFFFFFu);
+    SetDisplayMode(640, 480, 32);
+    DeleteImage(7);
+}
+
+}  // namespace
+}  // namespace nk::testing
