@@ -88,6 +88,7 @@ void ColorBackdrop(uint32_t colour);
 // 2 in 32-bit ARGB, 1 into a target of its own copied into the image after each frame.
 // The image goes back to the screen if the program deletes the image. 501.
 void SetCameraToImage(int c, int image, int width, int height, int kind);
+void SetCameraToImage(int c, int image, int width, int height);  // kind 0
 void SetCameraToImage(int image, int width, int height);
 
 // Through the vector bank (7801 when the vector does not exist).

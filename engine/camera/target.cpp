@@ -124,6 +124,12 @@ void SetCameraToImage(int c, int image, int width, int height, int kind) {
     cam->viewport = {0, 0, uint32_t(width), uint32_t(height), 0, 1};
 }
 
+void SetCameraToImage(int c, int image, int width, int height) {
+    SetCameraToImage(c, image, width, height, 0);
+}
+
+// (image, width, height, kind) would read as the form above: the current camera's form
+// takes no kind.
 void SetCameraToImage(int image, int width, int height) {
     SetCameraToImage(S().current, image, width, height, 0);
 }
