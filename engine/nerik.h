@@ -42,6 +42,10 @@
 // 9001..9005, 9702..9706.
 #include "engine/system/system.h"
 
+// Cameras: 7201..7205. Lights: 7301..7305.
+#include "engine/camera/camera.h"
+#include "engine/light/light.h"
+
 // Vectors and matrices. 7801, 7802.
 #include "engine/vectors/vectors.h"
 

@@ -46,3 +46,14 @@ set(NERIK_FUZZ_boxes_SOURCES ${PROJECT_SOURCE_DIR}/fuzz/families/boxes.cpp
     ${PROJECT_SOURCE_DIR}/engine/csg/static_boxes.cpp)
 set(NERIK_FUZZ_boxes_TARGETS static_boxes)
 set(NERIK_FUZZ_boxes_CORPUS ${_seeds}/boxes)
+# Cameras and lights read no file; their target turns any bytes into commands with extreme
+# arguments and draws a frame. Like the array family it needs the whole engine.
+list(APPEND NERIK_FUZZ_FAMILIES scene)
+file(GLOB _scene_sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/engine/camera/*.cpp
+     ${PROJECT_SOURCE_DIR}/engine/light/*.cpp)
+set(NERIK_FUZZ_scene_SOURCES ${PROJECT_SOURCE_DIR}/fuzz/families/scene.cpp ${_scene_sources})
+set(NERIK_FUZZ_scene_LIBRARIES nerik)
+set(NERIK_FUZZ_scene_TARGETS scene_commands)
+set(NERIK_FUZZ_scene_CORPUS ${_seeds}/scene)
+# The started engine holds the font library, which keeps some memory to the end.
+set(NERIK_FUZZ_scene_ENVIRONMENT "LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/lsan.supp")

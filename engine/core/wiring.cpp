@@ -21,6 +21,8 @@ void WireImageModule(EntryTable&);
 void WireSpriteModule(EntryTable&);
 void WireDisplayModule(EntryTable&);
 void WireCsgModule(EntryTable&);
+void WireCameraModule(EntryTable&);
+void WireLightModule(EntryTable&);
 
 namespace {
 CoreData gCore;
@@ -57,6 +59,8 @@ bool WireModules() {
     WireSpriteModule(gEntries);
     WireDisplayModule(gEntries);
     WireCsgModule(gEntries);
+    WireCameraModule(gEntries);
+    WireLightModule(gEntries);
     return true;
 }
 

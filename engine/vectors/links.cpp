@@ -1,14 +1,24 @@
 // What the vector bank takes from other modules.
+#include "engine/camera/services.h"
 #include "engine/core/host.h"
 #include "engine/display/services.h"
 #include "engine/vectors/state.h"
 
 namespace nk::vectors {
 
-// Camera 0's matrices come from the camera module's service. That module is not part of the
-// engine yet, so nothing is wired and GetViewMatrix / GetProjectionMatrix leave their
-// matrix as it is.
-CameraLink TakeCameraLink() { return {}; }
+// Camera 0's matrices come from the camera module's service.
+CameraLink TakeCameraLink() {
+    return {[](int camera, math::Matrix* out) {
+                if (!camera::CameraRecord(camera)) return false;
+                *out = camera::ViewMatrix(camera);
+                return true;
+            },
+            [](int camera, math::Matrix* out) {
+                if (!camera::CameraRecord(camera)) return false;
+                *out = camera::ProjectionMatrix(camera);
+                return true;
+            }};
+}
 
 render::Device* TakeDevice() { return display::GetDevice(); }
 
