@@ -82,9 +82,8 @@ void Prepare(int number, bool noClear) {
     }
     math::Matrix view = c->view;
     if (c->clipMode == 2) view = math::Reflect(c->clipPlane) * view;
-    d->SetTransform(render::kTransformView, reinterpret_cast<const render::Matrix*>(&view));
-    d->SetTransform(render::kTransformProjection,
-                    reinterpret_cast<const render::Matrix*>(&c->projection));
+    d->SetTransform(render::kTransformView, &view);
+    d->SetTransform(render::kTransformProjection, &c->projection);
     render::Viewport vp = ClippedViewport(*c, CurrentTarget());
     d->SetViewport(&vp);
     if (c->clipMode) {

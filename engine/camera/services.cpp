@@ -25,9 +25,7 @@ namespace {
 Camera* Drawn() { return Find(S().drawing >= 0 ? S().drawing : S().current); }
 
 void PushProjection(const math::Matrix& p) {
-    if (S().device)
-        S().device->SetTransform(render::kTransformProjection,
-                                 reinterpret_cast<const render::Matrix*>(&p));
+    if (S().device) S().device->SetTransform(render::kTransformProjection, &p);
 }
 }  // namespace
 

@@ -148,7 +148,7 @@ void RotateLight(int n, float ax, float ay, float az) {
 void PointLight(int n, float x, float y, float z) {
     Light* l = Target(n);
     if (!l) return;
-    const render::Vector3& p = l->light.position;
+    const math::Vec3& p = l->light.position;
     math::Vec3 d{x - p.x, y - p.y, z - p.z};
     // Its own position gives no direction: nothing changes.
     if (!(math::LengthSquared(d) > 0)) return;

@@ -19,13 +19,13 @@ void RotateLightFromVector(int n, int vector) {
 }
 void SetVectorToLightPosition(int vector, int n) {
     if (Light* l = light::Target(n)) {
-        const render::Vector3& p = l->light.position;
+        const math::Vec3& p = l->light.position;
         vectors::WriteVector3(vector, {p.x, p.y, p.z});
     }
 }
 void SetVectorToLightDirection(int vector, int n) {
     if (Light* l = light::Target(n)) {
-        const render::Vector3& d = l->light.direction;
+        const math::Vec3& d = l->light.direction;
         vectors::WriteVector3(vector, {d.x, d.y, d.z});
     }
 }

@@ -8,7 +8,7 @@ namespace nk::light {
 LightInfo Info(int number) {
     const Light* l = Find(number);
     if (!l) return {0, {0, 0, 0}, {0, 0, 0}};
-    const render::Vector3 &p = l->light.position, &d = l->light.direction;
+    const math::Vec3 &p = l->light.position, &d = l->light.direction;
     return {l->kind, {p.x, p.y, p.z}, {d.x, d.y, d.z}};
 }
 

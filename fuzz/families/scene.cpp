@@ -58,7 +58,7 @@ void CheckTransforms() {
     nk::render::Device* d = nk::display::GetDevice();
     if (!d) return;
     for (uint32_t t : {nk::render::kTransformView, nk::render::kTransformProjection}) {
-        nk::render::Matrix m{};
+        nk::math::Matrix m{};
         d->GetTransform(t, &m);
         for (auto& row : m.m)
             for (float v : row)

@@ -34,7 +34,7 @@ inline void DrawQuads() {
         float x, y, z;
         uint32_t c;
     };
-    render::Matrix world{{{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}}};
+    math::Matrix world{{{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}}};
     d->SetTransform(render::kTransformWorld, &world);
     d->SetRenderState(render::kRsLighting, 0);
     d->SetRenderState(render::kRsCullMode, render::kCullNone);
