@@ -2,6 +2,7 @@
 #include <cstdlib>
 
 #include "engine/core/core.h"
+#include "engine/core/run_control.h"
 #include "engine/core/state.h"
 #include "engine/platform/os/clock.h"
 #include "engine/platform/os/cursor.h"
@@ -134,9 +135,11 @@ int ShutdownEngine() {
 int RunProgram(void (*routine)()) {
     // The error cell outlives every module: it lives as long as the program.
     static int errorCell = 0;
+    core::StartRunControl(core::RunSettingsFromEnvironment());
     WireModules();
     SetErrorCell(&errorCell);
     StartEngine(1, 640, 480, 32, nullptr, "");
+    core::RoutineStarting();
     if (routine) routine();
     return 0;
 }

@@ -32,6 +32,7 @@ struct EntryTable {
         void (*ClearRgb)(int red, int green, int blue);
         int (*SetDisplayModeEx)(int width, int height, int depth, int windowed,
                                 int vertexProcessing, int lockable);
+        bool (*SaveBackBuffer)(const char* file);  // as PNG; false when it cannot
     } display;
 
     struct {

@@ -1,5 +1,6 @@
 // The message pump and the frame loop.
 #include "engine/core/core.h"
+#include "engine/core/run_control.h"
 #include "engine/core/state.h"
 #include "engine/platform/os/clock.h"
 #include "engine/platform/os/messages.h"
@@ -19,7 +20,10 @@ int ProcessMessages() {
         }
         os::DispatchMessage(m);
     }
-    if (s.sleepWhenIdle) os::Sleep(1);
+    if (s.sleepWhenIdle)
+        os::Sleep(1);
+    else
+        core::IdleTick();
     return 0;
 }
 
@@ -48,6 +52,7 @@ void PresentAndBegin() {
     EntryTable& t = Entries();
     if (s.sceneOpen) {
         Call(t.display.EndScene);
+        core::FrameComplete();
         if (s.presentAllowed) Call(t.display.Present);
     }
     s.sceneOpen = 1;

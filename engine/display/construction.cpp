@@ -180,6 +180,7 @@ void WireDisplayModule(EntryTable& t) {
     t.display.Present = display::Present;
     t.display.ClearRgb = display::ClearBackBuffer;
     t.display.SetDisplayModeEx = display::SetDisplayModeExEntry;
+    t.display.SaveBackBuffer = display::SaveBackBuffer;
 }
 
 }  // namespace nk

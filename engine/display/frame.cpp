@@ -7,6 +7,7 @@
 #include "engine/display/state.h"
 #include "engine/platform/os/clock.h"
 #include "engine/platform/os/window.h"
+#include "engine/platform/picture/surfaces.h"
 
 namespace nk::display {
 
@@ -32,6 +33,12 @@ void ClearBackBuffer(int red, int green, int blue) {
     uint32_t color =
         0xFF000000u | uint32_t(red & 255) << 16 | uint32_t(green & 255) << 8 | uint32_t(blue & 255);
     d.device->Clear(0, nullptr, kClearTarget, color, 1.0f, 0);
+}
+
+bool SaveBackBuffer(const char* file) {
+    CoreData* core = State().link.core;
+    if (!file || !core || !core->backBuffer) return false;
+    return picture::SaveSurface(file, picture::FileFormat::kPng, core->backBuffer, nullptr);
 }
 
 namespace {

@@ -85,6 +85,7 @@ void BeginScene();
 void EndScene();
 void Present();
 void ClearBackBuffer(int red, int green, int blue);
+bool SaveBackBuffer(const char* file);  // PNG
 void ApplyWindowLayout(bool styleChange);
 void ReadExternalWindowSettings();
 // The settings file of a program path ("" when the path is too short to have one).
