@@ -5,7 +5,7 @@ BUILD ?= build
 JOBS  ?= $(shell nproc)
 CMAKE_FLAGS ?=
 
-.PHONY: all deps configure build play test bench asan fuzz install clean
+.PHONY: all deps configure build play test bench asan fuzz install clean examples example example-pictures
 
 all: build
 
@@ -24,6 +24,20 @@ play: build
 
 test: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS) --timeout 300
+
+# The examples gallery (examples/README.md): build them all, run one in a window
+# (make example NAME=sprites/animation), or rewrite every picture after an intended change.
+examples: configure
+	@cmake --build $(BUILD) -j $(JOBS) --target examples
+
+example: examples
+	@test -n "$(NAME)" || { echo "usage: make example NAME=<area>/<name>"; exit 2; }
+	@cd examples/media && ../../$(BUILD)/examples/$(NAME)
+
+example-pictures: configure
+	@cmake --build $(BUILD) -j $(JOBS) --target nerik_test_examples
+	@NERIK_UPDATE_PICTURES=1 SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy \
+		$(BUILD)/tests/nerik_test_examples --gtest_brief=1
 
 bench:
 	@scripts/install-deps bench
