@@ -32,7 +32,7 @@ examples: configure
 
 example: examples
 	@test -n "$(NAME)" || { echo "usage: make example NAME=<area>/<name>"; exit 2; }
-	@cd examples/media && ../../$(BUILD)/examples/$(NAME)
+	@cd examples/media && $(abspath $(BUILD))/examples/$(NAME)
 
 example-pictures: configure
 	@cmake --build $(BUILD) -j $(JOBS) --target nerik_test_examples
