@@ -1,59 +1,55 @@
-# Decoder families for fuzzing. Each family names its targets file, the engine
-# sources its decoders need, the libraries they link, its targets and the folder of
-# fixtures the suite's run starts from. Add a family by appending its name to
-# NERIK_FUZZ_FAMILIES and setting the four lists below for it.
-file(GLOB _picture_sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/engine/platform/picture/*.cpp)
-list(FILTER _picture_sources EXCLUDE REGEX "surfaces.cpp$")  # the device side
-list(APPEND _picture_sources ${PROJECT_SOURCE_DIR}/engine/platform/render/formats.cpp)
-list(APPEND NERIK_FUZZ_FAMILIES picture)
-set(NERIK_FUZZ_picture_SOURCES ${PROJECT_SOURCE_DIR}/fuzz/families/picture.cpp ${_picture_sources})
-set(NERIK_FUZZ_picture_LIBRARIES PkgConfig::PNG JPEG::JPEG)
+# Decoder families for fuzzing. Each family names its targets file (fuzz/families/<family>.cpp),
+# the engine units whose sources it instruments (object libraries, cmake/NerikUnits.cmake),
+# its targets and the folder of fixtures the suite's run starts from. The rest of the engine
+# comes from the library: the instrumented objects stand in for the library's copies, which
+# the linker then never pulls in. Add a family by appending its name to NERIK_FUZZ_FAMILIES
+# and setting the three lists below for it (and its ENVIRONMENT, when it needs one).
+set(_seeds ${PROJECT_SOURCE_DIR}/fuzz/seeds)
+list(APPEND NERIK_FUZZ_FAMILIES picture cursor ftp registry wave array)
+set(NERIK_FUZZ_picture_UNITS nerik_platform_picture)
 set(NERIK_FUZZ_picture_TARGETS picture_bmp picture_tga picture_png picture_jpeg picture_dds picture_any)
 set(NERIK_FUZZ_picture_CORPUS ${PROJECT_SOURCE_DIR}/tests/data/image)
-
-# Parsers of other files the engine reads, each a family of its own so its program
-# takes only the sources it needs. Their seeds are in fuzz/seeds (make_seeds.py).
-set(_seeds ${PROJECT_SOURCE_DIR}/fuzz/seeds)
-set(_platform ${PROJECT_SOURCE_DIR}/engine/platform)
-list(APPEND NERIK_FUZZ_FAMILIES cursor ftp registry wave array)
-set(NERIK_FUZZ_cursor_SOURCES ${PROJECT_SOURCE_DIR}/fuzz/families/cursor.cpp ${_platform}/os/cursor_file.cpp)
+set(NERIK_FUZZ_cursor_UNITS nerik_platform_os)
 set(NERIK_FUZZ_cursor_TARGETS cursor_file)
 set(NERIK_FUZZ_cursor_CORPUS ${_seeds}/cursor)
-set(NERIK_FUZZ_ftp_SOURCES ${PROJECT_SOURCE_DIR}/fuzz/families/ftp.cpp ${_platform}/ftp/listing.cpp)
+set(NERIK_FUZZ_ftp_UNITS nerik_platform_ftp)
 set(NERIK_FUZZ_ftp_TARGETS ftp_listing)
 set(NERIK_FUZZ_ftp_CORPUS ${_seeds}/ftp)
-set(NERIK_FUZZ_registry_SOURCES ${PROJECT_SOURCE_DIR}/fuzz/families/registry.cpp ${_platform}/registry/format.cpp)
+set(NERIK_FUZZ_registry_UNITS nerik_platform_registry)
 set(NERIK_FUZZ_registry_TARGETS registry_store)
 set(NERIK_FUZZ_registry_CORPUS ${_seeds}/registry)
-set(NERIK_FUZZ_wave_SOURCES ${PROJECT_SOURCE_DIR}/fuzz/families/wave.cpp ${_platform}/audio/wave.cpp
-    ${_platform}/audio/convert.cpp ${_platform}/os/files.cpp)
-set(NERIK_FUZZ_wave_LIBRARIES PkgConfig::SNDFILE)
+set(NERIK_FUZZ_wave_UNITS nerik_platform_audio)
 set(NERIK_FUZZ_wave_TARGETS wave)
 set(NERIK_FUZZ_wave_CORPUS ${PROJECT_SOURCE_DIR}/tests/data/sound)
-# Array files are read by the core, which needs the whole engine: the library gives the
-# rest, the array sources named here are the ones instrumented (the linker takes them
-# before the library's copies, which are then never pulled in).
-set(NERIK_FUZZ_array_SOURCES ${PROJECT_SOURCE_DIR}/fuzz/families/array.cpp
-    ${PROJECT_SOURCE_DIR}/engine/core/runtime_files.cpp ${PROJECT_SOURCE_DIR}/engine/core/runtime_arrays.cpp
-    ${PROJECT_SOURCE_DIR}/engine/core/runtime_helpers.cpp)
-set(NERIK_FUZZ_array_LIBRARIES nerik)
+# Array files are read by the core's runtime library.
+set(NERIK_FUZZ_array_UNITS nerik_core)
 set(NERIK_FUZZ_array_TARGETS array_file)
 set(NERIK_FUZZ_array_CORPUS ${_seeds}/array)
 # Static collision boxes read no file; their target reads any bytes as boxes and queries.
 list(APPEND NERIK_FUZZ_FAMILIES boxes)
-set(NERIK_FUZZ_boxes_SOURCES ${PROJECT_SOURCE_DIR}/fuzz/families/boxes.cpp
-    ${PROJECT_SOURCE_DIR}/engine/csg/walk.cpp ${PROJECT_SOURCE_DIR}/engine/csg/box_tree.cpp
-    ${PROJECT_SOURCE_DIR}/engine/csg/static_boxes.cpp)
+set(NERIK_FUZZ_boxes_UNITS nerik_csg)
 set(NERIK_FUZZ_boxes_TARGETS static_boxes)
 set(NERIK_FUZZ_boxes_CORPUS ${_seeds}/boxes)
 # Cameras and lights read no file; their target turns any bytes into commands with extreme
-# arguments and draws a frame. Like the array family it needs the whole engine.
+# arguments and draws a frame.
 list(APPEND NERIK_FUZZ_FAMILIES scene)
-file(GLOB _scene_sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/engine/camera/*.cpp
-     ${PROJECT_SOURCE_DIR}/engine/light/*.cpp)
-set(NERIK_FUZZ_scene_SOURCES ${PROJECT_SOURCE_DIR}/fuzz/families/scene.cpp ${_scene_sources})
-set(NERIK_FUZZ_scene_LIBRARIES nerik)
+set(NERIK_FUZZ_scene_UNITS nerik_camera nerik_light)
 set(NERIK_FUZZ_scene_TARGETS scene_commands)
 set(NERIK_FUZZ_scene_CORPUS ${_seeds}/scene)
 # The started engine holds the font library, which keeps some memory to the end.
 set(NERIK_FUZZ_scene_ENVIRONMENT "LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/lsan.supp")
+
+# A family's program: its targets file, its units' sources (instrumented with it) and what
+# they link, the library for the rest.
+function(nerik_fuzz_family family)
+  set(sources ${PROJECT_SOURCE_DIR}/fuzz/families/${family}.cpp)
+  set(libraries)
+  foreach(unit ${NERIK_FUZZ_${family}_UNITS})
+    get_target_property(unit_sources ${unit} SOURCES)
+    get_target_property(unit_libraries ${unit} LINK_LIBRARIES)
+    list(APPEND sources ${unit_sources})
+    list(APPEND libraries ${unit_libraries})
+  endforeach()
+  set(NERIK_FUZZ_FAMILY_SOURCES ${sources} PARENT_SCOPE)
+  set(NERIK_FUZZ_FAMILY_LIBRARIES ${libraries} nerik PARENT_SCOPE)
+endfunction()
