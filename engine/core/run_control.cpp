@@ -7,12 +7,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <sstream>
 
 #include "engine/core/host.h"
 #include "engine/core/state.h"
 #include "engine/platform/os/clock.h"
+#include "engine/platform/os/files.h"
 
 namespace nk::core {
 
@@ -155,13 +155,13 @@ RunSettings RunSettingsFromEnvironment() {
         if (!ParseStep(v, s.fixedStep)) Complain("NERIK_FIXED_STEP", "not 1..60000 ms");
     }
     if (const char* v = std::getenv("NERIK_INPUT")) {
-        std::ifstream file(v);
-        std::stringstream text;
-        text << file.rdbuf();
+        std::vector<uint8_t> bytes;
         int bad = 0;
-        if (!file)
+        if (!os::ReadFile(v, bytes))
             Complain("NERIK_INPUT", "the file cannot be read");
-        else if (!ParseInputScript(text.str(), s.input, bad))
+        else if (!ParseInputScript(
+                     std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()),
+                     s.input, bad))
             std::fprintf(stderr, "nerik: NERIK_INPUT ignored: line %d cannot be read\n", bad);
     }
     return s;
