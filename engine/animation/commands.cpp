@@ -2,6 +2,7 @@
 
 #include "engine/animation/animation.h"
 #include "engine/animation/state.h"
+#include "engine/core/bank.h"
 
 namespace nk {
 
@@ -9,7 +10,6 @@ namespace {
 
 using namespace animation;
 
-constexpr int kMaxImageNumber = 22000000;
 constexpr size_t kPathBuffer = 780;  // room for the media path service
 
 bool InRange(int n) {
@@ -92,7 +92,7 @@ void PlayAnimation(int animation, int left, int top, int right, int bottom) {
 void PlayAnimationToImage(int animation, int image, int left, int top, int right, int bottom) {
     Slot* slot = Existing(animation);
     if (!slot) return;
-    if (image < 1 || image > kMaxImageNumber) {
+    if (!ValidNumber(image)) {
         State().link.Error(kImageNumberOutOfRange);
         return;
     }

@@ -54,7 +54,7 @@ render::Surface* LoadPicture(const char* fileName, render::Format format) {
 // The value of a query about a bitmap, 0 when it is out of range or missing.
 template <typename Field>
 int Query(int bitmap, Field field) {
-    const BitmapRecord* record = Lookup(bitmap, 0);
+    const BitmapRecord* record = State().bank.Lookup(bitmap, 0);
     return record ? field(*record) : 0;
 }
 
@@ -63,10 +63,7 @@ int Query(int bitmap, Field field) {
 
 void CreateBitmap(int number, int width, int height) {
     bitmap::BitmapState& s = bitmap::State();
-    if (number < 1 || number > bitmap::kMaxBitmap) {
-        s.link.Error(bitmap::kErrorNumberRange);
-        return;
-    }
+    if (!s.bank.InRange(number)) return;
     if (s.bank.Exists(number)) DeleteBitmap(number);
     auto record = bitmap::MakeBitmap(width, height);
     if (!record) return;
@@ -78,10 +75,7 @@ void CreateBitmap(int number, int width, int height) {
 
 void LoadBitmap(const char* fileName, int number) {
     bitmap::BitmapState& s = bitmap::State();
-    if (number < 0 || number > bitmap::kMaxBitmap) {
-        s.link.Error(bitmap::kErrorNumberRange);
-        return;
-    }
+    if (!s.bank.InRange(number, 0)) return;
     render::Device* device = bitmap::Device();
     bitmap::BitmapRecord* existing = s.bank.Find(number);
     render::Surface* target = existing ? bitmap::SurfaceOf(*existing) : nullptr;
@@ -113,14 +107,14 @@ void LoadBitmap(const char* fileName, int number) {
 void LoadBitmap(const char* fileName) { LoadBitmap(fileName, 0); }
 
 void DeleteBitmap(int number) {
-    if (!bitmap::Lookup(number, 1)) return;
+    if (!bitmap::State().bank.Lookup(number)) return;
     SetCurrentBitmap(0);
     bitmap::State().bank.Remove(number);
 }
 
 void SetCurrentBitmap(int number) {
     bitmap::BitmapState& s = bitmap::State();
-    bitmap::BitmapRecord* record = bitmap::Lookup(number, 0);
+    bitmap::BitmapRecord* record = s.bank.Lookup(number, 0);
     CoreData* core = s.link.core;
     if (!record || !core) return;
     render::Surface* surface = bitmap::SurfaceOf(*record);
@@ -140,10 +134,7 @@ int CurrentBitmap() {
 }
 
 int BitmapExist(int number) {
-    if (number < 0 || number > bitmap::kMaxBitmap) {
-        bitmap::State().link.Error(bitmap::kErrorNumberRange);
-        return 0;
-    }
+    if (!bitmap::State().bank.InRange(number, 0)) return 0;
     return bitmap::State().bank.Exists(number) ? 1 : 0;
 }
 

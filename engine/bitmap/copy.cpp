@@ -77,9 +77,9 @@ void ScaledCopy(render::Surface* from, const render::Rect& source, render::Surfa
 }  // namespace bitmap
 
 void CopyBitmap(int from, int to) {
-    bitmap::BitmapRecord* source = bitmap::Lookup(from, 0);
+    bitmap::BitmapRecord* source = bitmap::State().bank.Lookup(from, 0);
     if (!source) return;
-    bitmap::BitmapRecord* dest = bitmap::Lookup(to, 0);
+    bitmap::BitmapRecord* dest = bitmap::State().bank.Lookup(to, 0);
     render::Device* device = bitmap::Device();
     if (!dest || from == to || !device) return;
     render::Surface* a = bitmap::SurfaceOf(*source);
@@ -92,9 +92,9 @@ void CopyBitmap(int from, int to) {
 
 void CopyBitmap(int from, int left, int top, int right, int bottom, int to, int toLeft, int toTop,
                 int toRight, int toBottom) {
-    bitmap::BitmapRecord* source = bitmap::Lookup(from, 0);
+    bitmap::BitmapRecord* source = bitmap::State().bank.Lookup(from, 0);
     if (!source) return;
-    bitmap::BitmapRecord* dest = bitmap::Lookup(to, 0);
+    bitmap::BitmapRecord* dest = bitmap::State().bank.Lookup(to, 0);
     render::Device* device = bitmap::Device();
     if (!dest || !device) return;
     render::Surface* a = bitmap::SurfaceOf(*source);

@@ -79,7 +79,7 @@ Layout LayoutOf(render::Format format) {
 }  // namespace bitmap
 
 void MirrorBitmap(int number) {
-    bitmap::BitmapRecord* record = bitmap::Lookup(number, 0);
+    bitmap::BitmapRecord* record = bitmap::State().bank.Lookup(number, 0);
     if (!record) return;
     bitmap::WithPixels(*record, [](const bitmap::Pixels& p) {
         for (int y = 0; y < p.height; ++y) {
@@ -95,7 +95,7 @@ void MirrorBitmap(int number) {
 }
 
 void FlipBitmap(int number) {
-    bitmap::BitmapRecord* record = bitmap::Lookup(number, 0);
+    bitmap::BitmapRecord* record = bitmap::State().bank.Lookup(number, 0);
     if (!record) return;
     bitmap::WithPixels(*record, [](const bitmap::Pixels& p) {
         const size_t bytes = static_cast<size_t>(p.width) * p.bytes;
@@ -110,7 +110,7 @@ void FlipBitmap(int number) {
 }
 
 void FadeBitmap(int number, int percent) {
-    bitmap::BitmapRecord* record = bitmap::Lookup(number, 0);
+    bitmap::BitmapRecord* record = bitmap::State().bank.Lookup(number, 0);
     if (!record) return;
     record->fade = percent;
     render::Surface* surface = bitmap::SurfaceOf(*record);
@@ -141,7 +141,7 @@ void FadeBitmap(int number, int percent) {
 }
 
 void BlurBitmap(int number, int size) {
-    bitmap::BitmapRecord* record = bitmap::Lookup(number, 0);
+    bitmap::BitmapRecord* record = bitmap::State().bank.Lookup(number, 0);
     render::Surface* surface = record ? bitmap::SurfaceOf(*record) : nullptr;
     if (!surface || size < 0 || size > 9) return;
     const bitmap::Layout layout = bitmap::LayoutOf(surface->GetFormat());

@@ -26,7 +26,7 @@ bool BitmapToMemory(int number, uint8_t** data, int* width, int* height, int* de
         *data = nullptr;
         return true;
     }
-    BitmapRecord* record = Lookup(number, 0);
+    BitmapRecord* record = State().bank.Lookup(number, 0);
     render::Surface* surface = record ? SurfaceOf(*record) : nullptr;
     if (!surface) return false;
     const int w = static_cast<int>(surface->GetWidth()), h = static_cast<int>(surface->GetHeight());
@@ -53,10 +53,7 @@ bool BitmapToMemory(int number, uint8_t** data, int* width, int* height, int* de
 void MemoryToBitmap(int depth, int number, int width, int height, const uint8_t* data,
                     int64_t bytes) {
     BitmapState& s = State();
-    if (number < 0 || number > kMaxBitmap) {
-        s.link.Error(kErrorNumberRange);
-        return;
-    }
+    if (!s.bank.InRange(number, 0)) return;
     if (!data || width <= 0 || height <= 0 || (depth != 16 && depth != 32)) return;
     BitmapRecord* record = s.bank.Find(number);
     if (number > 0 &&

@@ -47,17 +47,6 @@ int DepthOfFormat(render::Format format) {
     }
 }
 
-BitmapRecord* Lookup(int bitmap, int lowest) {
-    BitmapState& s = State();
-    if (bitmap < lowest || bitmap > kMaxBitmap) {
-        s.link.Error(kErrorNumberRange);
-        return nullptr;
-    }
-    BitmapRecord* record = s.bank.Find(bitmap);
-    if (!record) s.link.Error(kErrorMissing);
-    return record;
-}
-
 render::Surface* SurfaceOf(const BitmapRecord& record) {
     if (record.surface) return record.surface;
     CoreData* core = State().link.core;

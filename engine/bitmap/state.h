@@ -13,7 +13,6 @@ class Surface;
 
 namespace nk::bitmap {
 
-inline constexpr int kMaxBitmap = 22000000;
 inline constexpr int kErrorNumberRange = 1001;
 inline constexpr int kErrorMissing = 1002;
 inline constexpr int kErrorLoad = 1003;
@@ -35,7 +34,7 @@ struct BitmapRecord {
 
 struct BitmapState {
     ModuleLink link;
-    NumberedBank<BitmapRecord> bank;
+    CheckedBank<BitmapRecord> bank{link, kErrorNumberRange, kErrorMissing};
     render::Format format = render::kFormatUnknown;  // of new bitmaps
     int bitsPerPixel = 0;
     bool systemMemory = false;
@@ -47,9 +46,6 @@ render::Device* Device();
 // Bits per pixel of a surface format, as bitmaps report it.
 int DepthOfFormat(render::Format format);
 
-// The record of a number in 0..22,000,000, reporting 1001 (out of range) or
-// 1002 (no such bitmap) and giving null. lowest is 0 or 1.
-BitmapRecord* Lookup(int bitmap, int lowest);
 // The surface a record draws to: the screen's back buffer for bitmap 0.
 render::Surface* SurfaceOf(const BitmapRecord& record);
 // A new record at this size in the module format; null ("Failed to create new

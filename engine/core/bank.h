@@ -11,7 +11,17 @@
 #include <utility>
 #include <vector>
 
+#include "engine/core/module.h"
+
 namespace nk {
+
+// The highest number a program may give a record, in every bank.
+inline constexpr int kMaxNumber = 22000000;
+
+// Whether a program's number lies in first..kMaxNumber.
+constexpr bool ValidNumber(int number, int first = 1) {
+    return number >= first && number <= kMaxNumber;
+}
 
 template <typename Record>
 class NumberedBank {
@@ -86,6 +96,36 @@ class NumberedBank {
     std::unordered_map<int, Record*> index_;
     bool duplicated_ = false;  // some number was added twice
     Record* current_ = nullptr;
+};
+
+// A bank whose commands check the numbers they are given: out of range and missing records
+// raise the module's own codes through its link.
+template <typename Record>
+class CheckedBank : public NumberedBank<Record> {
+  public:
+    CheckedBank(const ModuleLink& link, int outOfRangeCode, int missingCode)
+        : link_(link), outOfRange_(outOfRangeCode), missing_(missingCode) {}
+
+    // False, raising the out-of-range code, outside first..kMaxNumber.
+    bool InRange(int number, int first = 1) const {
+        if (ValidNumber(number, first)) return true;
+        link_.Error(outOfRange_);
+        return false;
+    }
+    // The record, or null after raising the missing code. No range check.
+    Record* FindOrReport(int number) {
+        Record* r = this->Find(number);
+        if (!r) link_.Error(missing_);
+        return r;
+    }
+    // Range check, then FindOrReport.
+    Record* Lookup(int number, int first = 1) {
+        return InRange(number, first) ? FindOrReport(number) : nullptr;
+    }
+
+  private:
+    const ModuleLink& link_;
+    int outOfRange_, missing_;
 };
 
 }  // namespace nk

@@ -158,8 +158,7 @@ void GetImageCubeLink(int image, CubeTexture** cube, int* face) {
 }  // namespace image
 
 void DeleteImage(int image) {
-    if (!image::InRange(image)) return;
-    if (!image::State().bank.Exists(image)) return image::State().link.Error(image::kNoSuchImage);
+    if (!image::State().bank.Lookup(image)) return;
     image::Remove(image);
 }
 

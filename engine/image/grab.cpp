@@ -25,7 +25,7 @@ void GetImage(int image, int left, int top, int right, int bottom, int textureFl
     using namespace image;
     using namespace render;
     ImageState& s = State();
-    if (!InRange(image)) return;
+    if (!s.bank.InRange(image)) return;
     // A rectangle reaching left of or above the screen is as bad as one past its edge.
     if (left >= right || top >= bottom || left < 0 || top < 0) return s.link.Error(kBadRectangle);
     Surface* back = s.link.core ? s.link.core->backBuffer : nullptr;

@@ -148,7 +148,7 @@ int LoadInternalImage(const char* fileName, int reduction) {
 }  // namespace image
 
 void LoadImage(const char* fileName, int image, int textureFlag, int reduction) {
-    if (!image::InRange(image)) return;
+    if (!image::State().bank.InRange(image)) return;
     if (!image::LoadFile(fileName, image, textureFlag, reduction))
         image::State().link.Error(image::kCannotLoad);
 }

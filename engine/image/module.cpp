@@ -31,18 +31,6 @@ render::Surface* ImageRecord::TopLevel() const {
     return s;
 }
 
-bool InRange(int image) {
-    if (image >= 1 && image <= kMaxNumber) return true;
-    State().link.Error(kNumberOutOfRange);
-    return false;
-}
-
-ImageRecord* FindOrReport(int image) {
-    ImageRecord* r = State().bank.Find(image);
-    if (!r) State().link.Error(kNoSuchImage);
-    return r;
-}
-
 int DepthOfFormat(render::Format f) {
     using namespace render;
     switch (f) {

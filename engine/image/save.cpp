@@ -25,8 +25,7 @@ void SaveImage(const char* fileName, int image, int compression) {
     using namespace image;
     using namespace render;
     ImageState& s = State();
-    if (!InRange(image)) return;
-    ImageRecord* r = FindOrReport(image);
+    ImageRecord* r = s.bank.Lookup(image);
     if (!r) return;
     if (!fileName) return s.link.Error(kCannotWrite);
     Surface* top = r->TopLevel();

@@ -37,7 +37,7 @@ float ImageScaleV(int image) {
 }
 
 const char* ImageFileName(int image) {
-    if (!InRange(image)) return nullptr;
+    if (!State().bank.InRange(image)) return nullptr;
     ImageRecord* r = State().bank.Find(image);
     return r ? r->fileName.c_str() : nullptr;
 }
@@ -63,7 +63,7 @@ struct Icon {
 }  // namespace image
 
 int ImageExist(int image) {
-    if (!image::InRange(image)) return 0;
+    if (!image::State().bank.InRange(image)) return 0;
     return image::State().bank.Exists(image) ? 1 : 0;
 }
 
@@ -74,8 +74,7 @@ void SetImageColorKey(int red, int green, int blue) {
 
 void PasteImage(int image, int x, int y, int transparent) {
     using namespace image;
-    if (!InRange(image)) return;
-    ImageRecord* r = FindOrReport(image);
+    ImageRecord* r = State().bank.Lookup(image);
     if (r && State().paste) State().paste(image, x, y, r->uScale, r->vScale, transparent);
 }
 

@@ -21,7 +21,6 @@ enum : int {
     kCannotLoad = 506,
 };
 
-constexpr int kMaxNumber = 22000000;
 constexpr int kBlankReduction = 16384;  // makes a 1 x 1 texture without reading pixels
 constexpr size_t kFileNameLimit = 255;
 
@@ -51,7 +50,7 @@ struct ImageRecord {
 
 struct ImageState {
     ModuleLink link;
-    NumberedBank<ImageRecord> bank;
+    CheckedBank<ImageRecord> bank{link, kNumberOutOfRange, kNoSuchImage};
     render::Device* device = nullptr;  // the display's; not owned
     render::Format textureFormat = render::kFormatA8R8G8B8;
     uint32_t colorKey = 0xFF000000;
@@ -63,10 +62,6 @@ struct ImageState {
 
 ImageState& State();
 
-// Range check of a game-facing number: 501 when outside 1..22000000.
-bool InRange(int image);
-// The image, or null after raising 502.
-ImageRecord* FindOrReport(int image);
 // Bits per pixel of a format as the engine reports it (0 when not listed).
 int DepthOfFormat(render::Format format);
 // Fraction of `size` that `part` covers, capped at 1.

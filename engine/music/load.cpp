@@ -12,7 +12,7 @@ using namespace music;
 
 void LoadMusic(const char* fileName, int number) {
     MusicState& s = State();
-    if (!InRange(number)) return;
+    if (!s.bank.InRange(number)) return;
     if (s.bank.Exists(number)) return s.link.Error(kNumberTaken);
 
     // Through the core's media services, like every media file.
@@ -32,7 +32,7 @@ void LoadMusic(const char* fileName, int number) {
 
 void LoadCDMusic(int track, int number) {
     MusicState& s = State();
-    if (!InRange(number)) return;
+    if (!s.bank.InRange(number)) return;
     if (s.bank.Exists(number)) return s.link.Error(kNumberTaken);
     if (track < 1 || track > kMaxNumber) return s.link.Error(kTrackOutOfRange);
     MusicRecord& rec = s.bank.Emplace(number);
@@ -45,7 +45,7 @@ void LoadCDMusic(int track, int number) {
 }
 
 void DeleteMusic(int number) {
-    if (!InRange(number) || !Find(number)) return;
+    if (!State().bank.Lookup(number)) return;
     State().bank.Remove(number);
 }
 

@@ -17,18 +17,6 @@ MusicState& State() {
     return state;
 }
 
-bool InRange(int number) {
-    if (number >= 1 && number <= kMaxNumber) return true;
-    State().link.Error(kNumberOutOfRange);
-    return false;
-}
-
-MusicRecord* Find(int number) {
-    MusicRecord* r = State().bank.Find(number);
-    if (!r) State().link.Error(kNoSuchMusic);
-    return r;
-}
-
 std::string SendCD(const char* command) {
     char reply[256] = {};
     media::SendCommandString(command, reply, sizeof reply);

@@ -9,10 +9,7 @@ using namespace music;
 
 namespace {
 
-MusicRecord* Target(int number) {
-    if (!InRange(number)) return nullptr;
-    return Find(number);
-}
+MusicRecord* Target(int number) { return State().bank.Lookup(number); }
 
 // Starts a track; false (with the message) when it has no graph to run.
 bool Start(MusicRecord& r, bool loop) {

@@ -10,14 +10,11 @@ using namespace music;
 
 namespace {
 
-const MusicRecord* Target(int number) {
-    if (!InRange(number)) return nullptr;
-    return Find(number);
-}
+const MusicRecord* Target(int number) { return State().bank.Lookup(number); }
 
 }  // namespace
 
-int MusicExist(int number) { return InRange(number) && State().bank.Exists(number) ? 1 : 0; }
+int MusicExist(int number) { return State().bank.InRange(number) && State().bank.Exists(number); }
 
 int MusicPlaying(int number) {
     const MusicRecord* r = Target(number);

@@ -19,8 +19,6 @@ enum : int {
     kTrackOutOfRange = 3508,
 };
 
-constexpr int kMaxNumber = 22000000;
-
 enum Kind : int { kMediaFile = 0, kCDTrack = 1 };
 
 struct MusicRecord {
@@ -38,15 +36,10 @@ struct MusicRecord {
 struct MusicState {
     ModuleLink link;
     bool deviceOpen = false;
-    NumberedBank<MusicRecord> bank;
+    CheckedBank<MusicRecord> bank{link, kNumberOutOfRange, kNoSuchMusic};
 };
 
 MusicState& State();
-
-// Validation shared by the commands: reports the code and returns false (or
-// null) when the number is out of range or has no music.
-bool InRange(int music);
-MusicRecord* Find(int music);
 
 // Sends a CD-audio command string and returns its reply.
 std::string SendCD(const char* command);

@@ -33,7 +33,7 @@ void Load(const char* fileName, int sound, bool is3D) {
     SoundState& s = State();
     if (!s.initialised) return;
     Progress(kProgressStart);
-    if (!InRange(sound)) return;
+    if (!s.bank.InRange(sound)) return;
     if (s.bank.Exists(sound)) return s.link.Error(kNumberTaken);
     if (!fileName || !*fileName) return s.link.Error(kCannotLoad);
 
@@ -85,8 +85,8 @@ void Load3DSound(const char* fileName, int sound) { Load(fileName, sound, true);
 void CloneSound(int newSound, int sourceSound) {
     SoundState& s = State();
     if (!s.initialised) return;
-    if (!InRange(newSound) || !InRange(sourceSound)) return;
-    SoundRecord* source = Find(sourceSound);
+    if (!s.bank.InRange(newSound)) return;
+    SoundRecord* source = s.bank.Lookup(sourceSound);
     if (!source) return;
     if (s.bank.Exists(newSound)) return s.link.Error(kNumberTaken);
 
@@ -112,7 +112,7 @@ void CloneSound(int newSound, int sourceSound) {
 void DeleteSound(int sound) {
     SoundState& s = State();
     if (!s.initialised) return;
-    if (!InRange(sound) || !Find(sound)) return;
+    if (!s.bank.Lookup(sound)) return;
     s.bank.Remove(sound);
 }
 

@@ -12,21 +12,8 @@ SoundState& State() {
     return state;
 }
 
-bool InRange(int sound) {
-    if (sound >= 1 && sound <= kMaxNumber) return true;
-    State().link.Error(kNumberOutOfRange);
-    return false;
-}
-
-SoundRecord* Find(int sound) {
-    SoundRecord* r = State().bank.Find(sound);
-    if (!r) State().link.Error(kNoSuchSound);
-    return r;
-}
-
 SoundRecord* Target(int sound) {
-    if (!State().initialised || !InRange(sound)) return nullptr;
-    return Find(sound);
+    return State().initialised ? State().bank.Lookup(sound) : nullptr;
 }
 
 namespace {

@@ -24,7 +24,7 @@ float StoredPosition(int sound, const char* message, float SoundRecord::*axis) {
 }  // namespace
 
 int SoundExist(int sound) {
-    if (!State().initialised || !InRange(sound)) return 0;
+    if (!State().initialised || !State().bank.InRange(sound)) return 0;
     return State().bank.Exists(sound) ? 1 : 0;
 }
 

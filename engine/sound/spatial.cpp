@@ -20,8 +20,7 @@ math::Vec3 Row(const math::Matrix& m, int r) { return {m.m[r][0], m.m[r][1], m.m
 }  // namespace
 
 void PositionSound(int sound, float x, float y, float z) {
-    if (!State().initialised || !InRange(sound)) return;
-    SoundRecord* r = Find(sound);
+    SoundRecord* r = Target(sound);
     if (!r || !r->interface3D) return;
     r->x = x / kUserUnitsPerMixerUnit, r->y = y / kUserUnitsPerMixerUnit,
     r->z = z / kUserUnitsPerMixerUnit;

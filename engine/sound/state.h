@@ -43,7 +43,6 @@ enum : int {
     kProgressDone = 15031,
 };
 
-constexpr int kMaxNumber = 22000000;
 constexpr uint32_t kNotGiven = 0xFFFFFFFF;
 constexpr uint32_t kPlainCaps =
     audio::kCapsFrequency | audio::kCapsPan | audio::kCapsVolume;                          // 0xE0
@@ -95,7 +94,7 @@ struct SoundRecord {
 struct SoundState {
     ModuleLink link;
     bool initialised = false;
-    NumberedBank<SoundRecord> bank;
+    CheckedBank<SoundRecord> bank{link, kNumberOutOfRange, kNoSuchSound};
     float listenerX = 0, listenerY = 0, listenerZ = 0;  // mixer units
     float angleX = 0, angleY = 0, angleZ = 0;           // degrees
     int commitCounter = 0;
@@ -103,11 +102,8 @@ struct SoundState {
 
 SoundState& State();
 
-// Validation shared by the commands: reports the code and returns null (or
-// false) when the number is out of range or has no sound.
-bool InRange(int sound);
-SoundRecord* Find(int sound);
-// The record a command acts on: null (reported as above) also before the module starts.
+// The record a command acts on: null after the bank's range and existence reports, and
+// also before the module starts.
 SoundRecord* Target(int sound);
 
 // Loads a WAV file into a record under a free number; reports 3002 on failure.

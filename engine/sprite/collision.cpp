@@ -32,24 +32,16 @@ bool Collide(const SpriteRecord* a, const SpriteRecord* b) {
     return p.right >= q.left && p.left <= q.right && p.bottom >= q.top && p.top <= q.bottom;
 }
 
-bool InRange(int n) { return n >= sprite::kMinNumber && n <= sprite::kMaxNumber; }
-
 // The collision result, or -1 when the arguments raised an error (the caller returns 0).
 int Test(int n, int target, bool missingTargetIsError) {
     auto& st = GetState();
-    if (!InRange(n) || target < 0 || target > sprite::kMaxNumber) {
-        st.link.Error(301);
-        return -1;
-    }
-    SpriteRecord* s = st.bank.Find(n);
-    if (!s) {
-        st.link.Error(302);
-        return -1;
-    }
+    if (!st.bank.InRange(n) || !st.bank.InRange(target, 0)) return -1;
+    SpriteRecord* s = st.bank.FindOrReport(n);
+    if (!s) return -1;
     if (target > 0) {
         const SpriteRecord* t = st.bank.Find(target);
         if (!t) {
-            if (missingTargetIsError) st.link.Error(302);
+            if (missingTargetIsError) st.link.Error(sprite::kErrMissing);
             return missingTargetIsError ? -1 : 0;
         }
         return Collide(s, t) ? target : 0;

@@ -14,8 +14,6 @@ using sprite::SpriteRecord;
 namespace {
 
 constexpr int kErrCreate = 300;
-constexpr int kErrRange = 301;
-constexpr int kErrMissing = 302;
 constexpr int kErrBackdropMode = 303;
 constexpr int kErrTransparent = 304;
 constexpr int kErrScale = 311;
@@ -32,20 +30,10 @@ constexpr int kErrImage = 501;
 
 constexpr float kDegToRad = 0.0174532924f;
 
-bool InRange(int n) { return n >= sprite::kMinNumber && n <= sprite::kMaxNumber; }
-
 void Error(int code) { GetState().link.Error(code); }
 
 // Range check, then lookup: the record or null with the error raised.
-SpriteRecord* Lookup(int n) {
-    if (!InRange(n)) {
-        Error(kErrRange);
-        return nullptr;
-    }
-    SpriteRecord* s = GetState().bank.Find(n);
-    if (!s) Error(kErrMissing);
-    return s;
-}
+SpriteRecord* Lookup(int n) { return GetState().bank.Lookup(n); }
 
 void CreateSprite(int n, int x, int y, int image) {
     auto& st = GetState();
@@ -82,8 +70,8 @@ int QueryInt(int n, int fallback, int (*get)(const SpriteRecord&)) {
 }  // namespace
 
 void Sprite(int n, int x, int y, int image) {
-    if (!InRange(n)) return Error(kErrRange);
-    if (image < 1 || image > sprite::kMaxNumber) return Error(kErrImage);
+    if (!GetState().bank.InRange(n)) return;
+    if (!ValidNumber(image)) return Error(kErrImage);
     SpriteRecord* s = GetState().bank.Find(n);
     if (!s) return CreateSprite(n, x, y, image);
     s->x = static_cast<float>(x);
@@ -99,7 +87,7 @@ void Sprite(int n, int x, int y, int image) {
 }
 
 void SetSprite(int n, int backdropMode, int transparent) {
-    if (!InRange(n)) return Error(kErrRange);
+    if (!GetState().bank.InRange(n)) return;
     if (backdropMode > 2) return Error(kErrBackdropMode);
     if (transparent > 1) return Error(kErrTransparent);
     auto& st = GetState();
@@ -227,7 +215,7 @@ void ShowAllSprites() {
 void SetSpriteImage(int n, int image) {
     SpriteRecord* s = Lookup(n);
     if (!s) return;
-    if (image < 1 || image > sprite::kMaxNumber) return Error(kErrImage);
+    if (!ValidNumber(image)) return Error(kErrImage);
     s->image = image;
     s->texture = image::ImageTexture(image);
     s->uMax = image::ImageScaleU(image);
@@ -279,16 +267,15 @@ void ShowFrame(SpriteRecord& s, int f) {
 void SetSpriteFrame(int n, int frame) {
     SpriteRecord* s = Lookup(n);
     if (!s) return;
-    if (frame < 0 || frame > sprite::kMaxNumber + 1) return Error(kErrImage);
+    if (frame < 0 || frame > kMaxNumber + 1) return Error(kErrImage);
     sprite::ShowFrame(*s, frame > 0 ? frame - 1 : frame);
 }
 
 void PlaySprite(int n, int first, int last, int delay) {
     SpriteRecord* s = Lookup(n);
     if (!s) return;
-    if (first < 1 || first > sprite::kMaxNumber || last < 1 || last > sprite::kMaxNumber)
-        return Error(kErrImage);
-    if (delay > sprite::kMaxNumber) return Error(kErrDelay);
+    if (!ValidNumber(first) || !ValidNumber(last)) return Error(kErrImage);
+    if (delay > kMaxNumber) return Error(kErrDelay);
     s->firstFrame = first - 1;
     s->lastFrame = last - 1;
     s->delay = static_cast<uint32_t>(delay);
@@ -316,12 +303,12 @@ void PlaySprite(int n, int first, int last, int delay) {
 }
 
 void CreateAnimatedSprite(int n, const char* fileName, int columns, int rows, int image) {
-    if (!InRange(n)) return Error(kErrRange);
+    if (!GetState().bank.InRange(n)) return;
     auto& st = GetState();
     if (st.bank.Find(n)) return Error(kErrExists);
-    if (columns < 1 || columns > sprite::kMaxNumber) return Error(kErrColumns);
-    if (rows < 1 || rows > sprite::kMaxNumber) return Error(kErrRows);
-    if (image > sprite::kMaxNumber || image < 0) return Error(kErrSheetImage);
+    if (!ValidNumber(columns)) return Error(kErrColumns);
+    if (!ValidNumber(rows)) return Error(kErrRows);
+    if (!ValidNumber(image, 0)) return Error(kErrSheetImage);
     image::LoadImageExact(fileName, image);
     nk::Sprite(n, -1000000, -1000000, image);
     SpriteRecord* s = st.bank.Find(n);
@@ -348,10 +335,10 @@ void SetSpriteTextureCoord(int n, int vertex, float u, float v) {
 }
 
 void CloneSprite(int n, int newSprite) {
-    if (!InRange(n) || !InRange(newSprite)) return Error(kErrRange);
     auto& st = GetState();
-    SpriteRecord* s = st.bank.Find(n);
-    if (!s) return Error(kErrMissing);
+    if (!st.bank.InRange(n) || !st.bank.InRange(newSprite)) return;
+    SpriteRecord* s = st.bank.FindOrReport(n);
+    if (!s) return;
     if (st.bank.Find(newSprite)) return Error(kErrExists);
     st.bank.Add(newSprite, std::make_unique<SpriteRecord>(*s));
 }
@@ -367,10 +354,7 @@ void SetSpritePriority(int n, int priority) {
 void SetSpriteFilter(int on) { GetState().smoothFiltering = on != 0; }
 
 int SpriteExist(int n) {
-    if (!InRange(n)) {
-        Error(kErrRange);
-        return 0;
-    }
+    if (!GetState().bank.InRange(n)) return 0;
     return GetState().bank.Find(n) ? 1 : 0;
 }
 

@@ -24,8 +24,8 @@ struct Vertex {
 };
 static_assert(sizeof(Vertex) == 28);
 
-constexpr int kMinNumber = 1;
-constexpr int kMaxNumber = 22000000;
+constexpr int kErrRange = 301;
+constexpr int kErrMissing = 302;
 
 struct SpriteRecord {
     render::Device* device = nullptr;
@@ -78,7 +78,7 @@ inline QueuedSprite Queued(const SpriteRecord& s) {
 
 struct State {
     ModuleLink link;
-    NumberedBank<SpriteRecord> bank;
+    CheckedBank<SpriteRecord> bank{link, kErrRange, kErrMissing};
     int highestPriority = 0;
     int backdropMode =
         0;  // 0 none, 1 restore the saved back buffer, 2 clear to the backdrop colour

@@ -1,5 +1,5 @@
 // The numbered bank: lookups by number, creation order kept through removals, the
-// current record, and a number given twice.
+// current record, a number given twice, and the checked lookups commands make.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -55,6 +55,41 @@ TEST(NumberedBank, ANumberGivenTwiceFindsTheFirstUntilItGoes) {
     EXPECT_TRUE(bank.Remove(7));
     EXPECT_EQ(bank.Find(7), nullptr);
     EXPECT_EQ(Order(bank), (std::vector<int>{8}));
+}
+
+TEST(CheckedBank, RaisesTheModulesCodesForNumbersOutOfRangeAndMissing) {
+    int cell = 0;
+    ModuleLink link;
+    link.errorCell = &cell;
+    CheckedBank<Rec> bank(link, 301, 302);
+    bank.Emplace(4, Rec{"four"});
+    bank.Emplace(kMaxNumber, Rec{"last"});
+    struct Case {
+        int number, first;
+        const char* found;  // null when there is none
+        int code;
+    } cases[] = {
+        {4, 1, "four", 0},
+        {kMaxNumber, 1, "last", 0},
+        {5, 1, nullptr, 302},
+        {0, 1, nullptr, 301},
+        {0, 0, nullptr, 302},
+        {-1, 0, nullptr, 301},
+        {kMaxNumber + 1, 1, nullptr, 301},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.number);
+        cell = 0;
+        Rec* r = bank.Lookup(c.number, c.first);
+        EXPECT_EQ(r ? r->name : "none", c.found ? c.found : "none");
+        EXPECT_EQ(cell, c.code);
+        cell = 0;
+        EXPECT_EQ(bank.InRange(c.number, c.first), c.code != 301);
+        EXPECT_EQ(cell, c.code == 301 ? 301 : 0);
+    }
+    cell = 0;
+    EXPECT_EQ(bank.FindOrReport(kMaxNumber + 1), nullptr);  // no range check
+    EXPECT_EQ(cell, 302);
 }
 
 }  // namespace
