@@ -93,7 +93,7 @@ void LoadBitmap(const char* fileName, int number) {
                           std::min<int>(height, target->GetHeight())};
         device->StretchRect(loaded, &part, target, &part, render::kFilterNone);
     } else if (auto record = bitmap::MakeBitmap(width, height)) {
-        record->depth = bitmap::DepthOfFormat(record->surface->GetFormat());
+        record->depth = DepthOfFormat(record->surface->GetFormat());
         device->StretchRect(loaded, nullptr, record->surface, nullptr, render::kFilterNone);
         s.bank.Add(number, std::move(record));
     } else {
@@ -169,7 +169,7 @@ void SetBitmapFormat(int format) {
     } else {
         s.format = static_cast<render::Format>(format);
     }
-    s.bitsPerPixel = bitmap::DepthOfFormat(s.format);
+    s.bitsPerPixel = DepthOfFormat(s.format);
 }
 
 }  // namespace nk

@@ -23,30 +23,6 @@ BitmapRecord::~BitmapRecord() {
     if (depthSurface) depthSurface->Release();
 }
 
-int DepthOfFormat(render::Format format) {
-    switch (format) {
-        case render::kFormatR8G8B8: return 24;
-        case render::kFormatA8R8G8B8:
-        case render::kFormatX8R8G8B8:
-        case render::kFormatA2B10G10R10:
-        case render::kFormatG16R16: return 32;
-        case render::kFormatR5G6B5:
-        case render::kFormatX1R5G5B5:
-        case render::kFormatA1R5G5B5:
-        case render::kFormatA4R4G4B4:
-        case render::kFormatA8R3G3B2:
-        case render::kFormatX4R4G4B4:
-        case render::kFormatA8L8: return 16;
-        case render::kFormatR3G3B2:
-        case render::kFormatA8:
-        case render::kFormatA8P8:
-        case render::kFormatP8:
-        case render::kFormatL8:
-        case render::kFormatA4L4: return 8;
-        default: return 0;
-    }
-}
-
 render::Surface* SurfaceOf(const BitmapRecord& record) {
     if (record.surface) return record.surface;
     CoreData* core = State().link.core;

@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "engine/core/bank.h"
+#include "engine/core/formats.h"
 #include "engine/core/module.h"
 #include "engine/platform/render/codes.h"
 
@@ -42,9 +43,6 @@ struct BitmapState {
 
 BitmapState& State();
 render::Device* Device();
-
-// Bits per pixel of a surface format, as bitmaps report it.
-int DepthOfFormat(render::Format format);
 
 // The surface a record draws to: the screen's back buffer for bitmap 0.
 render::Surface* SurfaceOf(const BitmapRecord& record);

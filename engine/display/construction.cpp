@@ -45,7 +45,7 @@ void FindHardwareInfo() {
                 if (!a.modes.empty()) {
                     const DisplayMode& p = a.modes.back();
                     if (p.width == m.width && p.height == m.height &&
-                        DepthClass(p.format) == DepthClass(m.format))
+                        DepthOfFormat(p.format) == DepthOfFormat(m.format))
                         continue;
                 }
                 a.modes.push_back(m);

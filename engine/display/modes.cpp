@@ -43,7 +43,7 @@ bool Setup() {
         p.backBufferFormat = kFormatR8G8B8;
         for (const DisplayMode& m : d.adapters[size_t(d.currentAdapter)].modes)
             if (int(m.width) == d.width && int(m.height) == d.height &&
-                DepthClass(m.format) == d.depth)
+                DepthOfFormat(m.format) == d.depth)
                 p.backBufferFormat = m.format;
         p.windowed = 0;
     } else {
@@ -241,7 +241,7 @@ bool SetDisplayModeEx(int width, int height, int depth, int windowed, int vertex
     CoreData* core = d.link.core;
     if (width < 1 || height < 1) return display::Fail("Invalid display resolution", 1501);
     if (depth == 0) {
-        depth = display::DepthClass(d.desktop.format);
+        depth = DepthOfFormat(d.desktop.format);
         if (core) core->displayDepth = depth;
     }
     if (depth == 24) return display::Fail("Invalid bit depth specified", 1514);
@@ -255,13 +255,12 @@ bool SetDisplayModeEx(int width, int height, int depth, int windowed, int vertex
     const std::vector<DisplayMode>& modes =
         d.adapters.empty() ? none : d.adapters[size_t(d.currentAdapter)].modes;
     for (const DisplayMode& m : modes)
-        if (int(m.width) == width && int(m.height) == height &&
-            display::DepthClass(m.format) == depth)
+        if (int(m.width) == width && int(m.height) == height && DepthOfFormat(m.format) == depth)
             found = true;
     if (!found) {
         for (const DisplayMode& m : modes) {
             if (int(m.width) > width && int(m.height) > height &&
-                display::DepthClass(m.format) == depth) {
+                DepthOfFormat(m.format) == depth) {
                 offsetX = int(m.width) - width;
                 offsetY = int(m.height) - height;
                 found = true;

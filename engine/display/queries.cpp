@@ -92,14 +92,14 @@ void PerformChecklistForDisplayModes() {
         bool dup = false;
         for (const DisplayMode& k : modes)
             dup |= k.width == m.width && k.height == m.height &&
-                   display::DepthClass(k.format) == display::DepthClass(m.format);
+                   DepthOfFormat(k.format) == DepthOfFormat(m.format);
         if (!dup) modes.push_back(m);
     }
     core->checklistHasValues = 1;
     core->checklistHasStrings = 1;
     int n = 0;
     for (const DisplayMode& m : modes) {
-        int depth = display::DepthClass(m.format);
+        int depth = DepthOfFormat(m.format);
         if (depth < 16) continue;
         EnsureChecklistEntry(n, 32);
         if (n >= core->checklistCapacity) break;
@@ -151,7 +151,7 @@ void LockBackbuffer() {
     d.lockWidth = int(back->GetWidth());
     d.lockHeight = int(back->GetHeight());
     d.lockFormat = back->GetFormat();
-    d.lockDepth = display::DepthClass(d.lockFormat);
+    d.lockDepth = DepthOfFormat(d.lockFormat);
 }
 
 void UnlockBackbuffer() { display::UnlockBackbufferSurface(); }

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/formats.h"
 #include "engine/core/module.h"
 #include "engine/platform/render/render.h"
 
@@ -71,9 +72,6 @@ struct DisplayState {
 };
 
 DisplayState& State();
-
-// Depth class of a format: 8, 16, 24 or 32 bits (0 for other formats).
-int DepthClass(render::Format format);
 
 // Shared steps.
 void FindHardwareInfo();

@@ -31,31 +31,6 @@ render::Surface* ImageRecord::TopLevel() const {
     return s;
 }
 
-int DepthOfFormat(render::Format f) {
-    using namespace render;
-    switch (f) {
-        case kFormatR8G8B8: return 24;
-        case kFormatA8R8G8B8:
-        case kFormatX8R8G8B8:
-        case kFormatA2B10G10R10:
-        case kFormatG16R16: return 32;
-        case kFormatR5G6B5:
-        case kFormatX1R5G5B5:
-        case kFormatA1R5G5B5:
-        case kFormatA4R4G4B4:
-        case kFormatA8R3G3B2:
-        case kFormatX4R4G4B4:
-        case kFormatA8L8: return 16;
-        case kFormatR3G3B2:
-        case kFormatA8:
-        case kFormatA8P8:
-        case kFormatP8:
-        case kFormatL8:
-        case kFormatA4L4: return 8;
-        default: return 0;
-    }
-}
-
 float Cover(int part, uint32_t size) {
     if (size == 0) return 1.0f;
     float f = float(part) / float(size);

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "engine/core/bank.h"
+#include "engine/core/formats.h"
 #include "engine/core/module.h"
 #include "engine/image/services.h"
 #include "engine/platform/picture/picture.h"
@@ -62,8 +63,6 @@ struct ImageState {
 
 ImageState& State();
 
-// Bits per pixel of a format as the engine reports it (0 when not listed).
-int DepthOfFormat(render::Format format);
 // Fraction of `size` that `part` covers, capped at 1.
 float Cover(int part, uint32_t size);
 
