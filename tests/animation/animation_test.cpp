@@ -6,30 +6,14 @@
 #include "engine/animation/state.h"
 #include "engine/core/host.h"
 #include "engine/nerik.h"
+#include "tests/support/module_fixture.h"
 
 namespace nk::test {
 namespace {
 
-class AnimationTest : public ::testing::Test {
+class AnimationTest : public testing::ModuleTest {
   protected:
-    void SetUp() override {
-        WireModules();
-        SetErrorCell(&cell);
-        ModuleEntries& m = Entries().module[kModuleAnimation];
-        m.Constructor();
-        m.SetErrorHandler(&cell);
-        m.PassCoreData(GetCoreData());
-    }
-    void TearDown() override {
-        Entries().module[kModuleAnimation].Destructor();
-        SetErrorCell(nullptr);
-    }
-    int TakeError() {
-        int code = cell;
-        cell = 0;
-        return code;
-    }
-    int cell = 0;
+    AnimationTest() : ModuleTest(kModuleAnimation) {}
 };
 
 // Every command that needs an animation, called on number n.

@@ -7,6 +7,7 @@
 #include "engine/csg/box.h"
 #include "engine/csg/services.h"
 #include "engine/nerik.h"
+#include "tests/support/module_fixture.h"
 
 namespace nk::math {
 inline void PrintTo(Vec3 v, std::ostream* out) {
@@ -28,17 +29,11 @@ struct Sight {
     Vec3 point;
 };
 
-class StaticBoxTest : public ::testing::Test {
+class StaticBoxTest : public testing::ModuleTest {
   protected:
-    void SetUp() override {
-        WireModules();
-        const ModuleEntries& m = Entries().module[kModuleCsg];
-        ASSERT_TRUE(m.Constructor && m.Constructor());
-        m.SetErrorHandler(&cell);
-        m.PassCoreData(GetCoreData());
-    }
+    StaticBoxTest() : ModuleTest(kModuleCsg) {}
     void TearDown() override {
-        Entries().module[kModuleCsg].Destructor();
+        ModuleTest::TearDown();
         EXPECT_EQ(cell, 0) << "these commands raise no error";
     }
 
@@ -58,8 +53,6 @@ class StaticBoxTest : public ::testing::Test {
         s.point = {GetStaticLineOfSightX(), GetStaticLineOfSightY(), GetStaticLineOfSightZ()};
         return s;
     }
-
-    int cell = 0;
 };
 
 }  // namespace nk::test

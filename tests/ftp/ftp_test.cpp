@@ -13,18 +13,12 @@
 #include "engine/core/host.h"
 #include "engine/ftp/state.h"
 #include "tests/ftp/server.h"
+#include "tests/support/module_fixture.h"
 
 namespace nk {
 namespace {
 
 namespace fs = std::filesystem;
-
-void TextService(char** text, uint32_t size) {
-    if (size)
-        *text = static_cast<char*>(std::malloc(size));
-    else
-        std::free(*text);
-}
 
 std::string Bytes(size_t size, int seed) {
     std::string data(size, '\0');
@@ -58,8 +52,10 @@ bool Until(const std::function<bool()>& done, const std::function<void()>& step)
     return true;
 }
 
-class Ftp : public ::testing::Test {
+class Ftp : public testing::ModuleTest {
   protected:
+    Ftp() : ModuleTest(kModuleFtp) {}
+
     void SetUp() override {
         base_ = fs::temp_directory_path() / ("nerik_ftp_" + std::to_string(getpid()));
         fs::remove_all(base_);
@@ -72,16 +68,10 @@ class Ftp : public ::testing::Test {
         Write(root() / "stall.bin", Bytes(10000, 2));
         server_ = std::make_unique<testing::FtpServer>(root().string());
         ASSERT_NE(server_->Port(), 0) << "the test FTP server did not start (python3-pyftpdlib)";
-
-        ASSERT_TRUE(WireModules());
-        GetCoreData()->CreateDeleteString = TextService;
-        const ModuleEntries& e = Entries().module[kModuleFtp];
-        ASSERT_TRUE(e.Constructor());
-        e.SetErrorHandler(&cell_);
-        e.PassCoreData(GetCoreData());
+        ModuleTest::SetUp();
     }
     void TearDown() override {
-        Entries().module[kModuleFtp].Destructor();
+        ModuleTest::TearDown();
         server_.reset();
         fs::remove_all(base_);
     }
@@ -102,7 +92,6 @@ class Ftp : public ::testing::Test {
 
     fs::path base_;
     std::unique_ptr<testing::FtpServer> server_;
-    int cell_ = 0;
 };
 
 TEST_F(Ftp, ConnectListAndFind) {
@@ -117,7 +106,7 @@ TEST_F(Ftp, ConnectListAndFind) {
     FtpFindNext();  // past the end stays at the end
     EXPECT_EQ(GetFtpFileType(), -1);
     EXPECT_EQ(Text(GetFtpDir), "");
-    EXPECT_EQ(cell_, 0);  // never a runtime error
+    EXPECT_EQ(cell, 0);  // never a runtime error
 
     FtpDisconnect();
     EXPECT_EQ(GetFtpStatus(), 0);
@@ -138,7 +127,7 @@ TEST_F(Ftp, WrongPasswordKeepsTheServersTextUntilTheFlagIsRead) {
     FtpSetDir("sub");
     EXPECT_EQ(GetFtpFailure(), 1);
     EXPECT_EQ(Text(GetFtpError), "Not connected");
-    EXPECT_EQ(cell_, 0);
+    EXPECT_EQ(cell, 0);
 }
 
 TEST_F(Ftp, ConnectWhileConnectedDoesNothing) {

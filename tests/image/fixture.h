@@ -20,11 +20,14 @@
 #include "engine/platform/picture/surfaces.h"
 #include "engine/platform/picture/testing.h"
 #include "engine/platform/render/testing.h"
+#include "tests/support/module_fixture.h"
 
 namespace nk::test {
 
-class ImageTest : public ::testing::Test {
+class ImageTest : public testing::ModuleTest {
   protected:
+    ImageTest() : ModuleTest(kModuleImage) {}
+
     void SetUp() override {
         using namespace render;
         system_ = CreateSystem(kSdkVersion);
@@ -39,15 +42,8 @@ class ImageTest : public ::testing::Test {
         ASSERT_EQ(device_->GetBackBuffer(0, 0, kBackBufferTypeMono, &back_), kOk);
         display::State().system = system_;
         display::State().device = device_;
-        WireModules();
-        SetErrorCell(&error_);
-        CoreData* core = GetCoreData();
-        core->backBuffer = back_;
-        ModuleEntries& m = Entries().module[kModuleImage];
-        ASSERT_NE(m.Constructor, nullptr);
-        m.Constructor();
-        m.SetErrorHandler(&error_);
-        m.PassCoreData(core);
+        ModuleTest::SetUp();
+        if (HasFatalFailure()) return;
         Entries().image.SetColorKey(0, 0, 0);
         // A folder of this process's own: test programs run side by side.
         std::string pattern = ::testing::TempDir() + "nerik-image-XXXXXX";
@@ -55,10 +51,11 @@ class ImageTest : public ::testing::Test {
         dir_ = pattern;
     }
 
+    void Prepare() override { core->backBuffer = back_; }
+
     void TearDown() override {
-        Call(Entries().module[kModuleImage].Destructor);
+        ModuleTest::TearDown();
         picture::testing::SetPow2Only(false);
-        SetErrorCell(nullptr);
         display::State() = {};
         if (back_) back_->Release();
         if (device_) device_->Release();
@@ -101,16 +98,9 @@ class ImageTest : public ::testing::Test {
         if (t) t->GetLevelDesc(0, &d);
         return d;
     }
-    int TakeError() {
-        int e = error_;
-        error_ = 0;
-        return e;
-    }
-
     render::System* system_ = nullptr;
     render::Device* device_ = nullptr;
     render::Surface* back_ = nullptr;
-    int error_ = 0;
     std::string dir_;
     std::vector<std::string> files_;
 };

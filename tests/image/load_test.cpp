@@ -218,9 +218,9 @@ TEST_F(ImageTest, DxtBlocksAreKeptWhereTheSizeIsKept) {
 TEST_F(ImageTest, FailedLoadsLeaveTheNumberEmpty) {
     std::string bmp = Write("ok.bmp", Bitmap(4, 4, kWhite), FileFormat::kBmp);
     LoadImage(bmp.c_str(), 3);
-    testing::internal::CaptureStderr();
+    ::testing::internal::CaptureStderr();
     LoadImage((dir_ + "/missing.bmp").c_str(), 3);
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");  // no message for a missing file
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");  // no message for a missing file
     EXPECT_EQ(TakeError(), 506);
     EXPECT_EQ(ImageExist(3), 0);  // the image that was there is gone
 
@@ -230,10 +230,10 @@ TEST_F(ImageTest, FailedLoadsLeaveTheNumberEmpty) {
     bytes.resize(60);
     std::string cut = Temp("cut.bmp");
     os::WriteFile(cut, bytes);
-    testing::internal::CaptureStderr();
+    ::testing::internal::CaptureStderr();
     LoadImage(cut.c_str(), 3);
     EXPECT_NE(
-        testing::internal::GetCapturedStderr().find("Failed to load texture for image library"),
+        ::testing::internal::GetCapturedStderr().find("Failed to load texture for image library"),
         std::string::npos);
     EXPECT_EQ(TakeError(), 506);
 

@@ -13,13 +13,13 @@ using picture::Bitmap;
 
 TEST_F(ImageTest, LockedPixelsReadAndWrite) {
     ASSERT_NE(image::CreateBlankImage(1, 8, 4), nullptr);
-    testing::internal::CaptureStderr();
+    ::testing::internal::CaptureStderr();
     WriteImagePixel(1, 0, 0, 255, 1, 2, 3);
-    EXPECT_NE(testing::internal::GetCapturedStderr().find("isn't locked"), std::string::npos);
+    EXPECT_NE(::testing::internal::GetCapturedStderr().find("isn't locked"), std::string::npos);
     LockImage(1);
-    testing::internal::CaptureStderr();
+    ::testing::internal::CaptureStderr();
     LockImage(1);
-    EXPECT_NE(testing::internal::GetCapturedStderr().find("already locked"), std::string::npos);
+    EXPECT_NE(::testing::internal::GetCapturedStderr().find("already locked"), std::string::npos);
     WriteImagePixel(1, 3, 7, 128, 10, 20, 30);
     WriteImagePixel(1, 4, 0, 255, 1, 1, 1);  // past the last row: ignored
     WriteImagePixel(1, 0, 8, 255, 1, 1, 1);  // past the last column: ignored
@@ -34,9 +34,9 @@ TEST_F(ImageTest, LockedPixelsReadAndWrite) {
     ReadImagePixel(1, 3, 7, nullptr, &g, &b);  // a null output: no effect
     UnlockImage(1);
     EXPECT_EQ(Top(1).at(7, 3), 0x800A141Eu);
-    testing::internal::CaptureStderr();
+    ::testing::internal::CaptureStderr();
     ReadImagePixel(1, 3, 7, &r, &g, &b);
-    EXPECT_NE(testing::internal::GetCapturedStderr().find("isn't locked"), std::string::npos);
+    EXPECT_NE(::testing::internal::GetCapturedStderr().find("isn't locked"), std::string::npos);
 }
 
 TEST_F(ImageTest, TranslucencyKeepsHolesAndColours) {
@@ -93,9 +93,9 @@ TEST_F(ImageTest, BlankAndRenderTargetImages) {
     ASSERT_NE(rt, nullptr);
     EXPECT_EQ(TopDesc(2).pool, render::kPoolDefault);
     EXPECT_EQ(TopDesc(2).usage & render::kUsageRenderTarget, render::kUsageRenderTarget);
-    testing::internal::CaptureStderr();
+    ::testing::internal::CaptureStderr();
     EXPECT_EQ(image::CreateBlankImage(3, 0, 10), nullptr);
-    EXPECT_NE(testing::internal::GetCapturedStderr().find("Failed to create new image"),
+    EXPECT_NE(::testing::internal::GetCapturedStderr().find("Failed to create new image"),
               std::string::npos);
     EXPECT_EQ(ImageExist(3), 0);
     image::SetImageCubeLink(1, nullptr, 4);
@@ -151,10 +151,10 @@ TEST_F(ImageTest, SamplerSettingsAndMemoryMode) {
     SetImageMipmapBias(-0.5f);
     device_->GetSamplerState(0, render::kSampMipMapLodBias, &v);
     EXPECT_EQ(std::bit_cast<float>(v), -0.5f);
-    testing::internal::CaptureStderr();
+    ::testing::internal::CaptureStderr();
     SetImageMemoryMode(2);
     SetImageMemoryMode(3);
-    EXPECT_NE(testing::internal::GetCapturedStderr().find("Invalid memory mode specified"),
+    EXPECT_NE(::testing::internal::GetCapturedStderr().find("Invalid memory mode specified"),
               std::string::npos);
 }
 

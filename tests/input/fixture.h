@@ -9,16 +9,15 @@
 #include "engine/nerik.h"
 #include "engine/platform/os/os.h"
 #include "engine/platform/os/testing.h"
+#include "tests/support/module_fixture.h"
 
 namespace nk::test {
 
-class InputTest : public ::testing::Test {
+class InputTest : public testing::ModuleTest {
   protected:
-    void SetUp() override {
-        WireModules();
-        SetErrorCell(&cell);
-        core = GetCoreData();
-        if (!core->CreateDeleteString) core->CreateDeleteString = TextService;
+    InputTest() : ModuleTest(kModuleInput) {}
+
+    void Prepare() override {
         os::WindowDesc desc;
         window = os::CreateWindow(desc);
         ASSERT_NE(window, nullptr);
@@ -32,16 +31,11 @@ class InputTest : public ::testing::Test {
         Pump();
         int dx, dy, dwheel;
         os::TakeMouseMotion(dx, dy, dwheel);
-        ModuleEntries& m = Entries().module[kModuleInput];
-        m.Constructor();
-        m.SetErrorHandler(&cell);
-        m.PassCoreData(core);
     }
 
     void TearDown() override {
-        Entries().module[kModuleInput].Destructor();
+        ModuleTest::TearDown();
         os::DestroyWindow(window);
-        SetErrorCell(nullptr);
     }
 
   public:
@@ -57,26 +51,6 @@ class InputTest : public ::testing::Test {
     }
 
   protected:
-    // Takes the cell's code and clears it for the next step.
-    int TakeError() {
-        int code = cell;
-        cell = 0;
-        return code;
-    }
-
-    void Free(char* text) {
-        if (text) core->CreateDeleteString(&text, 0);
-    }
-
-    static void TextService(char** text, uint32_t size) {
-        if (size)
-            *text = static_cast<char*>(std::calloc(size, 1));
-        else
-            std::free(*text);
-    }
-
-    int cell = 0;
-    CoreData* core = nullptr;
     os::Window* window = nullptr;
 };
 

@@ -11,24 +11,22 @@
 #include "engine/nerik.h"
 #include "engine/platform/audio/audio.h"
 #include "engine/platform/audio/testing.h"
+#include "tests/support/module_fixture.h"
 
 namespace nk::testing {
 
-class MusicModule : public ::testing::Test {
+class MusicModule : public ModuleTest {
   protected:
     static constexpr int kRate = 44100;
     static constexpr size_t kFrameOfSync = kRate / 60;  // what the mixer takes between two syncs
 
+    MusicModule() : ModuleTest(kModuleMusic) {}
     void SetUp() override {
         ASSERT_TRUE(audio::OpenOfflineDevice(kRate));
-        ASSERT_TRUE(WireModules());
-        ModuleEntries& m = Entries().module[kModuleMusic];
-        ASSERT_TRUE(m.Constructor());
-        m.SetErrorHandler(&cell);
-        m.PassCoreData(GetCoreData());
+        ModuleTest::SetUp();
     }
     void TearDown() override {
-        Entries().module[kModuleMusic].Destructor();
+        ModuleTest::TearDown();
         audio::CloseDevice();
     }
 
@@ -57,13 +55,6 @@ class MusicModule : public ::testing::Test {
             p = std::fmax(p, std::fabs(v[2 * i]));
         return p;
     }
-    int Code() {
-        int c = cell;
-        cell = 0;
-        return c;
-    }
-
-    int cell = 0;
 };
 
 }  // namespace nk::testing

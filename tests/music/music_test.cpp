@@ -9,7 +9,7 @@ using Music = MusicModule;
 
 TEST_F(Music, LoopingTrackRestartsAtItsEndWithoutGaps) {
     LoadMusic(Fixture("loop.mp3").c_str(), 1);
-    ASSERT_EQ(Code(), 0);
+    ASSERT_EQ(TakeError(), 0);
     const double length = GraphOf(1).Duration();
     ASSERT_GT(length, 0.4);
     LoopMusic(1);
@@ -79,7 +79,7 @@ TEST_F(Music, SpeedHalvesTheRateAndStartsAStoppedTrack) {
     Play(0.2);
     EXPECT_NEAR(GraphOf(1).Position(), 0.1, 0.02);
     SetMusicSpeed(1, -1);
-    EXPECT_EQ(Code(), 3506);
+    EXPECT_EQ(TakeError(), 3506);
     EXPECT_EQ(MusicSpeed(1), 50);
 }
 
@@ -121,7 +121,7 @@ TEST_F(Music, LoopSetAfterTheEndRewindsOnTheEvent) {
 
 TEST_F(Music, ValidationCodes) {
     LoadMusic(Fixture("loop.mp3").c_str(), 1);
-    ASSERT_EQ(Code(), 0);
+    ASSERT_EQ(TakeError(), 0);
     struct Case {
         const char* what;
         void (*run)();
@@ -142,7 +142,7 @@ TEST_F(Music, ValidationCodes) {
     };
     for (const Case& c : cases) {
         c.run();
-        EXPECT_EQ(Code(), c.code) << c.what;
+        EXPECT_EQ(TakeError(), c.code) << c.what;
     }
     EXPECT_EQ(MusicExist(1), 1);
     EXPECT_EQ(MusicExist(2), 0);
@@ -153,14 +153,14 @@ TEST_F(Music, ValidationCodes) {
 TEST_F(Music, WhatIsNotAFileIsRefusedWithTheLoadCode) {
     for (const std::string& name : ::NotFiles()) {
         LoadMusic(name.c_str(), 2);
-        EXPECT_EQ(Code(), 3502) << name;
+        EXPECT_EQ(TakeError(), 3502) << name;
         EXPECT_EQ(MusicExist(2), 0);
     }
 }
 
 TEST_F(Music, CDTracksAnswerAsAMachineWithNoDrive) {
     LoadCDMusic(3, 1);
-    ASSERT_EQ(Code(), 0);
+    ASSERT_EQ(TakeError(), 0);
     EXPECT_EQ(MusicVolume(1), 0);
     EXPECT_EQ(MusicSpeed(1), 0);
     EXPECT_EQ(CDTrackCount(), 0);
@@ -174,7 +174,7 @@ TEST_F(Music, CDTracksAnswerAsAMachineWithNoDrive) {
     SetMusicVolume(1, 40);
     EXPECT_EQ(MusicVolume(1), 40);
     SetMusicSpeed(1, 50);  // no rate on a CD: a message, no code
-    EXPECT_EQ(Code(), 0);
+    EXPECT_EQ(TakeError(), 0);
     EXPECT_EQ(MusicSpeed(1), 0);
 }
 
@@ -213,7 +213,7 @@ namespace {
 
 TEST_F(Music, TheGamesTuneLoopsAtLowVolume) {
     LoadMusic(NERIK_SOURCE_DIR "/game/media/MoveIt.mp3", 1);
-    ASSERT_EQ(Code(), 0);
+    ASSERT_EQ(TakeError(), 0);
     SetMusicVolume(1, 10);
     LoopMusic(1);
     GraphOf(1).SetPosition(GraphOf(1).Duration() - 0.1);

@@ -10,10 +10,9 @@ class DataTest : public RuntimeTest {
         SetDataTable(items, items + 5);
     }
     void TearDown() override {
-        FreeText(text);
+        Free(text);
         RuntimeTest::TearDown();
     }
-    static void FreeText(char* t) { TextService(&t, 0); }
 
     const DataItem items[5] = {NumberData(3.7), TextData("hello"), NumberData(-2.5),
                                NumberData(300), TextData(nullptr)};

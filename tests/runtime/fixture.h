@@ -9,29 +9,13 @@
 
 #include "engine/core/host.h"
 #include "engine/core/runtime_block.h"
+#include "tests/support/module_fixture.h"
 
 namespace nk::test {
 
-class RuntimeTest : public ::testing::Test {
+class RuntimeTest : public testing::ModuleTest {
   protected:
-    void SetUp() override {
-        WireModules();
-        SetErrorCell(&cell);
-        if (!GetCoreData()->CreateDeleteString) GetCoreData()->CreateDeleteString = TextService;
-    }
-    void TearDown() override { SetErrorCell(nullptr); }
-
-    int TakeError() {
-        int code = cell;
-        cell = 0;
-        return code;
-    }
-    static void TextService(char** text, uint32_t size) {
-        if (size)
-            *text = static_cast<char*>(std::calloc(size, 1));
-        else
-            std::free(*text);
-    }
+    RuntimeTest() : ModuleTest(kNoModule) {}
 
     static runtime::ArrayHeader& Header(ArrayBlock block) { return *runtime::HeaderOf(block); }
     static int& Int(ArrayBlock block, int index) { return *static_cast<int*>(block[index]); }
@@ -57,8 +41,6 @@ class RuntimeTest : public ::testing::Test {
         std::filesystem::create_directories(dir);
         return (dir / name).string();
     }
-
-    int cell = 0;
 };
 
 }  // namespace nk::test

@@ -67,7 +67,8 @@ TEST(TextComparisons, NullRules) {
         {nullptr, "x", 0, 1, 0, 0, 0, 0},
     };
     for (auto& c : cases) {
-        SCOPED_TRACE(testing::Message() << (c.a ? c.a : "null") << " vs " << (c.b ? c.b : "null"));
+        SCOPED_TRACE(::testing::Message()
+                     << (c.a ? c.a : "null") << " vs " << (c.b ? c.b : "null"));
         EXPECT_EQ(TextEqual(c.a, c.b), c.eq);
         EXPECT_EQ(TextNotEqual(c.a, c.b), c.ne);
         EXPECT_EQ(TextLess(c.a, c.b), c.lt);

@@ -9,7 +9,7 @@ using Commands = SoundModule;
 
 TEST_F(Commands, ValidationCodes) {
     LoadSound(WriteWav("one.wav", Ramp(100)).c_str(), 1);
-    ASSERT_EQ(Code(), 0);
+    ASSERT_EQ(TakeError(), 0);
     struct Case {
         const char* what;
         void (*run)();
@@ -40,7 +40,7 @@ TEST_F(Commands, ValidationCodes) {
     };
     for (const Case& c : cases) {
         c.run();
-        EXPECT_EQ(Code(), c.code) << c.what;
+        EXPECT_EQ(TakeError(), c.code) << c.what;
     }
     EXPECT_EQ(SoundExist(4), 0);  // failed loads leave the number free
     EXPECT_EQ(SoundPan(1), 0);    // nothing changed by the refused pans
@@ -50,7 +50,7 @@ TEST_F(Commands, ValidationCodes) {
 TEST_F(Commands, WhatIsNotAFileIsRefusedWithTheLoadCode) {
     for (const std::string& name : ::NotFiles()) {
         LoadSound(name.c_str(), 4);
-        EXPECT_EQ(Code(), 3002) << name;
+        EXPECT_EQ(TakeError(), 3002) << name;
         EXPECT_EQ(SoundExist(4), 0);
     }
 }
@@ -58,17 +58,17 @@ TEST_F(Commands, WhatIsNotAFileIsRefusedWithTheLoadCode) {
 TEST_F(Commands, LoadOnATakenNumberKeepsTheOldSound) {
     LoadSound(WriteWav("one.wav", Ramp(100)).c_str(), 1);
     LoadSound(WriteWav("two.wav", Ramp(300)).c_str(), 1);
-    EXPECT_EQ(Code(), 3003);
+    EXPECT_EQ(TakeError(), 3003);
     EXPECT_EQ(sound::State().bank.Find(1)->buffer->bufferSize, 200u);
     EXPECT_EQ(GetCoreData()->progressCode, 15001);
 }
 
 TEST_F(Commands, ThreeDimensionalLoadNeedsMono) {
     Load3DSound(WriteWav("stereo.wav", Ramp(200), 2).c_str(), 1);
-    EXPECT_EQ(Code(), 3002);
+    EXPECT_EQ(TakeError(), 3002);
     EXPECT_EQ(SoundExist(1), 0);
     Load3DSound(WriteWav("mono.wav", Ramp(200)).c_str(), 1);
-    EXPECT_EQ(Code(), 0);
+    EXPECT_EQ(TakeError(), 0);
     EXPECT_EQ(SoundType(1), 1);
     EXPECT_EQ(GetCoreData()->progressCode, 15031);
     EXPECT_NE(sound::State().bank.Find(1)->interface3D, nullptr);
@@ -82,7 +82,7 @@ TEST_F(Commands, CompressedFilesLoadAsPcm) {
     int n = 1;
     for (const char* f : files) {
         LoadSound(Fixture(f).c_str(), n);
-        ASSERT_EQ(Code(), 0) << f;
+        ASSERT_EQ(TakeError(), 0) << f;
         const sound::CSound& s = *sound::State().bank.Find(n)->buffer;
         EXPECT_EQ(s.format.tag, audio::kFormatPcm) << f;
         EXPECT_EQ(s.format.bitsPerSample, 16) << f;
@@ -112,7 +112,7 @@ TEST_F(Commands, FailedConversionSaysSoOnStandardOutput) {
     ::testing::internal::CaptureStdout();
     LoadSound(path.c_str(), 1);
     std::string said = ::testing::internal::GetCapturedStdout();
-    EXPECT_EQ(Code(), 3002);
+    EXPECT_EQ(TakeError(), 3002);
     EXPECT_EQ(said, "acmStreamOpen(): The requested operation cannot be performed!\n");
     EXPECT_EQ(SoundExist(1), 0);
 }
@@ -138,7 +138,7 @@ TEST_F(Commands, PositionIsSentOnlyPastTheThreshold) {
     PositionSound(2, 500, 0, 0);  // plain sounds ignore positions
     EXPECT_EQ(SoundPositionX(2), 0.0f);
     EXPECT_EQ(GetSoundPositionX(9), 0.0f);  // shown as a message, no code
-    EXPECT_EQ(Code(), 0);
+    EXPECT_EQ(TakeError(), 0);
 }
 
 TEST_F(Commands, ListenerSettingsWaitForEverySecondUpdate) {
@@ -199,7 +199,7 @@ TEST_F(Commands, TheGamesSoundsLoad) {
     int n = 1;
     for (const char* f : files) {
         LoadSound((std::string(NERIK_SOURCE_DIR) + "/game/media/" + f).c_str(), n);
-        EXPECT_EQ(Code(), 0) << f;
+        EXPECT_EQ(TakeError(), 0) << f;
         EXPECT_EQ(SoundExist(n++), 1) << f;
     }
     PlaySound(1, 0);

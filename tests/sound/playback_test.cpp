@@ -8,7 +8,7 @@ using Playback = SoundModule;
 
 TEST_F(Playback, PlayedSoundIsHeardFromTheBytePosition) {
     LoadSound(WriteWav("ramp.wav", Ramp(2000)).c_str(), 1);
-    ASSERT_EQ(Code(), 0);
+    ASSERT_EQ(TakeError(), 0);
     PlaySound(1, 400);
     auto out = Render(4);
     EXPECT_FLOAT_EQ(out[0], 200 / 32768.0f);
@@ -103,7 +103,7 @@ TEST_F(Playback, CloneSharesTheDataAndStopsTheSource) {
     SetSoundVolume(1, 50);
     LoopSound(1);
     CloneSound(2, 1);
-    ASSERT_EQ(Code(), 0);
+    ASSERT_EQ(TakeError(), 0);
     uint32_t status = 1;
     BufferOf(1).GetStatus(&status);
     EXPECT_EQ(status, 0u);

@@ -14,23 +14,21 @@
 #include "engine/platform/audio/testing.h"
 #include "engine/platform/audio/wave.h"
 #include "engine/sound/state.h"
+#include "tests/support/module_fixture.h"
 
 namespace nk::testing {
 
-class SoundModule : public ::testing::Test {
+class SoundModule : public ModuleTest {
   protected:
     static constexpr int kRate = 44100;
 
+    SoundModule() : ModuleTest(kModuleSound) {}
     void SetUp() override {
         ASSERT_TRUE(audio::OpenOfflineDevice(kRate));
-        ASSERT_TRUE(WireModules());
-        ModuleEntries& m = Entries().module[kModuleSound];
-        ASSERT_TRUE(m.Constructor());
-        m.SetErrorHandler(&cell);
-        m.PassCoreData(GetCoreData());
+        ModuleTest::SetUp();
     }
     void TearDown() override {
-        Entries().module[kModuleSound].Destructor();
+        ModuleTest::TearDown();
         audio::CloseDevice();
         for (auto& f : files) std::remove(f.c_str());
     }
@@ -69,14 +67,7 @@ class SoundModule : public ::testing::Test {
         return play;
     }
     static void Update() { Call(Entries().update.Sound); }
-    // The error cell's code, cleared for the next check.
-    int Code() {
-        int c = cell;
-        cell = 0;
-        return c;
-    }
 
-    int cell = 0;
     std::vector<std::string> files;
 };
 

@@ -21,7 +21,7 @@ class SpriteTest : public ImageTest {
         ASSERT_NE(m.Constructor, nullptr);
         m.Constructor();
         m.PassCoreData(GetCoreData());
-        m.SetErrorHandler(&error_);
+        m.SetErrorHandler(&cell);
     }
     void TearDown() override {
         Call(Entries().module[kModuleSprite].Destructor);

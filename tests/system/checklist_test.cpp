@@ -13,7 +13,7 @@ class ChecklistTest : public SystemTest {
         Release();
         entries.assign(4, ChecklistEntry{});
         for (int i = 0; i < 4; ++i) {
-            TextService(&entries[i].string, 8);
+            core->CreateDeleteString(&entries[i].string, 8);
             entries[i].stringCapacity = 7;
         }
         std::strcpy(entries[0].string, "alpha");
@@ -28,7 +28,7 @@ class ChecklistTest : public SystemTest {
         core->checklistHasStrings = hasStrings;
     }
     void Release() {
-        for (auto& e : entries) TextService(&e.string, 0);
+        for (auto& e : entries) core->CreateDeleteString(&e.string, 0);
         entries.clear();
         core->checklist = nullptr;
     }
@@ -52,7 +52,7 @@ class ChecklistTest : public SystemTest {
         char* text = ChecklistString(nullptr, index);
         int code = TakeError();
         if (code) { EXPECT_EQ(text, nullptr); }
-        TextService(&text, 0);
+        core->CreateDeleteString(&text, 0);
         return code;
     }
 
@@ -80,7 +80,7 @@ TEST_F(ChecklistTest, ChecksRunInOrder) {
     };
     for (auto& c : cases) {
         Fill(c.hasValues, c.hasStrings);
-        SCOPED_TRACE(testing::Message() << c.hasValues << c.hasStrings << " index " << c.index);
+        SCOPED_TRACE(::testing::Message() << c.hasValues << c.hasStrings << " index " << c.index);
         EXPECT_EQ(ValueCode(c.index), c.valueCode);
         EXPECT_EQ(StringCode(c.index), c.stringCode);
     }
@@ -100,7 +100,8 @@ TEST_F(ChecklistTest, ReadsTheEntryFields) {
     text = ChecklistString(text, 2);  // the previous text is handed back and freed
     ASSERT_NE(text, nullptr);
     EXPECT_STREQ(text, "");
-    TextService(&entries[1].string, 0);  // an entry without a string block gives no text
+    core->CreateDeleteString(&entries[1].string,
+                             0);  // an entry without a string block gives no text
     entries[1].string = nullptr;
     text = ChecklistString(text, 2);
     EXPECT_EQ(text, nullptr);

@@ -41,8 +41,8 @@ TEST_F(SwitchesTest, ExitPromptKeepsCopies) {
     SetExitPrompt("Again", nullptr);  // a null text leaves that field alone
     EXPECT_STREQ(core->exitMessageText, "Again");
     EXPECT_STREQ(core->exitMessageCaption, "Goodbye");
-    TextService(&core->exitMessageText, 0);
-    TextService(&core->exitMessageCaption, 0);
+    core->CreateDeleteString(&core->exitMessageText, 0);
+    core->CreateDeleteString(&core->exitMessageCaption, 0);
 }
 
 }  // namespace

@@ -11,32 +11,27 @@
 #include "engine/vectors/services.h"
 #include "engine/vectors/state.h"
 #include "engine/vectors/vectors.h"
+#include "tests/support/module_fixture.h"
 
 namespace nk {
 namespace {
 
-class VectorBank : public ::testing::Test {
+class VectorBank : public testing::ModuleTest {
   protected:
-    void SetUp() override {
-        ASSERT_TRUE(WireModules());
-        const ModuleEntries& e = Entries().module[kModuleVectors];
-        ASSERT_TRUE(e.Constructor());
-        e.SetErrorHandler(&cell);
-        e.PassCoreData(GetCoreData());
-    }
+    VectorBank() : ModuleTest(kModuleVectors) {}
+
     // Runs f and returns the runtime messages it showed (one line each on stderr headless;
     // other lines there, such as the video system's own notes, are left out).
     static std::string Messages(const std::function<void()>& f) {
-        testing::internal::CaptureStderr();
+        ::testing::internal::CaptureStderr();
         f();
-        const std::string all = testing::internal::GetCapturedStderr();
+        const std::string all = ::testing::internal::GetCapturedStderr();
         std::string shown;
         for (size_t at = all.find("Runtime Error: "); at != std::string::npos;
              at = all.find("Runtime Error: ", at + 1))
             shown += all.substr(at, all.find('\n', at) + 1 - at);
         return shown;
     }
-    int cell = 0;
 };
 
 std::string Shown(const char* text) { return std::string("Runtime Error: ") + text + "\n"; }
