@@ -4,6 +4,7 @@
 
 #include "engine/core/host.h"
 #include "engine/platform/os/os.h"
+#include "engine/runtime/maths.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 // returned last time (or nullptr); the command frees it and returns a new one.
 #pragma once
 
-// Core: entry point, runtime errors, frame loop, timer, random numbers, maths. No codes.
+// Core: entry point, runtime errors, frame loop, timer, random numbers. No codes.
 #include "engine/core/core.h"
 
 // Display: modes, window, gamma, back buffer. Codes 1501..1514, 116.
@@ -58,5 +58,6 @@
 // CSG: static collision boxes. No codes.
 #include "engine/csg/csg.h"
 
-// Runtime support for generated programs: arrays, data statements, helpers. 52..105.
-#include "engine/core/runtime.h"
+// Runtime support for generated programs: maths, arrays, data statements, helpers. 52..105.
+#include "engine/runtime/maths.h"
+#include "engine/runtime/runtime.h"

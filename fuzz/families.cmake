@@ -21,8 +21,8 @@ set(NERIK_FUZZ_registry_CORPUS ${_seeds}/registry)
 set(NERIK_FUZZ_wave_UNITS nerik_platform_audio)
 set(NERIK_FUZZ_wave_TARGETS wave)
 set(NERIK_FUZZ_wave_CORPUS ${PROJECT_SOURCE_DIR}/tests/data/sound)
-# Array files are read by the core's runtime library.
-set(NERIK_FUZZ_array_UNITS nerik_core)
+# Array files are read by the runtime library.
+set(NERIK_FUZZ_array_UNITS nerik_runtime)
 set(NERIK_FUZZ_array_TARGETS array_file)
 set(NERIK_FUZZ_array_CORPUS ${_seeds}/array)
 # Static collision boxes read no file; their target reads any bytes as boxes and queries.

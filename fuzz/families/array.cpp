@@ -7,7 +7,7 @@
 #include <string>
 
 #include "engine/core/host.h"
-#include "engine/core/runtime.h"
+#include "engine/runtime/runtime.h"
 #include "fuzz/harness/targets.h"
 
 namespace {

@@ -9,6 +9,7 @@
 
 #include "engine/core/encryptor.h"
 #include "engine/core/host.h"
+#include "engine/runtime/maths.h"
 
 namespace nk {
 namespace {

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "engine/core/host.h"
-#include "engine/core/runtime_block.h"
+#include "engine/runtime/block.h"
 #include "tests/support/module_fixture.h"
 
 namespace nk::test {

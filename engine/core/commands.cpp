@@ -1,4 +1,4 @@
-// General runtime commands: timer, random numbers, waits, typed keys, texts.
+// The core's commands (commands.h): timer, random numbers, waits, typed keys, texts.
 #include <cstdio>
 #include <cstring>
 

@@ -5,8 +5,8 @@
 
 #include "engine/core/host.h"
 #include "engine/core/media.h"
-#include "engine/core/runtime_block.h"
 #include "engine/platform/os/files.h"
+#include "engine/runtime/block.h"
 
 namespace nk {
 

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <cstdint>
 
-#include "engine/core/core.h"
+#include "engine/runtime/maths.h"
 
 namespace nk {
 

@@ -1,6 +1,6 @@
 #include <cstring>
 
-#include "engine/core/runtime_block.h"
+#include "engine/runtime/block.h"
 
 namespace nk {
 

@@ -8,7 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "engine/core/runtime.h"
+#include "engine/runtime/runtime.h"
 
 namespace nk::runtime {
 

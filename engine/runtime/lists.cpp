@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "engine/core/host.h"
-#include "engine/core/runtime_block.h"
+#include "engine/runtime/block.h"
 
 namespace nk {
 

@@ -4,7 +4,7 @@
 #include <limits>
 
 #include "engine/core/host.h"
-#include "engine/core/runtime_block.h"
+#include "engine/runtime/block.h"
 
 namespace nk {
 
