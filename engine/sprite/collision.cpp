@@ -1,13 +1,13 @@
 // Bounding-box collision between sprites.
 #include <algorithm>
 
-#include "engine/sprite/record.h"
 #include "engine/sprite/sprite.h"
+#include "engine/sprite/state.h"
 
 namespace nk {
 
-using sprite::GetState;
 using sprite::SpriteRecord;
+using sprite::State;
 
 namespace {
 
@@ -34,7 +34,7 @@ bool Collide(const SpriteRecord* a, const SpriteRecord* b) {
 
 // The collision result, or -1 when the arguments raised an error (the caller returns 0).
 int Test(int n, int target, bool missingTargetIsError) {
-    auto& st = GetState();
+    auto& st = State();
     if (!st.bank.InRange(n) || !st.bank.InRange(target, 0)) return -1;
     SpriteRecord* s = st.bank.FindOrReport(n);
     if (!s) return -1;
@@ -62,7 +62,7 @@ int SpriteCollision(int n, int target) {
 int SpriteHit(int n, int target) {
     const int r = Test(n, target, false);
     if (r < 0) return 0;
-    SpriteRecord* s = GetState().bank.Find(n);
+    SpriteRecord* s = State().bank.Find(n);
     const int result = target > 0 ? (r > 0 ? target : 0) : r;
     const int reported = (result > 0 && s->lastCollision == 0) ? result : 0;
     s->lastCollision = result;

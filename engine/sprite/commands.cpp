@@ -3,13 +3,13 @@
 
 #include "engine/image/services.h"
 #include "engine/platform/os/os.h"
-#include "engine/sprite/record.h"
 #include "engine/sprite/sprite.h"
+#include "engine/sprite/state.h"
 
 namespace nk {
 
-using sprite::GetState;
 using sprite::SpriteRecord;
+using sprite::State;
 
 namespace {
 
@@ -30,13 +30,13 @@ constexpr int kErrImage = 501;
 
 constexpr float kDegToRad = 0.0174532924f;
 
-void Error(int code) { GetState().link.Error(code); }
+void Error(int code) { State().link.Error(code); }
 
 // Range check, then lookup: the record or null with the error raised.
-SpriteRecord* Lookup(int n) { return GetState().bank.Lookup(n); }
+SpriteRecord* Lookup(int n) { return State().bank.Lookup(n); }
 
 void CreateSprite(int n, int x, int y, int image) {
-    auto& st = GetState();
+    auto& st = State();
     if (st.automaticBackdrop) {
         st.automaticBackdrop = false;
         st.backdropMode = 2;
@@ -70,9 +70,9 @@ int QueryInt(int n, int fallback, int (*get)(const SpriteRecord&)) {
 }  // namespace
 
 void Sprite(int n, int x, int y, int image) {
-    if (!GetState().bank.InRange(n)) return;
+    if (!State().bank.InRange(n)) return;
     if (!ValidNumber(image)) return Error(kErrImage);
-    SpriteRecord* s = GetState().bank.Find(n);
+    SpriteRecord* s = State().bank.Find(n);
     if (!s) return CreateSprite(n, x, y, image);
     s->x = static_cast<float>(x);
     s->y = static_cast<float>(y);
@@ -87,10 +87,10 @@ void Sprite(int n, int x, int y, int image) {
 }
 
 void SetSprite(int n, int backdropMode, int transparent) {
-    if (!GetState().bank.InRange(n)) return;
+    if (!State().bank.InRange(n)) return;
     if (backdropMode > 2) return Error(kErrBackdropMode);
     if (transparent > 1) return Error(kErrTransparent);
-    auto& st = GetState();
+    auto& st = State();
     st.automaticBackdrop = false;
     if (!st.bank.Find(n)) CreateSprite(n, 0, 0, -1);
     st.backdropMode = backdropMode;
@@ -106,7 +106,7 @@ void PasteSprite(int n, int x, int y) {
     s->y = static_cast<float>(y);
     sprite::ComputeQuad(*s);
     s->visible = 1;
-    auto& st = GetState();
+    auto& st = State();
     st.queue.assign(1, Queued(*s));
     sprite::DrawQueue();
     s->visible = visible;
@@ -117,7 +117,7 @@ void PasteSprite(int n, int x, int y) {
 
 void DeleteSprite(int n) {
     if (!Lookup(n)) return;
-    auto& st = GetState();
+    auto& st = State();
     st.bank.Remove(n);
     if (st.bank.Empty()) st.backdropMode = 0;
 }
@@ -206,10 +206,10 @@ void ShowSprite(int n) {
     if (SpriteRecord* s = Lookup(n)) s->visible = 1;
 }
 void HideAllSprites() {
-    for (auto& [n, s] : GetState().bank) s->visible = 0;
+    for (auto& [n, s] : State().bank) s->visible = 0;
 }
 void ShowAllSprites() {
-    for (auto& [n, s] : GetState().bank) s->visible = 1;
+    for (auto& [n, s] : State().bank) s->visible = 1;
 }
 
 void SetSpriteImage(int n, int image) {
@@ -303,8 +303,8 @@ void PlaySprite(int n, int first, int last, int delay) {
 }
 
 void CreateAnimatedSprite(int n, const char* fileName, int columns, int rows, int image) {
-    if (!GetState().bank.InRange(n)) return;
-    auto& st = GetState();
+    if (!State().bank.InRange(n)) return;
+    auto& st = State();
     if (st.bank.Find(n)) return Error(kErrExists);
     if (!ValidNumber(columns)) return Error(kErrColumns);
     if (!ValidNumber(rows)) return Error(kErrRows);
@@ -335,7 +335,7 @@ void SetSpriteTextureCoord(int n, int vertex, float u, float v) {
 }
 
 void CloneSprite(int n, int newSprite) {
-    auto& st = GetState();
+    auto& st = State();
     if (!st.bank.InRange(n) || !st.bank.InRange(newSprite)) return;
     SpriteRecord* s = st.bank.FindOrReport(n);
     if (!s) return;
@@ -347,15 +347,15 @@ void SetSpritePriority(int n, int priority) {
     SpriteRecord* s = Lookup(n);
     if (!s) return;
     s->priority = priority;
-    auto& st = GetState();
+    auto& st = State();
     if (priority > st.highestPriority) st.highestPriority = priority;
 }
 
-void SetSpriteFilter(int on) { GetState().smoothFiltering = on != 0; }
+void SetSpriteFilter(int on) { State().smoothFiltering = on != 0; }
 
 int SpriteExist(int n) {
-    if (!GetState().bank.InRange(n)) return 0;
-    return GetState().bank.Find(n) ? 1 : 0;
+    if (!State().bank.InRange(n)) return 0;
+    return State().bank.Find(n) ? 1 : 0;
 }
 
 int SpriteX(int n) {

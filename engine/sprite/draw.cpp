@@ -3,7 +3,7 @@
 
 #include "engine/image/services.h"
 #include "engine/platform/render/render.h"
-#include "engine/sprite/record.h"
+#include "engine/sprite/state.h"
 
 namespace nk::sprite {
 
@@ -49,7 +49,7 @@ void SetPassState(render::Device* d, bool smooth) {
 }  // namespace
 
 void DrawQueue() {
-    State& st = GetState();
+    SpriteState& st = State();
     render::Device* d = st.queue.empty() ? nullptr : st.queue.front().device;
     if (d) {
         SetPassState(d, st.smoothFiltering);
@@ -71,7 +71,7 @@ void DrawQueue() {
 }
 
 void SpritePass() {
-    State& st = GetState();
+    SpriteState& st = State();
     st.queue.clear();
     // Priorities 0 up to the highest, in creation order within a priority: the bank's
     // order, sorted by priority without disturbing it (one walk, not one a priority).
@@ -89,7 +89,7 @@ void SpritePass() {
 }
 
 void PreFrame() {
-    State& st = GetState();
+    SpriteState& st = State();
     render::Device* d = CurrentDevice();
     if (!d) return;
     if (!st.systemCopy) {
@@ -106,7 +106,7 @@ void PreFrame() {
 }
 
 void Backdrop() {
-    State& st = GetState();
+    SpriteState& st = State();
     render::Device* d = CurrentDevice();
     if (!d) return;
     if (st.backdropMode == 1 && st.systemCopy && st.backBuffer) {
@@ -117,7 +117,7 @@ void Backdrop() {
 }
 
 void ReleaseBackdropSurfaces() {
-    State& st = GetState();
+    SpriteState& st = State();
     if (st.systemCopy) st.systemCopy->Release();
     if (st.backBuffer) st.backBuffer->Release();
     st.systemCopy = nullptr;

@@ -1,6 +1,6 @@
 #include <cmath>
 
-#include "engine/sprite/record.h"
+#include "engine/sprite/state.h"
 
 namespace nk::sprite {
 

@@ -1,16 +1,15 @@
 // The sprite module's state, its lifecycle entries and the services it offers.
 #include "engine/display/services.h"
 #include "engine/image/services.h"
-#include "engine/sprite/record.h"
 #include "engine/sprite/services.h"
+#include "engine/sprite/state.h"
 
 namespace nk::sprite {
 
-namespace {
-State gState;
-}  // namespace
-
-State& GetState() { return gState; }
+SpriteState& State() {
+    static SpriteState state;
+    return state;
+}
 
 render::Device* CurrentDevice() { return display::GetDevice(); }
 
@@ -38,12 +37,12 @@ void PasteImage(int image, int x, int y, float uMax, float vMax, int transparent
     for (Vertex& v : s.vertices) v = {0, 0, 0.5f, 1.0f, 0xFFFFFFFF, 0, 0};
     ComputeTextureCoords(s, 0);
     ComputeQuad(s);
-    gState.queue.assign(1, Queued(s));
+    State().queue.assign(1, Queued(s));
     DrawQueue();
 }
 
 void ImageChanged() {
-    for (auto& [number, s] : gState.bank) {
+    for (auto& [number, s] : State().bank) {
         s->device = CurrentDevice();
         s->width = image::ImageWidth(s->image);
         s->height = image::ImageHeight(s->image);
@@ -60,21 +59,21 @@ bool Constructor() {
     image::SetPasteHandler(PasteImage);
     image::SetImageChangedHandler(ImageChanged);
     InitTables();
-    gState.highestPriority = 0;
-    gState.queue.reserve(100);
+    State().highestPriority = 0;
+    State().queue.reserve(100);
     return true;
 }
 
 void Destructor() {
-    gState.bank.Clear();
-    gState.queue.clear();
+    State().bank.Clear();
+    State().queue.clear();
     ReleaseBackdropSurfaces();
 }
 
-void SetErrorHandler(int* cell) { gState.link.errorCell = cell; }
+void SetErrorHandler(int* cell) { State().link.errorCell = cell; }
 
 void PassCoreData(CoreData* core) {
-    gState.link.core = core;
+    State().link.core = core;
     core->backdropColour = 0xFF000080;
 }
 
@@ -83,7 +82,7 @@ void RefreshD3D(int mode) {
         Destructor();
     } else {
         Constructor();
-        if (gState.link.core) PassCoreData(gState.link.core);
+        if (State().link.core) PassCoreData(State().link.core);
     }
 }
 

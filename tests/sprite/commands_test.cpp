@@ -113,7 +113,7 @@ TEST_F(SpriteTest, ImageChangeReachesSpritesThatShowIt) {
     MakeImage(1, 8, 8, 0xFFFF0000);
     Sprite(1, 0, 0, 1);
     MakeImage(1, 32, 16, 0xFF00FF00);  // loading over the number gives the notice
-    EXPECT_EQ(sprite::GetState().bank.Find(1)->width, 32);
+    EXPECT_EQ(sprite::State().bank.Find(1)->width, 32);
 }
 
 }  // namespace

@@ -110,9 +110,9 @@ TEST_F(SpriteTest, OneHundredAndFiftySpritesAllDrawInTheFirstPass) {
 
 TEST_F(SpriteTest, BackdropModeSwitchesOnTheFirstSpriteUnlessSetSpriteCameFirst) {
     MakeImage(1, 4, 4, kRed);
-    EXPECT_EQ(sprite::GetState().backdropMode, 0);
+    EXPECT_EQ(sprite::State().backdropMode, 0);
     Sprite(1, 0, 0, 1);
-    EXPECT_EQ(sprite::GetState().backdropMode, 2);
+    EXPECT_EQ(sprite::State().backdropMode, 2);
     EXPECT_EQ(GetCoreData()->backdropColour, 0xFF000080u);
     // The backdrop hook clears the new frame to the backdrop colour.
     device_->Clear(0, nullptr, render::kClearTarget, 0xFF00FF00, 1.0f, 0);
@@ -121,16 +121,16 @@ TEST_F(SpriteTest, BackdropModeSwitchesOnTheFirstSpriteUnlessSetSpriteCameFirst)
     ASSERT_EQ(picture::ReadSurface(back_, nullptr, f), render::kOk);
     EXPECT_EQ(f.at(300, 300) | 0xFF000000u, 0xFF000080u);
     DeleteSprite(1);
-    EXPECT_EQ(sprite::GetState().backdropMode, 0);
+    EXPECT_EQ(sprite::State().backdropMode, 0);
     Sprite(1, 0, 0, 1);  // the automatic switch happens once only
-    EXPECT_EQ(sprite::GetState().backdropMode, 0);
+    EXPECT_EQ(sprite::State().backdropMode, 0);
 }
 
 TEST_F(SpriteTest, SetSpriteBeforeAnySpriteKeepsBackdropModeZero) {
     MakeImage(1, 4, 4, kRed);
     SetSprite(7, 0, 1);
     Sprite(1, 0, 0, 1);
-    EXPECT_EQ(sprite::GetState().backdropMode, 0);
+    EXPECT_EQ(sprite::State().backdropMode, 0);
 }
 
 TEST_F(SpriteTest, PasteSpriteDrawsNowWithoutMovingTheSprite) {

@@ -2,9 +2,9 @@
 // the core's order, with helpers to make pictures and read the back buffer.
 #pragma once
 #include "../image/fixture.h"
-#include "engine/sprite/record.h"
 #include "engine/sprite/services.h"
 #include "engine/sprite/sprite.h"
+#include "engine/sprite/state.h"
 
 namespace nk::test {
 
@@ -13,7 +13,7 @@ class SpriteTest : public ImageTest {
     void SetUp() override {
         ImageTest::SetUp();
         // Module settings start as in a fresh program.
-        sprite::State& st = sprite::GetState();
+        sprite::SpriteState& st = sprite::State();
         st.backdropMode = 0;
         st.automaticBackdrop = true;
         st.smoothFiltering = false;

@@ -10,7 +10,7 @@ struct Corners {
 };
 
 Corners QuadOf(int n) {
-    sprite::SpriteRecord* s = sprite::GetState().bank.Find(n);
+    sprite::SpriteRecord* s = sprite::State().bank.Find(n);
     if (!s) return {NAN, NAN, NAN, NAN};
     return {s->vertices[0].x, s->vertices[0].y, s->vertices[3].x, s->vertices[3].y};
 }
@@ -45,7 +45,7 @@ TEST_F(SpriteTest, QuadCornersFollowPositionOffsetScaleAndSize) {
          {-0.5f, -0.5f, 9.5f, 29.5f}},
     };
     for (const Case& c : cases) {
-        sprite::GetState().bank.Clear();
+        sprite::State().bank.Clear();
         c.setup();
         const Corners q = QuadOf(c.what[0] == 'b' ? 1 : 2);
         EXPECT_FLOAT_EQ(q.x0, c.expected.x0) << c.what;
@@ -60,7 +60,7 @@ TEST_F(SpriteTest, RotationTurnsClockwiseAboutTheHotSpot) {
     Sprite(2, 100, 100, 2);
     RotateSprite(2, 90);
     float minX = 1e9f, maxX = -1e9f, minY = 1e9f, maxY = -1e9f;
-    for (const sprite::Vertex& v : sprite::GetState().bank.Find(2)->vertices) {
+    for (const sprite::Vertex& v : sprite::State().bank.Find(2)->vertices) {
         minX = std::min(minX, v.x), maxX = std::max(maxX, v.x);
         minY = std::min(minY, v.y), maxY = std::max(maxY, v.y);
     }
@@ -78,14 +78,14 @@ TEST_F(SpriteTest, MoveSpriteFollowsTheAngle) {
     EXPECT_EQ(SpriteY(2), 110);
     RotateSprite(2, 90);
     MoveSprite(2, 10);
-    EXPECT_NEAR(sprite::GetState().bank.Find(2)->x, 110, 1e-4);
-    EXPECT_NEAR(sprite::GetState().bank.Find(2)->y, 110, 1e-4);
+    EXPECT_NEAR(sprite::State().bank.Find(2)->x, 110, 1e-4);
+    EXPECT_NEAR(sprite::State().bank.Find(2)->y, 110, 1e-4);
 }
 
 TEST_F(SpriteTest, MirrorAndFlipSwapTextureCoordinates) {
     MakeImage(2, 16, 16, 0xFFFF0000);
     Sprite(2, 0, 0, 2);
-    const sprite::SpriteRecord& s = *sprite::GetState().bank.Find(2);
+    const sprite::SpriteRecord& s = *sprite::State().bank.Find(2);
     const float u = s.uMax, v = s.vMax;
     MirrorSprite(2);
     EXPECT_FLOAT_EQ(s.vertices[0].u, u);

@@ -76,7 +76,7 @@ inline QueuedSprite Queued(const SpriteRecord& s) {
     return q;
 }
 
-struct State {
+struct SpriteState {
     ModuleLink link;
     CheckedBank<SpriteRecord> bank{link, kErrRange, kErrMissing};
     int highestPriority = 0;
@@ -90,7 +90,7 @@ struct State {
     std::vector<const SpriteRecord*> passOrder;  // the pass's sprites by priority
 };
 
-State& GetState();
+SpriteState& State();
 
 // Geometry (geometry.cpp).
 void InitTables();
