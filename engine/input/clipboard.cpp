@@ -7,7 +7,7 @@
 #include "engine/platform/registry/registry.h"
 
 namespace nk {
-namespace input_module {
+namespace inputmodule {
 namespace {
 
 constexpr size_t kNameLimit = 254;    // longest key path or value name accepted
@@ -23,9 +23,9 @@ std::string_view Text(const char* text) { return text ? text : ""; }
 registry::Store Store() { return registry::Store(registry::DefaultStorePath()); }
 
 }  // namespace
-}  // namespace input_module
+}  // namespace inputmodule
 
-using namespace input_module;
+using namespace inputmodule;
 
 void WriteToClipboard(const char* text) { input::SetClipboardText(text ? text : ""); }
 

@@ -6,7 +6,7 @@
 #include "engine/input/state.h"
 
 namespace nk {
-namespace input_module {
+namespace inputmodule {
 
 namespace {
 
@@ -71,9 +71,9 @@ int Button(int button) {
 }
 
 }  // namespace
-}  // namespace input_module
+}  // namespace inputmodule
 
-using namespace input_module;
+using namespace inputmodule;
 
 int JoystickUp() { return Read().y < 0 ? 1 : 0; }
 int JoystickDown() { return Read().y > 0 ? 1 : 0; }

@@ -6,7 +6,7 @@
 #include "engine/input/state.h"
 
 namespace nk {
-namespace input_module {
+namespace inputmodule {
 namespace {
 
 using input::EffectKind;
@@ -96,9 +96,9 @@ void AutoCenter(bool on) {
 }
 
 }  // namespace
-}  // namespace input_module
+}  // namespace inputmodule
 
-using namespace input_module;
+using namespace inputmodule;
 
 void ForceUp(int magnitude) { Directional(kEffectUp, magnitude, 18000); }
 void ForceDown(int magnitude) { Directional(kEffectDown, magnitude, 0); }

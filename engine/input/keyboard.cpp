@@ -8,7 +8,7 @@
 #include "engine/platform/input/keycodes.h"
 
 namespace nk {
-namespace input_module {
+namespace inputmodule {
 
 void ReadKeys() {
     InputState& s = State();
@@ -32,9 +32,9 @@ int NamedKey(std::initializer_list<int> codes, uint8_t mask = 0x80) {
 }
 
 }  // namespace
-}  // namespace input_module
+}  // namespace inputmodule
 
-using namespace input_module;
+using namespace inputmodule;
 
 int UpKey() { return NamedKey({input::kKeyUp}); }
 int DownKey() { return NamedKey({input::kKeyDown}); }

@@ -5,7 +5,7 @@
 #include "engine/input/state.h"
 
 namespace nk {
-namespace input_module {
+namespace inputmodule {
 
 InputState& State() {
     static InputState state;
@@ -90,10 +90,10 @@ char* TextResult(char* previous, std::string_view value) {
     return block;
 }
 
-}  // namespace input_module
+}  // namespace inputmodule
 
 void WireInputModule(EntryTable& t) {
-    using namespace input_module;
+    using namespace inputmodule;
     t.module[kModuleInput] = {Constructor, Destructor, SetErrorHandler, PassCoreData, RefreshD3D};
     t.input.FrameHook = FrameHook;
 }

@@ -4,7 +4,7 @@
 #include "engine/platform/os/os.h"
 
 namespace nk {
-namespace input_module {
+namespace inputmodule {
 
 void ReadMouseDevice() {
     InputState& s = State();
@@ -30,9 +30,9 @@ int Take(int32_t& accumulator) {
 CoreData* Core() { return State().link.core; }
 
 }  // namespace
-}  // namespace input_module
+}  // namespace inputmodule
 
-using namespace input_module;
+using namespace inputmodule;
 
 int MouseX() {
     ReadMouseDevice();

@@ -9,7 +9,7 @@
 #include "engine/platform/input/controller.h"
 #include "engine/platform/input/input.h"
 
-namespace nk::input_module {
+namespace nk::inputmodule {
 
 using input::Controller;
 using input::ControllerState;
@@ -72,4 +72,4 @@ void FreeText(char* previous);
 char* NewText(char* previous, size_t size);
 char* TextResult(char* previous, std::string_view value);
 
-}  // namespace nk::input_module
+}  // namespace nk::inputmodule
