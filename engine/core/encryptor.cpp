@@ -7,14 +7,14 @@
 
 namespace nk {
 
-void CEncryptor::Run(std::vector<uint8_t>& bytes, int mode) const {
+void Encryptor::Run(std::vector<uint8_t>& bytes, int mode) const {
     size_t step = bytes.size() / kBlockCount;
     if (step == 0) return;
     for (size_t i = 0; i < bytes.size(); i += step)
         bytes[i] = static_cast<uint8_t>(mode == 1 ? bytes[i] + amount_ : bytes[i] - amount_);
 }
 
-bool CEncryptor::RunOnFile(const char* name, int mode) const {
+bool Encryptor::RunOnFile(const char* name, int mode) const {
     if (!name) return false;
     std::string path = os::ResolvePath(name);
     std::vector<uint8_t> bytes;

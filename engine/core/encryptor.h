@@ -7,12 +7,12 @@
 
 namespace nk {
 
-class CEncryptor {
+class Encryptor {
   public:
     // Number of bytes treated per file (at most); files shorter are left alone.
     static constexpr size_t kBlockCount = 256;
 
-    explicit CEncryptor(uint32_t key) : amount_(static_cast<uint8_t>(key % 32 + 1)) {}
+    explicit Encryptor(uint32_t key) : amount_(static_cast<uint8_t>(key % 32 + 1)) {}
 
     // Mode 1 scrambles, mode 0 unscrambles (each undoes the other).
     void Run(std::vector<uint8_t>& bytes, int mode) const;

@@ -99,7 +99,7 @@ void Scramble(const char* fileName, int mode) {
     size_t folder = strnlen(c.mediaFolder, sizeof c.mediaFolder);
     if (!fileName || c.scrambleKey == 0 || strncasecmp(fileName, c.mediaFolder, folder) != 0)
         return;
-    CEncryptor(c.scrambleKey).RunOnFile(fileName, mode);
+    Encryptor(c.scrambleKey).RunOnFile(fileName, mode);
 }
 }  // namespace
 

@@ -32,8 +32,8 @@ constexpr uint32_t kRestoreRetryMs = 10;
 
 }  // namespace
 
-std::unique_ptr<CSound> CSound::Create(audio::WaveData wave, uint32_t caps, int bufferCount,
-                                       const char** failure) {
+std::unique_ptr<SoundBuffers> SoundBuffers::Create(audio::WaveData wave, uint32_t caps,
+                                                   int bufferCount, const char** failure) {
     if (audio::NeedsConversion(wave.format)) {
         audio::WaveFormat pcmFormat;
         std::vector<uint8_t> pcm;
@@ -51,7 +51,7 @@ std::unique_ptr<CSound> CSound::Create(audio::WaveData wave, uint32_t caps, int 
     const uint32_t size = uint32_t(wave.data.size() - wave.data.size() % align);
     wave.data.resize(size);
 
-    auto s = std::make_unique<CSound>();
+    auto s = std::make_unique<SoundBuffers>();
     audio::BufferDesc desc;
     desc.caps = caps;
     desc.bytes = size;
@@ -72,8 +72,8 @@ std::unique_ptr<CSound> CSound::Create(audio::WaveData wave, uint32_t caps, int 
     return s;
 }
 
-std::unique_ptr<CSound> CSound::Duplicate() const {
-    auto s = std::make_unique<CSound>();
+std::unique_ptr<SoundBuffers> SoundBuffers::Duplicate() const {
+    auto s = std::make_unique<SoundBuffers>();
     for (const auto& b : buffers) {
         std::unique_ptr<audio::Buffer> dup;
         if (!audio::Succeeded(b->Duplicate(dup))) return nullptr;
@@ -86,7 +86,7 @@ std::unique_ptr<CSound> CSound::Duplicate() const {
     return s;
 }
 
-void CSound::Fill(audio::Buffer& b) const {
+void SoundBuffers::Fill(audio::Buffer& b) const {
     uint32_t status = 0;
     b.GetStatus(&status);
     if (status & audio::kStatusLost) b.Restore();
@@ -99,7 +99,7 @@ void CSound::Fill(audio::Buffer& b) const {
     b.Unlock(span);
 }
 
-void CSound::Play(bool loop) {
+void SoundBuffers::Play(bool loop) {
     audio::Buffer* chosen = nullptr;
     for (auto& b : buffers) {
         uint32_t status = 0;
@@ -125,11 +125,11 @@ void CSound::Play(bool loop) {
     chosen->Play(loop ? uint32_t(audio::kStatusLooping) : 0u);
 }
 
-void CSound::Stop() {
+void SoundBuffers::Stop() {
     for (auto& b : buffers) b->Stop();
 }
 
-void CSound::Rewind() {
+void SoundBuffers::Rewind() {
     for (auto& b : buffers) b->SetCurrentPosition(0);
 }
 

@@ -53,7 +53,7 @@ void Load(const char* fileName, int sound, bool is3D) {
 
     Progress(kProgressMakingBuffer);
     const char* failure = nullptr;
-    rec.buffer = CSound::Create(std::move(wave), is3D ? k3DCaps : kPlainCaps, 1, &failure);
+    rec.buffer = SoundBuffers::Create(std::move(wave), is3D ? k3DCaps : kPlainCaps, 1, &failure);
     if (!rec.buffer) {
         // Conversion failures are told on standard output, as they always were.
         if (failure) std::printf("%s\n", failure);

@@ -50,16 +50,16 @@ constexpr uint32_t k3DCaps = audio::kCaps3D | audio::kCapsFrequency | audio::kCa
 
 // A sound's buffers and its PCM data. Sounds made by loading have one buffer;
 // clones have duplicates of their source's buffers and share its data.
-class CSound {
+class SoundBuffers {
   public:
-    virtual ~CSound() = default;
+    virtual ~SoundBuffers() = default;
 
     // Makes the buffers from WAV data, converting compressed data to PCM first.
     // Null on failure; a failed conversion leaves its line in `failure`.
-    static std::unique_ptr<CSound> Create(audio::WaveData wave, uint32_t caps, int bufferCount,
-                                          const char** failure);
+    static std::unique_ptr<SoundBuffers> Create(audio::WaveData wave, uint32_t caps,
+                                                int bufferCount, const char** failure);
     // Duplicates of every buffer, sharing the data. Null on failure.
-    std::unique_ptr<CSound> Duplicate() const;
+    std::unique_ptr<SoundBuffers> Duplicate() const;
 
     // Plays the first idle buffer (or any one when all play).
     void Play(bool loop);
@@ -78,7 +78,7 @@ class CSound {
 };
 
 struct SoundRecord {
-    std::unique_ptr<CSound> buffer;
+    std::unique_ptr<SoundBuffers> buffer;
     audio::Buffer3D* interface3D = nullptr;  // owned by buffer 0
     bool is3D = false;
     bool playing = false;

@@ -178,9 +178,9 @@ TEST(Encryptor, ScrambleThenUnscrambleIsIdentityForEveryKeyClass) {
     for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<uint8_t>(i);
     for (uint32_t key : {1u, 31u, 32u, 255u, 0xFFFFFFFFu}) {
         auto copy = bytes;
-        CEncryptor(key).Run(copy, 1);
+        Encryptor(key).Run(copy, 1);
         EXPECT_NE(copy, bytes) << key;
-        CEncryptor(key).Run(copy, 0);
+        Encryptor(key).Run(copy, 0);
         EXPECT_EQ(copy, bytes) << key;
     }
 }

@@ -83,7 +83,7 @@ TEST_F(Commands, CompressedFilesLoadAsPcm) {
     for (const char* f : files) {
         LoadSound(Fixture(f).c_str(), n);
         ASSERT_EQ(TakeError(), 0) << f;
-        const sound::CSound& s = *sound::State().bank.Find(n)->buffer;
+        const sound::SoundBuffers& s = *sound::State().bank.Find(n)->buffer;
         EXPECT_EQ(s.format.tag, audio::kFormatPcm) << f;
         EXPECT_EQ(s.format.bitsPerSample, 16) << f;
         EXPECT_GT(s.bufferSize, 1000u) << f;
