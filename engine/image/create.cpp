@@ -1,5 +1,5 @@
-// Blank and render-target images, deleting, rebuilding at a new size, and the
-// conversions to and from packed memory.
+// Making images, deleting, rebuilding at a new size, and the conversions to and from
+// packed memory.
 #include <algorithm>
 #include <cstring>
 #include <memory>
@@ -43,18 +43,6 @@ bool ReadTopLevel(const ImageRecord& r, const Rect* rect, picture::Bitmap& out) 
     bool ok = picture::ReadSurface(top, rect, out) == kOk;
     top->Release();
     return ok;
-}
-
-Texture* CreateBlankImage(int image, int width, int height) {
-    return CreateImage(image, width, height, 0, kFormatUnknown);
-}
-
-Texture* CreateImageWithUsage(int image, int width, int height, uint32_t usage) {
-    return CreateImage(image, width, height, usage, kFormatUnknown);
-}
-
-Texture* CreateRenderTargetImage(int image, int width, int height, uint32_t format) {
-    return CreateImage(image, width, height, kUsageRenderTarget, Format(format));
 }
 
 namespace {
@@ -142,17 +130,6 @@ void MemoryToImage(int image, int width, int height, int depth, const uint8_t* p
                     std::min(row, room));
     r->texture->UnlockRect(0);
     NotifyChanged();
-}
-
-void SetImageCubeLink(int image, CubeTexture* cube, int face) {
-    if (ImageRecord* r = State().bank.Find(image)) r->cubeLink = cube, r->cubeLinkFace = face;
-}
-
-void GetImageCubeLink(int image, CubeTexture** cube, int* face) {
-    ImageRecord* r = State().bank.Find(image);
-    if (!r) return;
-    if (cube) *cube = r->cubeLink;
-    if (face) *face = r->cubeLinkFace;
 }
 
 }  // namespace image

@@ -126,10 +126,6 @@ void SetColorKeyEntry(int red, int green, int blue) { SetImageColorKey(red, gree
 
 }  // namespace
 
-void SetPasteHandler(PasteHandler handler) { State().paste = handler; }
-void SetImageChangedHandler(ImageChangedHandler handler) { State().imageChanged = handler; }
-void SetTextureFreedHandler(TextureFreedHandler handler) { State().textureFreed = handler; }
-
 }  // namespace image
 
 void RetiredImageCommand() { image::State().link.Error(image::kRetiredCommand); }

@@ -1,5 +1,4 @@
-// Queries, the colour key, settings, the sampler filters, pasting, the services'
-// queries and icons.
+// Queries, the colour key, settings, the sampler filters, pasting and icons.
 #include <bit>
 
 #include "engine/image/image.h"
@@ -10,39 +9,6 @@
 
 namespace nk {
 namespace image {
-
-render::BaseTexture* ImageTexture(int image) {
-    ImageRecord* r = State().bank.Find(image);
-    return r ? r->Base() : nullptr;
-}
-
-int ImageWidth(int image) {
-    ImageRecord* r = State().bank.Find(image);
-    return r ? r->width : -1;
-}
-
-int ImageHeight(int image) {
-    ImageRecord* r = State().bank.Find(image);
-    return r ? r->height : -1;
-}
-
-float ImageScaleU(int image) {
-    ImageRecord* r = State().bank.Find(image);
-    return r ? r->uScale : 1.0f;
-}
-
-float ImageScaleV(int image) {
-    ImageRecord* r = State().bank.Find(image);
-    return r ? r->vScale : 1.0f;
-}
-
-const char* ImageFileName(int image) {
-    if (!State().bank.InRange(image)) return nullptr;
-    ImageRecord* r = State().bank.Find(image);
-    return r ? r->fileName.c_str() : nullptr;
-}
-
-bool ImageExistQuiet(int image) { return State().bank.Exists(image); }
 
 namespace {
 
