@@ -11,24 +11,15 @@
 #include "engine/nerik.h"
 #include "engine/platform/audio/audio.h"
 #include "engine/platform/audio/testing.h"
-#include "tests/support/module_fixture.h"
+#include "tests/support/audio_module_fixture.h"
 
 namespace nk::testing {
 
-class MusicModule : public ModuleTest {
+class MusicModule : public AudioModuleTest {
   protected:
-    static constexpr int kRate = 44100;
     static constexpr size_t kFrameOfSync = kRate / 60;  // what the mixer takes between two syncs
 
-    MusicModule() : ModuleTest(kModuleMusic) {}
-    void SetUp() override {
-        ASSERT_TRUE(audio::OpenOfflineDevice(kRate));
-        ModuleTest::SetUp();
-    }
-    void TearDown() override {
-        ModuleTest::TearDown();
-        audio::CloseDevice();
-    }
+    MusicModule() : AudioModuleTest(kModuleMusic) {}
 
     static std::string Fixture(const char* name) {
         return std::string(NERIK_TEST_DATA) + "/sound/" + name;

@@ -14,22 +14,15 @@
 #include "engine/platform/audio/testing.h"
 #include "engine/platform/audio/wave.h"
 #include "engine/sound/state.h"
-#include "tests/support/module_fixture.h"
+#include "tests/support/audio_module_fixture.h"
 
 namespace nk::testing {
 
-class SoundModule : public ModuleTest {
+class SoundModule : public AudioModuleTest {
   protected:
-    static constexpr int kRate = 44100;
-
-    SoundModule() : ModuleTest(kModuleSound) {}
-    void SetUp() override {
-        ASSERT_TRUE(audio::OpenOfflineDevice(kRate));
-        ModuleTest::SetUp();
-    }
+    SoundModule() : AudioModuleTest(kModuleSound) {}
     void TearDown() override {
-        ModuleTest::TearDown();
-        audio::CloseDevice();
+        AudioModuleTest::TearDown();
         for (auto& f : files) std::remove(f.c_str());
     }
 
