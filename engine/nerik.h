@@ -58,6 +58,10 @@
 // CSG: static collision boxes. No codes.
 #include "engine/csg/csg.h"
 
+// Memory blocks: raw bytes, and bitmaps, images, sounds, meshes and arrays as bytes.
+// 5101..5108, and the converted banks' codes.
+#include "engine/memblock/memblock.h"
+
 // Runtime support for generated programs: maths, arrays, data statements, helpers. 52..105.
 #include "engine/runtime/maths.h"
 #include "engine/runtime/runtime.h"

@@ -23,6 +23,7 @@ void WireDisplayModule(EntryTable&);
 void WireCsgModule(EntryTable&);
 void WireCameraModule(EntryTable&);
 void WireLightModule(EntryTable&);
+void WireMemblockModule(EntryTable&);
 
 namespace {
 CoreData gCore;
@@ -61,6 +62,7 @@ bool WireModules() {
     WireCsgModule(gEntries);
     WireCameraModule(gEntries);
     WireLightModule(gEntries);
+    WireMemblockModule(gEntries);
     return true;
 }
 

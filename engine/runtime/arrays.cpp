@@ -3,6 +3,7 @@
 
 #include "engine/core/host.h"
 #include "engine/runtime/block.h"
+#include "engine/runtime/services.h"
 
 namespace nk {
 
@@ -85,6 +86,11 @@ void CopyAtSameIndexes(ArrayBlock from, ArrayBlock to) {
 }
 
 }  // namespace
+ArrayElements ElementsOf(ArrayBlock block) {
+    const ArrayHeader& h = *HeaderOf(block);
+    return {h.count, h.elementSize, h.elementType == kTextType};
+}
+
 }  // namespace runtime
 
 using namespace runtime;

@@ -1,0 +1,18 @@
+// What the memory-block module offers the file and network modules. No error codes:
+// each call answers what it could do. Conversions by number are the commands of
+// engine/memblock/memblock.h.
+#pragma once
+#include <cstdint>
+
+namespace nk::memblock {
+
+// A new zeroed block of size bytes (above 0) at number (1..257), replacing any block
+// there; its first byte, or null (the old block is gone then too).
+uint8_t* MakeBlock(int number, int size);
+void DeleteBlock(int number);
+int BlockSize(int number);  // 0 when there is no block
+// Sets the size the block reports to 1 .. the size it was made with; false otherwise.
+bool SetBlockSize(int number, int size);
+uint8_t* BlockAddress(int number);  // null when there is no block
+
+}  // namespace nk::memblock
