@@ -38,6 +38,11 @@ set(NERIK_FUZZ_scene_TARGETS scene_commands)
 set(NERIK_FUZZ_scene_CORPUS ${_seeds}/scene)
 # The started engine holds the font library, which keeps some memory to the end.
 set(NERIK_FUZZ_scene_ENVIRONMENT "LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/lsan.supp")
+# Memory blocks: any bytes as a block through the conversions' header checks.
+list(APPEND NERIK_FUZZ_FAMILIES memblock_layouts)
+set(NERIK_FUZZ_memblock_layouts_UNITS nerik_memblock)
+set(NERIK_FUZZ_memblock_layouts_TARGETS memblock_layouts)
+set(NERIK_FUZZ_memblock_layouts_CORPUS ${_seeds}/memblock)
 
 # A family's program: its targets file, its units' sources (instrumented with it) and what
 # they link, the library for the rest.

@@ -90,3 +90,16 @@ moves = [(-1.5, -0.5, -0.5, -0.5, 0.5, 0.5, -0.5, -0.5, -0.5, 0.5, 0.5, 0.5),
 write("boxes/empty.bin", boxes([], moves[:1] + sights[:1]))
 write("boxes/room.bin", boxes(room, moves + sights))
 write("boxes/room_sights.bin", boxes(room, sights[::-1]))
+
+# Memory blocks as conversions lay them out: picture (width, height, depth, rows), sound (seven
+# format fields, samples) and mesh (vertex format, size, count, vertices) blocks.
+def fields(*values):
+    return struct.pack("<%dI" % len(values), *values)
+
+
+write("memblock/picture32.bin", fields(3, 2, 32) + bytes(range(24)))
+write("memblock/picture16.bin", fields(2, 3, 16) + bytes(range(12)))
+write("memblock/sound8.bin", fields(1, 1, 11025, 11025, 1, 8, 0) + bytes(range(128, 148)))
+write("memblock/sound16.bin", fields(1, 2, 22050, 88200, 4, 16, 0) + bytes(range(64)))
+write("memblock/mesh.bin", fields(0x112, 32, 3) +
+      b"".join(struct.pack("<8f", i, i + 1, 0, 0, 0, -1, i / 2, 1) for i in range(3)))
