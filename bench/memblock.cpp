@@ -219,8 +219,10 @@ void BM_SoundRoundTrip_Libsndfile(benchmark::State& state) {
         SF_INFO info{};
         SNDFILE* file = sf_open_virtual(&io, SFM_READ, &info, &m);
         std::vector<int16_t> frames(size_t(info.frames) * info.channels);
-        benchmark::DoNotOptimize(sf_readf_short(file, frames.data(), info.frames));
+        const sf_count_t read = sf_readf_short(file, frames.data(), info.frames);
         sf_close(file);
+        if (read != sf_count_t(kSoundSeconds) * kRate) state.SkipWithError("libsndfile read short");
+        benchmark::DoNotOptimize(frames.data());
     }
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(image.size()));
 }

@@ -71,6 +71,38 @@ void StretchImageTexture(int image, int newWidth, int newHeight) {
     r->width = width, r->height = height;
 }
 
+bool PackedImageSize(int image, int* width, int* height, int* depth) {
+    ImageRecord* r = State().bank.Find(image);
+    if (!r || !r->texture || !width || !height || !depth) return false;
+    SurfaceDesc d{};
+    r->texture->GetLevelDesc(0, &d);
+    *width = std::min<int>(r->width, int(d.width));
+    *height = std::min<int>(r->height, int(d.height));
+    *depth = r->depth;
+    return true;
+}
+
+bool CopyPackedImage(int image, uint8_t* pixels) {
+    int w = 0, h = 0, depth = 0;
+    if (!pixels || !PackedImageSize(image, &w, &h, &depth) || w < 1 || h < 1) return false;
+    Texture* texture = State().bank.Find(image)->texture;
+    SurfaceDesc d{};
+    texture->GetLevelDesc(0, &d);
+    Rect area{0, 0, w, h};
+    LockedRect locked{};
+    if (texture->LockRect(0, &locked, &area, kLockReadOnly) != kOk) return false;
+    // Rows as the texture holds them, cut to what one row of the texture has.
+    const size_t row = size_t(w) * depth / 8;
+    const size_t have = std::min(row, picture::FormatRowBytes(d.format, w));
+    for (int y = 0; y < h; ++y) {
+        std::memcpy(pixels + row * y, static_cast<uint8_t*>(locked.bits) + size_t(locked.pitch) * y,
+                    have);
+        std::memset(pixels + row * y + have, 0, row - have);
+    }
+    texture->UnlockRect(0);
+    return true;
+}
+
 void ImageToMemory(int image, int* width, int* height, int* depth, uint8_t** pixels, uint32_t* size,
                    int mode) {
     if (mode != 1) {
@@ -80,29 +112,15 @@ void ImageToMemory(int image, int* width, int* height, int* depth, uint8_t** pix
         }
         return;
     }
-    ImageRecord* r = State().bank.Find(image);
-    if (!r || !r->texture || !width || !height || !depth || !pixels || !size) return;
-    SurfaceDesc d{};
-    r->texture->GetLevelDesc(0, &d);
-    int w = std::min<int>(r->width, int(d.width)), h = std::min<int>(r->height, int(d.height));
-    *width = w, *height = h, *depth = r->depth;
+    if (!pixels || !size || !PackedImageSize(image, width, height, depth)) return;
     *pixels = nullptr;
-    Rect area{0, 0, w, h};
-    LockedRect locked{};
-    if (w < 1 || h < 1 || r->texture->LockRect(0, &locked, &area, kLockReadOnly) != kOk) {
-        *size = 1;
-        return;
-    }
-    // Rows as the texture holds them, cut to what one row of the texture has.
-    size_t row = size_t(w) * r->depth / 8;
-    size_t have = picture::FormatRowBytes(d.format, w);
-    *size = uint32_t(row * h);
-    *pixels = new uint8_t[row * h]();
-    for (int y = 0; y < h; ++y)
-        std::memcpy(*pixels + row * y,
-                    static_cast<uint8_t*>(locked.bits) + size_t(locked.pitch) * y,
-                    std::min(row, have));
-    r->texture->UnlockRect(0);
+    *size = 1;
+    if (*width < 1 || *height < 1) return;
+    const size_t bytes = size_t(*width) * *height * *depth / 8;
+    std::unique_ptr<uint8_t[]> buffer(new uint8_t[bytes]);  // every byte is written
+    if (!CopyPackedImage(image, buffer.get())) return;
+    *size = uint32_t(bytes);
+    *pixels = buffer.release();
 }
 
 void MemoryToImage(int image, int width, int height, int depth, const uint8_t* pixels) {

@@ -33,6 +33,12 @@ render::Texture* CreateBlankImage(int image, int width, int height);
 render::Texture* CreateImageWithUsage(int image, int width, int height, uint32_t usage);
 render::Texture* CreateRenderTargetImage(int image, int width, int height, uint32_t format);
 void StretchImageTexture(int image, int newWidth, int newHeight);
+// The size and depth of the picture's packed rows (the texture's top level cuts the size);
+// false when there is no such image.
+bool PackedImageSize(int image, int* width, int* height, int* depth);
+// Copies the packed rows (width x height x depth / 8 bytes, by PackedImageSize) into
+// pixels; false when there is no picture or the texture cannot be locked.
+bool CopyPackedImage(int image, uint8_t* pixels);
 // mode 1: a new buffer with the picture's packed rows; other modes free *pixels.
 void ImageToMemory(int image, int* width, int* height, int* depth, uint8_t** pixels, uint32_t* size,
                    int mode);

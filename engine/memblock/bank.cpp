@@ -24,6 +24,14 @@ uint8_t* Replace(int number, int64_t size) {
     return b.data;
 }
 
+uint8_t* Reserve(int number, int64_t size) {
+    Block& b = State().blocks[number];
+    if (!b.data || size < 1 || size > b.capacity) return Replace(number, size);
+    // Converting the same picture or sound again needs no new memory.
+    b.size = int32_t(size);
+    return b.data;
+}
+
 uint8_t* MakeBlock(int number, int size) {
     if (number < 1 || number > kBlocks) return nullptr;
     return Replace(number, size);

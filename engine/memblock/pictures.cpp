@@ -14,7 +14,7 @@ namespace {
 
 // Writes the header and the rows into a new block at number; 5104 when it cannot be had.
 void Store(int number, int width, int height, int depth, const uint8_t* rows, int64_t bytes) {
-    uint8_t* block = Replace(number, kPictureHeaderBytes + bytes);
+    uint8_t* block = Reserve(number, kPictureHeaderBytes + bytes);
     if (!block) return Error(kNoMemory);
     WritePictureHeader(block, width, height, depth);
     std::memcpy(block + kPictureHeaderBytes, rows, size_t(bytes));
@@ -56,14 +56,17 @@ void MakeBitmapFromMemblock(int bitmap, int memblock) {
 void MakeMemblockFromImage(int memblock, int image) {
     if (!InRange(memblock)) return;
     if (!ValidNumber(image)) return Error(kImageNumberOutOfRange);
-    if (!image::ImageExistQuiet(image)) return Error(kNoSuchImage);
     int width = 0, height = 0, depth = 0;
-    uint8_t* rows = nullptr;
-    uint32_t bytes = 0;
-    image::ImageToMemory(image, &width, &height, &depth, &rows, &bytes, 1);
-    if (!rows) return Error(kImageNotLocked);
-    Store(memblock, width, height, depth, rows, bytes);
-    image::ImageToMemory(image, nullptr, nullptr, nullptr, &rows, nullptr, 0);
+    if (!image::PackedImageSize(image, &width, &height, &depth)) return Error(kNoSuchImage);
+    if (width < 1 || height < 1) return Error(kImageNotLocked);
+    // The rows go straight into the block.
+    const int64_t bytes = int64_t{width} * height * depth / 8;
+    uint8_t* block = Reserve(memblock, kPictureHeaderBytes + bytes);
+    if (!block) return Error(kNoMemory);
+    WritePictureHeader(block, width, height, depth);
+    if (image::CopyPackedImage(image, block + kPictureHeaderBytes)) return;
+    Free(State().blocks[memblock]);
+    Error(kImageNotLocked);
 }
 
 void MakeImageFromMemblock(int image, int memblock) {

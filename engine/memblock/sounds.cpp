@@ -14,19 +14,14 @@ using namespace memblock;
 void MakeMemblockFromSound(int memblock, int sound) {
     if (!InRange(memblock)) return;
     if (!ValidNumber(sound)) return Error(kSoundNumberOutOfRange);
-    int bitsPerSecond = 0, samples = 0, seconds = 0;
-    uint8_t* data = nullptr;
+    const uint8_t* data = nullptr;
     uint32_t bytes = 0;
     sound::PcmFormat format;
-    sound::SoundToMemory(sound, &bitsPerSecond, &samples, &seconds, &data, &bytes, 1, &format);
-    if (!data) return Error(kNoSuchSound);
-    if (uint8_t* block = Replace(memblock, kSoundHeaderBytes + int64_t{bytes})) {
-        WriteSoundHeader(block, format);
-        std::memcpy(block + kSoundHeaderBytes, data, bytes);
-    } else {
-        Error(kNoMemory);
-    }
-    sound::SoundToMemory(sound, nullptr, nullptr, nullptr, &data, nullptr, 0, nullptr);
+    if (!sound::SoundData(sound, &data, &bytes, &format)) return Error(kNoSuchSound);
+    uint8_t* block = Reserve(memblock, kSoundHeaderBytes + int64_t{bytes});
+    if (!block) return Error(kNoMemory);
+    WriteSoundHeader(block, format);
+    std::memcpy(block + kSoundHeaderBytes, data, bytes);
 }
 
 void MakeSoundFromMemblock(int sound, int memblock) {

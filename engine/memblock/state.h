@@ -76,5 +76,8 @@ void Free(Block& block);
 // A new zeroed block of size bytes (1 .. 2^31 - 1) at number, replacing what was
 // there; null (and an empty slot) when the memory cannot be had.
 uint8_t* Replace(int number, int64_t size);
+// A block of size bytes at number for a conversion that writes every byte: the block
+// already there when it was made at least that large, else a new one. Not zeroed.
+uint8_t* Reserve(int number, int64_t size);
 
 }  // namespace nk::memblock

@@ -8,24 +8,14 @@
 
 namespace nk::sound {
 
-void SoundToMemory(int sound, int* bitsPerSecond, int* samples, int* seconds, uint8_t** data,
-                   uint32_t* bytes, int mode, PcmFormat* format) {
-    if (!data) return;
-    if (mode != 1) {
-        delete[] * data;
-        *data = nullptr;
-        return;
-    }
+bool SoundData(int sound, const uint8_t** data, uint32_t* bytes, PcmFormat* format) {
     SoundState& s = State();
     const SoundRecord* r = s.initialised ? s.bank.Find(sound) : nullptr;
-    if (!r || !r->buffer) return;
+    if (!r || !r->buffer || !r->buffer->dataCopy) return false;
     const SoundBuffers& b = *r->buffer;
     const audio::WaveFormat& f = b.format;
-    const uint32_t size =
-        b.dataCopy ? uint32_t(std::min<size_t>(b.bufferSize, b.dataCopy->size())) : 0;
-    *data = new uint8_t[std::max<uint32_t>(size, 1)];
-    if (size) std::memcpy(*data, b.dataCopy->data(), size);
-    if (bytes) *bytes = size;
+    if (data) *data = b.dataCopy->data();
+    if (bytes) *bytes = uint32_t(std::min<size_t>(b.bufferSize, b.dataCopy->size()));
     if (format)
         *format = {f.tag,
                    f.channels,
@@ -34,6 +24,25 @@ void SoundToMemory(int sound, int* bitsPerSecond, int* samples, int* seconds, ui
                    f.blockAlign,
                    f.bitsPerSample,
                    uint16_t(std::min<size_t>(f.extra.size(), 0xFFFF))};
+    return true;
+}
+
+void SoundToMemory(int sound, int* bitsPerSecond, int* samples, int* seconds, uint8_t** data,
+                   uint32_t* bytes, int mode, PcmFormat* format) {
+    if (!data) return;
+    if (mode != 1) {
+        delete[] * data;
+        *data = nullptr;
+        return;
+    }
+    const uint8_t* pcm = nullptr;
+    uint32_t size = 0;
+    PcmFormat f;
+    if (!SoundData(sound, &pcm, &size, &f)) return;
+    *data = new uint8_t[std::max<uint32_t>(size, 1)];
+    if (size) std::memcpy(*data, pcm, size);
+    if (bytes) *bytes = size;
+    if (format) *format = f;
     // A file's byte rate is whatever it says: 0 gives 0 here rather than a division by it.
     const uint32_t rate = f.averageBytesPerSecond, sampleBytes = f.bitsPerSample / 8u;
     if (bitsPerSecond) *bitsPerSecond = int(rate * 8u);

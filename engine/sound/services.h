@@ -16,6 +16,10 @@ struct PcmFormat {
     uint16_t extraSize = 0;  // bytes of codec data after the PCM part (none for PCM)
 };
 
+// The sound's PCM data as it stands, with its format; valid until the sound changes or is
+// deleted. False for a missing sound (or no sound system), outputs untouched.
+bool SoundData(int sound, const uint8_t** data, uint32_t* bytes, PcmFormat* format);
+
 // mode 1: a new buffer (*data, *bytes) holding the sound's PCM data, its format, and
 // bits per second (byte rate x 8), samples per second times channels (byte rate over
 // bytes per sample) and whole seconds (bytes over byte rate). Any other mode frees a

@@ -72,6 +72,21 @@ TEST_F(MemblockTest, BitmapsAndTheScreenRoundTrip) {
     EXPECT_EQ(Code(), 0);
 }
 
+// A block already there and large enough takes the conversion; its size is the layout's.
+TEST_F(MemblockTest, ConvertingIntoALargerBlockGivesTheLayoutsSize) {
+    MakeMemblock(1, 100000);
+    WriteMemblockByte(1, 99999, 7);
+    CreateBitmap(1, 4, 4);
+    Dot(1, 2, 0xFF123456);
+    MakeMemblockFromBitmap(1, 1);
+    MakeMemblockFromBitmap(2, 1);
+    EXPECT_EQ(GetMemblockSize(1), 12 + 4 * 4 * 4);
+    EXPECT_EQ(Bytes(1), Bytes(2));
+    ReadMemblockByte(1, 12 + 4 * 4 * 4);
+    EXPECT_EQ(Code(), 5105);
+    DeleteBitmap(1);
+}
+
 // 24 and 32-bit TGAs, raw and run-length coded, from OpenArena.
 const std::vector<std::string> kPictures = {
     "menu/art/fx_blue.tga",                  // 24-bit raw, 16 x 8
