@@ -50,6 +50,19 @@ void SoundToMemory(int sound, int* bitsPerSecond, int* samples, int* seconds, ui
     if (seconds) *seconds = rate ? int(size / rate) : 0;
 }
 
+bool MakeSound(int sound, audio::WaveData wave) {
+    std::unique_ptr<SoundBuffers> buffer =
+        SoundBuffers::Create(std::move(wave), kPlainCaps, 1, nullptr);
+    // Made before the old sound goes, so a failure leaves it.
+    if (!buffer) return false;
+    SoundState& s = State();
+    s.bank.Remove(sound);
+    SoundRecord& rec = s.bank.Emplace(sound);
+    rec.buffer = std::move(buffer);
+    rec.volume = 100;
+    return true;
+}
+
 bool MemoryToSound(int sound, const uint8_t* data, uint32_t bytes, const PcmFormat& format) {
     SoundState& s = State();
     if (!s.initialised || !ValidNumber(sound) || !data) return false;
@@ -65,15 +78,7 @@ bool MemoryToSound(int sound, const uint8_t* data, uint32_t bytes, const PcmForm
     const std::vector<uint8_t> image = audio::WaveImage(f, data, bytes);
     audio::WaveData wave;
     if (audio::ParseWave(image.data(), image.size(), wave) != audio::WaveError::kNone) return false;
-    std::unique_ptr<SoundBuffers> buffer =
-        SoundBuffers::Create(std::move(wave), kPlainCaps, 1, nullptr);
-    // Made before the old sound goes, so a failure leaves it.
-    if (!buffer) return false;
-    s.bank.Remove(sound);
-    SoundRecord& rec = s.bank.Emplace(sound);
-    rec.buffer = std::move(buffer);
-    rec.volume = 100;
-    return true;
+    return MakeSound(sound, std::move(wave));
 }
 
 }  // namespace nk::sound

@@ -42,6 +42,7 @@ bool Constructor() {
 void Destructor() {
     SoundState& s = State();
     if (!s.initialised) return;
+    s.capture.reset();
     s.bank.Clear();
     audio::CloseDevice();
     s.initialised = false;

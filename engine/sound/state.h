@@ -8,6 +8,7 @@
 #include "engine/core/bank.h"
 #include "engine/core/module.h"
 #include "engine/platform/audio/audio.h"
+#include "engine/platform/audio/capture.h"
 #include "engine/platform/audio/wave.h"
 
 namespace nk::sound {
@@ -98,6 +99,8 @@ struct SoundState {
     float listenerX = 0, listenerY = 0, listenerZ = 0;  // mixer units
     float angleX = 0, angleY = 0, angleZ = 0;           // degrees
     int commitCounter = 0;
+    std::unique_ptr<audio::Capture> capture;  // the recording going, if any
+    int recordingTarget = 0;                  // the sound it becomes
 };
 
 SoundState& State();
@@ -105,6 +108,10 @@ SoundState& State();
 // The record a command acts on: null after the bank's range and existence reports, and
 // also before the module starts.
 SoundRecord* Target(int sound);
+
+// Makes sound a plain sound of the PCM data, as loading a file of it would, replacing any
+// sound of that number; false, with the old sound left, when no sound could be made.
+bool MakeSound(int sound, audio::WaveData wave);
 
 // Loads a WAV file into a record under a free number; reports 3002 on failure.
 void Load(const char* fileName, int sound, bool is3D);
