@@ -44,6 +44,12 @@ set(NERIK_FUZZ_memblock_layouts_UNITS nerik_memblock)
 set(NERIK_FUZZ_memblock_layouts_TARGETS memblock_layouts)
 set(NERIK_FUZZ_memblock_layouts_CORPUS ${_seeds}/memblock)
 
+# The splitter of parameter text into a program's arguments.
+list(APPEND NERIK_FUZZ_FAMILIES command_line)
+set(NERIK_FUZZ_command_line_UNITS nerik_platform_os)
+set(NERIK_FUZZ_command_line_TARGETS command_line)
+set(NERIK_FUZZ_command_line_CORPUS ${_seeds}/command_line)
+
 # A family's program: its targets file, its units' sources (instrumented with it) and what
 # they link, the library for the rest.
 function(nerik_fuzz_family family)

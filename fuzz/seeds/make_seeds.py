@@ -103,3 +103,19 @@ write("memblock/sound8.bin", fields(1, 1, 11025, 11025, 1, 8, 0) + bytes(range(1
 write("memblock/sound16.bin", fields(1, 2, 22050, 88200, 4, 16, 0) + bytes(range(64)))
 write("memblock/mesh.bin", fields(0x112, 32, 3) +
       b"".join(struct.pack("<8f", i, i + 1, 0, 0, 0, -1, i / 2, 1) for i in range(3)))
+
+
+def block_entry(name, content):
+    """One entry of a folder block: the name with its zero, then a file block."""
+    name = name.encode() + b"\0"
+    return struct.pack("<i", len(name)) + name + struct.pack("<i", len(content)) + content
+
+
+write("file_blocks/tree.blk", struct.pack("<i", 3) + block_entry("a.txt", b"alpha") +
+      block_entry("sub\\b.bin", bytes(range(16))) + block_entry("sub\\deeper\\c", b""))
+write("file_blocks/evil.blk", struct.pack("<i", 5) + block_entry("..\\evil", b"e") +
+      block_entry("/tmp/x", b"x") + block_entry("C:\\x", b"c") +
+      block_entry(".\\ok\\\\.\\name", b"ok") + struct.pack("<i", 0) + block_entry("last", b"z"))
+write("file_blocks/file.blk", struct.pack("<i", 4) + b"data")
+write("command_line/quotes.txt", b'plain "two words" a\\"b "say ""hi""" c:\\dir\\ \\\\"x y"')
+write("command_line/literal.txt", b"$(touch x) ; * `id` | > < & \t tab")

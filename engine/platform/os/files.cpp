@@ -1,6 +1,5 @@
 #include "engine/platform/os/files.h"
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -8,33 +7,9 @@
 #include <algorithm>
 #include <cerrno>
 
-#include "engine/platform/os/names.h"
-
 namespace nk::os {
 
 namespace {
-
-bool Exists(const std::string& path) { return access(path.c_str(), F_OK) == 0; }
-
-std::string Join(const std::string& folder, const std::string& element) {
-    return folder.empty() || folder.back() == '/' ? folder + element : folder + "/" + element;
-}
-
-// The entry of folder whose name matches element without regard to case.
-bool MatchElement(const std::string& folder, const std::string& element, std::string& found) {
-    DIR* dir = opendir(folder.empty() ? "." : folder.c_str());
-    if (!dir) return false;
-    bool ok = false;
-    while (dirent* d = readdir(dir)) {
-        if (EqualsIgnoringCase(d->d_name, element)) {
-            found = d->d_name;
-            ok = true;
-            break;
-        }
-    }
-    closedir(dir);
-    return ok;
-}
 
 ReadError ErrorOf(int err) {
     return err == ENOENT || err == ENOTDIR ? ReadError::kMissing : ReadError::kCannotRead;
@@ -52,40 +27,6 @@ bool WriteAll(int fd, std::span<const uint8_t> data) {
 }
 
 }  // namespace
-
-std::string ResolvePath(const char* name) {
-    if (!name) return {};
-    std::string path(name);
-    for (char& c : path)
-        if (c == '\\') c = '/';
-    if (path.empty() || Exists(path)) return path;
-
-    std::string built;
-    size_t pos = 0;
-    if (path[0] == '/') {
-        built = "/";
-        pos = 1;
-    }
-    while (pos < path.size()) {
-        size_t slash = path.find('/', pos);
-        if (slash == std::string::npos) slash = path.size();
-        std::string element = path.substr(pos, slash - pos);
-        if (element.empty() || element == ".") {
-            pos = slash + 1;
-            continue;
-        }
-        std::string next = Join(built, element);
-        if (element != ".." && !Exists(next)) {
-            std::string match;
-            // Past the part that exists, the name is kept as written.
-            if (!MatchElement(built, element, match)) return Join(built, path.substr(pos));
-            next = Join(built, match);
-        }
-        built = next;
-        pos = slash + 1;
-    }
-    return built.empty() ? path : built;
-}
 
 bool CanReadFile(const char* name) {
     if (!name) return false;
@@ -176,23 +117,23 @@ bool WriteFile(const std::string& path, std::span<const uint8_t> data, unsigned 
     return true;
 }
 
-bool ListFolder(const std::string& path, std::vector<FolderEntry>& out) {
-    out.clear();
-    DIR* dir = opendir(path.empty() ? "." : path.c_str());
-    if (!dir) return false;
-    while (dirent* d = readdir(dir)) {
-        std::string name = d->d_name;
-        if (name == "." || name == "..") continue;
-        FolderEntry entry{name};
-        struct stat st {};
-        if (fstatat(dirfd(dir), d->d_name, &st, 0) == 0) {
-            entry.folder = S_ISDIR(st.st_mode);
-            entry.size = entry.folder ? 0 : uint64_t(st.st_size);
-        }
-        out.push_back(std::move(entry));
+int CreateNewFile(const std::string& path, unsigned mode) {
+    if (path.empty()) return -1;
+    return open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
+}
+
+int OpenExistingFile(const std::string& path, Access access) {
+    if (path.empty()) return -1;
+    int flags = access == Access::kRead ? O_RDONLY : access == Access::kWrite ? O_WRONLY : O_RDWR;
+    int fd = open(path.c_str(), flags | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return -1;
+    struct stat st {};
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        close(fd);
+        return -1;
     }
-    closedir(dir);
-    return true;
+    fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    return fd;
 }
 
 }  // namespace nk::os

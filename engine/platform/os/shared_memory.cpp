@@ -8,14 +8,33 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <string_view>
+
+#include "engine/platform/os/names.h"
 
 namespace nk::os {
 
+namespace {
+
+// The name without its namespace prefix; "" when what is left is not a plain name.
+std::string_view PlainName(std::string_view name) {
+    for (std::string_view prefix : {"Local\\", "Global\\"})
+        if (name.size() > prefix.size() &&
+            EqualsIgnoringCase(name.substr(0, prefix.size()), prefix)) {
+            name.remove_prefix(prefix.size());
+            break;
+        }
+    if (name.find_first_of("/\\") != std::string_view::npos || name.size() > 200) return {};
+    return name;
+}
+
+}  // namespace
+
 std::unique_ptr<SharedMemory> SharedMemory::Open(const char* name, size_t size, bool create) {
-    if (!name || !*name || size == 0 || std::strchr(name, '/') || std::strlen(name) > 200)
-        return nullptr;
+    const std::string_view plain = PlainName(name ? name : "");
+    if (plain.empty() || size == 0) return nullptr;
     std::unique_ptr<SharedMemory> block(new SharedMemory);
-    std::snprintf(block->name_, sizeof block->name_, "/%s", name);
+    std::snprintf(block->name_, sizeof block->name_, "/%.*s", int(plain.size()), plain.data());
     int fd = shm_open(block->name_, O_RDWR, 0600);
     if (fd < 0 && create && errno == ENOENT) {
         fd = shm_open(block->name_, O_RDWR | O_CREAT | O_EXCL, 0600);

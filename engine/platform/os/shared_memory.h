@@ -9,8 +9,10 @@ class SharedMemory {
   public:
     // Opens (create = false) or creates (create = true, or opens when it exists)
     // a named block of size bytes, mapped for reading and writing. Names are
-    // plain words; other programs of this user see the same block. Null on
-    // failure (bad name, size 0, refused by the system).
+    // plain words; a leading "Local\" or "Global\" (any case) is dropped, and
+    // a name holding any other '\' or '/' is refused. Other programs of this
+    // user see the same block. Null on failure (bad name, size 0, refused by the
+    // system).
     static std::unique_ptr<SharedMemory> Open(const char* name, size_t size, bool create);
     ~SharedMemory();
     SharedMemory(const SharedMemory&) = delete;
