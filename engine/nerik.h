@@ -42,6 +42,10 @@
 // 9001..9005, 9702..9706.
 #include "engine/system/system.h"
 
+// Files: channels, searches, housekeeping, other programs, shared blocks, memblocks through
+// channels. 105, 8002..8213, 5101..5104.
+#include "engine/file/file.h"
+
 // Cameras: 7201..7205. Lights: 7301..7305.
 #include "engine/camera/camera.h"
 #include "engine/light/light.h"

@@ -50,6 +50,12 @@ set(NERIK_FUZZ_command_line_UNITS nerik_platform_os)
 set(NERIK_FUZZ_command_line_TARGETS command_line)
 set(NERIK_FUZZ_command_line_CORPUS ${_seeds}/command_line)
 
+# Folder and file blocks read from memory: sizes checked, names kept inside the target.
+list(APPEND NERIK_FUZZ_FAMILIES file_blocks)
+set(NERIK_FUZZ_file_blocks_UNITS nerik_file)
+set(NERIK_FUZZ_file_blocks_TARGETS file_blocks)
+set(NERIK_FUZZ_file_blocks_CORPUS ${_seeds}/file_blocks)
+
 # A family's program: its targets file, its units' sources (instrumented with it) and what
 # they link, the library for the rest.
 function(nerik_fuzz_family family)

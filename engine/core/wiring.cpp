@@ -24,6 +24,7 @@ void WireCsgModule(EntryTable&);
 void WireCameraModule(EntryTable&);
 void WireLightModule(EntryTable&);
 void WireMemblockModule(EntryTable&);
+void WireFileModule(EntryTable&);
 
 namespace {
 CoreData gCore;
@@ -63,6 +64,7 @@ bool WireModules() {
     WireCameraModule(gEntries);
     WireLightModule(gEntries);
     WireMemblockModule(gEntries);
+    WireFileModule(gEntries);
     return true;
 }
 
