@@ -3,7 +3,8 @@
 //
 // Errors: 3001 number outside 1..22000000, 3004 no such sound (marked "3001, 3004"
 // below); 3000 position above 22000000, 3002 file not loaded, 3003 number taken,
-// 3005 volume, 3006 speed, 3007 pan out of range, 3021 copy not made, 116 retired.
+// 3005 volume, 3006 speed, 3007 pan out of range, 3008 not a recording, 3021 copy not made,
+// 116 retired.
 #pragma once
 
 namespace nk {
@@ -38,6 +39,15 @@ void PositionSound(int sound, float x, float y, float z);  // places it; 3001, 3
 void PositionListener(float x, float y, float z);          // places the listener; no errors
 void RotateListener(float x, float y, float z);            // turns the listener; no errors
 void ScaleListener(float scale);  // user units to one mixer unit; no errors
+
+// Recording from the default input (22050 Hz, 16-bit mono) into a sound, which is deleted
+// at the start; the recording is kept as a file in the module's temporary folder.
+void RecordSound(int sound);                // for up to 5 seconds; 3001
+void RecordSound(int sound, int duration);  // for up to duration ms; 3001
+void StopRecordingSound();                  // the sound is what was heard; 3002 when nothing
+// Copies a recording's file to the file name. 3001, 3004; 3008 not a recording (or its
+// file is gone).
+void SaveSound(const char* fileName, int sound);
 
 // Queries.
 int SoundExist(int sound);           // 1 when it exists; 3001 (result 0)
