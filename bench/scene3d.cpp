@@ -8,6 +8,12 @@
 // frame; the llvmpipe rows also the mean channel difference from our frame and the share
 // of pixels where both agree on coverage. Built without EGL and OpenGL, the llvmpipe rows
 // are skipped.
+//
+// Cores: "threads:1" and LP_NUM_THREADS 0 use one core, the others two (LP 1 is one
+// rasterizer thread beside the calling thread). Each row checks its last timed frame against
+// its first; ours also against the one-thread frame. After the rows, tables time ours and
+// llvmpipe interleaved in one run (bench/interleave.h): one core against LP 0, two against
+// LP 2 with our one-thread row beside it.
 #include <benchmark/benchmark.h>
 
 #include <sys/resource.h>
@@ -16,6 +22,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "bench/interleave.h"
 #include "bench/scene3d.h"
 #include "engine/platform/os/os.h"
 #include "engine/platform/render/testing.h"
@@ -100,6 +107,7 @@ void NerikDevice(benchmark::State& state) {
             device->Flush();
         }
         state.counters["cpu_ms_all_threads"] = (ProcessCpuMs() - cpu) / double(state.iterations());
+        state.counters["last_same_as_first"] = ReadBack(device) == frame;
         state.counters["coverage"] = Coverage(frame);
         state.counters["triangles"] = scene.triangles * kColumns * kRows;
         state.counters["same_as_1_thread"] = frame == OurFrame();
@@ -309,6 +317,7 @@ void MesaLlvmpipe(benchmark::State& state) {
     double cpu = ProcessCpuMs();
     for (auto _ : state) gl.Draw();
     state.counters["cpu_ms_all_threads"] = (ProcessCpuMs() - cpu) / double(state.iterations());
+    state.counters["last_same_as_first"] = gl.Read() == frame;
     state.counters["coverage"] = Coverage(frame);
     const std::vector<uint32_t>& ours = OurFrame();
     if (ours.size() == frame.size()) {
@@ -348,4 +357,100 @@ BENCHMARK(MesaLlvmpipe)
     ->MinTime(2.0)
     ->UseRealTime();
 
+// ---- The interleaved tables ------------------------------------------------------------------
+
+int MaxDifference(const std::vector<uint32_t>& a, const std::vector<uint32_t>& b) {
+    if (a.size() != b.size()) return 255;
+    int worst = 0;
+    for (size_t i = 0; i < a.size(); ++i)
+        for (int sh = 0; sh < 24; sh += 8)
+            worst = std::max(worst, std::abs(int(a[i] >> sh & 255) - int(b[i] >> sh & 255)));
+    return worst;
+}
+
+// Our device with its scene; the frame it draws first is what later frames must match.
+struct Ours {
+    nk::os::Window* window = nullptr;
+    nk::render::System* system = nullptr;
+    nk::render::Device* device = nullptr;
+    DeviceScene* scene = nullptr;
+    explicit Ours(int threads) {
+        nk::os::StartVideo();
+        nk::os::WindowDesc desc;
+        desc.title = "nerik scene3d";
+        window = nk::os::CreateWindow(desc);
+        system = nk::render::CreateSystem(nk::render::kSdkVersion);
+        device = window ? OpenDevice(system, window) : nullptr;
+        if (!device) return;
+        nk::render::testing::SetWorkerThreads(device, threads);
+        scene = new DeviceScene(device);
+    }
+    ~Ours() {
+        delete scene;
+        if (device) device->Release();
+        system->Release();
+        nk::os::DestroyWindow(window);
+    }
+    void Frame() {
+        scene->Draw();
+        device->Flush();
+    }
+};
+
+interleave::Contender OursContender(Ours& o, int threads, const std::vector<uint32_t>& want) {
+    return {threads == 1 ? "ours 1 thread" : "ours 2 threads", threads, [&o] { o.Frame(); },
+            [&o, &want] { return MaxDifference(ReadBack(o.device), want); }};
+}
+
+void Tables() {
+    Ours one(1), two(2);
+    if (!one.scene || !two.scene) {
+        std::printf("\n3D scene tables: no device\n");
+        return;
+    }
+    one.Frame();
+    std::vector<uint32_t> want = ReadBack(one.device);
+#if NERIK_LLVMPIPE
+    for (int lp : {0, 2}) {
+        Llvmpipe gl(lp);
+        if (!gl.error.empty()) {
+            std::printf("\n3D scene tables: %s\n", gl.error.c_str());
+            return;
+        }
+        gl.Draw();
+        std::vector<uint32_t> glFirst = gl.Read();
+        std::vector<interleave::Contender> cs;
+        cs.push_back(OursContender(one, 1, want));
+        if (lp == 2) cs.push_back(OursContender(two, 2, want));
+        cs.push_back({"llvmpipe LP_NUM_THREADS=" + std::to_string(lp), lp == 0 ? 1 : 2,
+                      [&gl] { gl.Draw(); },
+                      [&gl, &glFirst] { return MaxDifference(gl.Read(), glFirst); }});
+        std::vector<interleave::Ratio> ratios;
+        if (lp == 0)
+            ratios = {{0, 1}};
+        else
+            ratios = {{1, 2}, {0, 2}};
+        std::string title = lp == 0 ? "3D scene, one core: ours 1 thread, llvmpipe LP 0"
+                                    : "3D scene, two cores: ours 2 threads (1 thread beside), "
+                                      "llvmpipe LP 2";
+        interleave::Interleave(title.c_str(), cs, ratios);
+        std::printf("(llvmpipe's check is against its own first frame)\n");
+    }
+#else
+    std::vector<interleave::Contender> cs = {OursContender(one, 1, want),
+                                             OursContender(two, 2, want)};
+    interleave::Interleave("3D scene, ours only (built without EGL and OpenGL)", cs, {{1, 0}});
+#endif
+}
+
 }  // namespace
+
+int main(int argc, char** argv) {
+    bool tables = interleave::WantTables(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    if (tables) Tables();
+    return 0;
+}

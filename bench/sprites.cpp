@@ -2,10 +2,19 @@
 // installed and a display is there), in one program, on one
 // workload: a 640 x 480 frame cleared to 0x204060, then N soft-edged 32 x 32 sprites
 // at fixed pseudo-random positions, alpha blended, then presented. One iteration is
-// one frame. Each run first checks its frame against a plain reference blend.
+// one frame. Each row checks its first frame (before timing) and its last timed frame
+// against a plain reference blend.
 //
-// Under a display both present into a window; with SDL's dummy driver presents show
-// nothing and the figures are drawing only.
+// Cores: "NerikDevice .../threads:2" and "EngineSpriteSync" draw with two worker threads
+// (two cores), "threads:1" and "EngineSpriteSyncOneCore" with one; SDL2's software renderer
+// and the plain -O3 loop use one core.
+//
+// Under a display every row presents into a window; with SDL's dummy driver presents show
+// nothing and the figures are drawing only. Under a display Sync waits for the frame
+// interval, so the Sync rows are no speed figure there and are skipped: the device rows
+// (which present each frame) stand in for them.
+//
+// After the rows, a table times ours and the peers interleaved in one run (bench/interleave.h).
 #include <SDL2/SDL.h>
 #include <benchmark/benchmark.h>
 
@@ -16,6 +25,7 @@
 #include <cstring>
 #include <vector>
 
+#include "bench/interleave.h"
 #include "engine/core/host.h"
 #include "engine/display/services.h"
 #include "engine/image/services.h"
@@ -67,18 +77,31 @@ std::vector<uint32_t> SpriteTexels() {
     return t;
 }
 
+// The plain loop: clear, then every texel of every sprite blended, no early outs. It is
+// the reference picture and, compiled -O3, the one-core yardstick of the table.
+void BlendSprite(uint32_t* __restrict fb, const uint32_t* __restrict tex, Pos q) {
+    for (int y = 0; y < kS; ++y) {
+        uint32_t* d = fb + (q.y + y) * kW + q.x;
+        const uint32_t* s = tex + y * kS;
+        for (int x = 0; x < kS; ++x) {
+            uint32_t sp = s[x], dp = d[x], a = sp >> 24, ia = 255 - a;
+            uint32_t r = ((sp >> 16 & 255) * a + (dp >> 16 & 255) * ia + 127) / 255;
+            uint32_t g = ((sp >> 8 & 255) * a + (dp >> 8 & 255) * ia + 127) / 255;
+            uint32_t b = ((sp & 255) * a + (dp & 255) * ia + 127) / 255;
+            d[x] = 0xFF000000u | r << 16 | g << 8 | b;
+        }
+    }
+}
+
+void PlainBlend(std::vector<uint32_t>& fb, const std::vector<uint32_t>& tex,
+                const std::vector<Pos>& pos) {
+    std::fill(fb.begin(), fb.end(), kBackground);
+    for (const Pos& q : pos) BlendSprite(fb.data(), tex.data(), q);
+}
+
 std::vector<uint32_t> Reference(int n) {
-    std::vector<uint32_t> fb(kW * kH, kBackground);
-    std::vector<uint32_t> tex = SpriteTexels();
-    for (const Pos& q : Positions(n))
-        for (int y = 0; y < kS; ++y)
-            for (int x = 0; x < kS; ++x) {
-                uint32_t sp = tex[size_t(y * kS + x)], &dp = fb[size_t((q.y + y) * kW + q.x + x)];
-                uint32_t a = sp >> 24, ia = 255 - a, out = 0xFF000000u;
-                for (int sh = 0; sh < 24; sh += 8)
-                    out |= (((sp >> sh & 255) * a + (dp >> sh & 255) * ia + 127) / 255) << sh;
-                dp = out;
-            }
+    std::vector<uint32_t> fb(kW * kH);
+    PlainBlend(fb, SpriteTexels(), Positions(n));
     return fb;
 }
 
@@ -182,61 +205,84 @@ struct Ours {
 };
 
 void NerikDevice(benchmark::State& state) {
-    int n = int(state.range(0));
-    Ours ours(int(state.range(1)));
+    int n = int(state.range(0)), threads = int(state.range(1));
+    Ours ours(threads);
     std::vector<Pos> pos = Positions(n);
     ours.Draw(pos);
     int diff = MaxDifference(ours.Read(), n);
-    if (diff > 0) state.SkipWithError("frame differs from the reference blend");
     for (auto _ : state) {
         ours.Draw(pos);
         ours.device->Present(nullptr, nullptr, nullptr, nullptr);
     }
+    int last = MaxDifference(ours.Read(), n);
+    if (diff > 0 || last > 0) state.SkipWithError("frame differs from the reference blend");
     state.counters["max_diff"] = diff;
+    state.counters["last_diff"] = last;
+    state.SetLabel(threads == 1 ? "1 core" : std::to_string(threads) + " cores");
 }
 
 // ---- SDL2's software renderer ----------------------------------------------------------------
 
-void Sdl2Software(benchmark::State& state) {
-    int n = int(state.range(0));
-    SDL_SetHint(SDL_HINT_RENDER_BATCHING, "1");
-    SDL_SetHint(SDL_HINT_RENDER_VSYNC, "0");
-    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-    SDL_InitSubSystem(SDL_INIT_VIDEO);
-    SDL_Window* win = SDL_CreateWindow("sdl sprites", 0, 0, kW, kH, SDL_WINDOW_SHOWN);
-    SDL_Renderer* ren = win ? SDL_CreateRenderer(win, -1, SDL_RENDERER_SOFTWARE) : nullptr;
-    if (!ren) {
-        state.SkipWithError("no SDL software renderer");
-        if (win) SDL_DestroyWindow(win);
-        return;
-    }
-    std::vector<uint32_t> texels = SpriteTexels();
-    SDL_Texture* tex =
-        SDL_CreateTexture(ren, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, kS, kS);
-    SDL_UpdateTexture(tex, nullptr, texels.data(), kS * 4);
-    SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
+struct Sdl2 {
+    SDL_Window* win = nullptr;
+    SDL_Renderer* ren = nullptr;
+    SDL_Texture* tex = nullptr;
     std::vector<SDL_Rect> rects;
-    for (const Pos& q : Positions(n)) rects.push_back(SDL_Rect{q.x, q.y, kS, kS});
-    auto draw = [&] {
+    int n;
+
+    explicit Sdl2(int count) : n(count) {
+        SDL_SetHint(SDL_HINT_RENDER_BATCHING, "1");
+        SDL_SetHint(SDL_HINT_RENDER_VSYNC, "0");
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+        SDL_InitSubSystem(SDL_INIT_VIDEO);
+        win = SDL_CreateWindow("sdl sprites", 0, 0, kW, kH, SDL_WINDOW_SHOWN);
+        ren = win ? SDL_CreateRenderer(win, -1, SDL_RENDERER_SOFTWARE) : nullptr;
+        if (!ren) return;
+        std::vector<uint32_t> texels = SpriteTexels();
+        tex = SDL_CreateTexture(ren, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, kS, kS);
+        SDL_UpdateTexture(tex, nullptr, texels.data(), kS * 4);
+        SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
+        for (const Pos& q : Positions(n)) rects.push_back(SDL_Rect{q.x, q.y, kS, kS});
+    }
+    ~Sdl2() {
+        if (tex) SDL_DestroyTexture(tex);
+        if (ren) SDL_DestroyRenderer(ren);
+        if (win) SDL_DestroyWindow(win);
+    }
+    void Draw() {
         SDL_SetRenderDrawColor(ren, 0x20, 0x40, 0x60, 255);
         SDL_RenderClear(ren);
         for (const SDL_Rect& r : rects) SDL_RenderCopy(ren, tex, nullptr, &r);
-    };
-    draw();
-    std::vector<uint32_t> got(kW * kH);
-    int diff = 255;
-    if (SDL_RenderReadPixels(ren, nullptr, SDL_PIXELFORMAT_ARGB8888, got.data(), kW * 4) == 0)
-        diff = MaxDifference(got, n);
-    for (auto _ : state) {
+    }
+    void Frame() {
         SDL_Event ev;
         while (SDL_PollEvent(&ev)) {}
-        draw();
+        Draw();
         SDL_RenderPresent(ren);
     }
+    // The picture last drawn: SDL's software target keeps it across the present.
+    int Check() {
+        std::vector<uint32_t> got(kW * kH);
+        if (SDL_RenderReadPixels(ren, nullptr, SDL_PIXELFORMAT_ARGB8888, got.data(), kW * 4) != 0)
+            return 255;
+        return MaxDifference(got, n);
+    }
+};
+
+void Sdl2Software(benchmark::State& state) {
+    Sdl2 sdl(int(state.range(0)));
+    if (!sdl.ren) {
+        state.SkipWithError("no SDL software renderer");
+        return;
+    }
+    sdl.Draw();
+    int diff = sdl.Check();
+    for (auto _ : state) sdl.Frame();
+    int last = sdl.Check();
+    if (diff > 0 || last > 0) state.SkipWithError("frame differs from the reference blend");
     state.counters["max_diff"] = diff;
-    SDL_DestroyTexture(tex);
-    SDL_DestroyRenderer(ren);
-    SDL_DestroyWindow(win);
+    state.counters["last_diff"] = last;
+    state.SetLabel("1 core");
 }
 
 // ---- Irrlicht's software renderer (Burning's Video) ---------------------------------------
@@ -273,9 +319,13 @@ BENCHMARK(IrrlichtBurnings)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond
 
 // ---- The engine: sprites through the sprite module, one Sync a frame -----------------------
 
-// The whole sprite pass as a program sees it: queue, device state, one draw a sprite,
-// present, and the backdrop clear of the next frame, at SyncRate 0.
-void EngineSpriteSync(benchmark::State& state) {
+bool UnderDisplay() {
+    const char* driver = std::getenv("SDL_VIDEODRIVER");
+    return !driver || (std::strcmp(driver, "dummy") != 0 && std::strcmp(driver, "offscreen") != 0);
+}
+
+// The engine started once for the program, image 1 the sprite, sprites 1..n placed.
+render::Device* StartSprites(int n) {
     static int errorCell = 0;
     static bool started = false;
     if (!started) {
@@ -284,7 +334,6 @@ void EngineSpriteSync(benchmark::State& state) {
         StartEngine(1, kW, kH, 32, nullptr, "");
         started = true;
     }
-    const int n = int(state.range(0));
     std::vector<uint32_t> texels = SpriteTexels();
     image::MemoryToImage(1, kS, kS, 32, reinterpret_cast<const uint8_t*>(texels.data()));
     GetCoreData()->backdropColour = kBackground;
@@ -292,30 +341,57 @@ void EngineSpriteSync(benchmark::State& state) {
     for (int i = 0; i < n; ++i) Sprite(i + 1, pos[size_t(i)].x, pos[size_t(i)].y, 1);
     SyncOn();
     SyncRate(0);
-    // Check one frame: the backdrop, then the pass, read back.
-    render::Device* device = display::GetDevice();
-    int diff = 255;
-    if (device && Entries().sprite.Pass) {
-        device->Clear(0, nullptr, render::kClearTarget, kBackground, 1.0f, 0);
-        Entries().sprite.Pass();
-        render::Surface* back = nullptr;
-        device->GetBackBuffer(0, 0, 0, &back);
-        render::LockedRect lr{};
-        if (back && back->LockRect(&lr, nullptr, render::kLockReadOnly) == render::kOk) {
-            std::vector<uint32_t> got(kW * kH);
-            for (int y = 0; y < kH; ++y)
-                std::memcpy(&got[size_t(y * kW)], static_cast<uint8_t*>(lr.bits) + y * lr.pitch,
-                            kW * 4);
-            back->UnlockRect();
-            diff = MaxDifference(got, n);
-        }
-        if (back) back->Release();
-    }
-    if (diff > 0) state.SkipWithError("frame differs from the reference blend");
-    for (auto _ : state) Sync();
-    state.counters["max_diff"] = diff;
+    return display::GetDevice();
+}
+
+void StopSprites(int n) {
     for (int i = 0; i < n; ++i) DeleteSprite(i + 1);
 }
+
+// Sync presents the pass and clears for the next frame, so the picture is checked by running
+// the same pass on the backdrop again and reading it back: before timing and after it.
+int CheckSpritePass(render::Device* device, int n) {
+    if (!device || !Entries().sprite.Pass) return 255;
+    device->Clear(0, nullptr, render::kClearTarget, kBackground, 1.0f, 0);
+    Entries().sprite.Pass();
+    render::Surface* back = nullptr;
+    device->GetBackBuffer(0, 0, 0, &back);
+    render::LockedRect lr{};
+    int diff = 255;
+    if (back && back->LockRect(&lr, nullptr, render::kLockReadOnly) == render::kOk) {
+        std::vector<uint32_t> got(kW * kH);
+        for (int y = 0; y < kH; ++y)
+            std::memcpy(&got[size_t(y * kW)], static_cast<uint8_t*>(lr.bits) + y * lr.pitch,
+                        kW * 4);
+        back->UnlockRect();
+        diff = MaxDifference(got, n);
+    }
+    if (back) back->Release();
+    return diff;
+}
+
+// The whole sprite pass as a program sees it: queue, device state, one draw a sprite,
+// present, and the backdrop clear of the next frame, at SyncRate 0.
+void SpriteSync(benchmark::State& state, int threads) {
+    if (UnderDisplay()) {
+        state.SkipWithError("under a display Sync waits for the frame interval: see NerikDevice");
+        return;
+    }
+    const int n = int(state.range(0));
+    render::Device* device = StartSprites(n);
+    if (device) render::testing::SetWorkerThreads(device, threads);
+    int diff = CheckSpritePass(device, n);
+    for (auto _ : state) Sync();
+    int last = CheckSpritePass(device, n);
+    if (diff > 0 || last > 0) state.SkipWithError("frame differs from the reference blend");
+    state.counters["max_diff"] = diff;
+    state.counters["last_diff"] = last;
+    state.SetLabel(threads == 1 ? "1 core" : "2 cores");
+    StopSprites(n);
+}
+
+void EngineSpriteSync(benchmark::State& state) { SpriteSync(state, 2); }
+void EngineSpriteSyncOneCore(benchmark::State& state) { SpriteSync(state, 1); }
 
 // A program moving every sprite each frame: one Sprite command a sprite, no drawing.
 void EngineSpriteMoveAll(benchmark::State& state) {
@@ -336,6 +412,11 @@ void EngineSpriteMoveAll(benchmark::State& state) {
 }
 
 BENCHMARK(EngineSpriteSync)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(EngineSpriteSyncOneCore)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(2.0);
 BENCHMARK(EngineSpriteMoveAll)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 BENCHMARK(Sdl2Software)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(NerikDevice)
@@ -347,4 +428,73 @@ BENCHMARK(NerikDevice)
     ->Unit(benchmark::kMillisecond)
     ->MinTime(2.0);
 
+// ---- The interleaved table -------------------------------------------------------------------
+
+void Table(int n) {
+    Ours one(1), two(2);
+    Sdl2 sdl(n);
+    std::vector<Pos> pos = Positions(n);
+    std::vector<uint32_t> texels = SpriteTexels(), plain(kW * kH);
+    std::vector<interleave::Contender> cs;
+    cs.push_back({"ours 1 thread", 1,
+                  [&] {
+                      one.Draw(pos);
+                      one.device->Present(nullptr, nullptr, nullptr, nullptr);
+                  },
+                  [&] { return MaxDifference(one.Read(), n); }});
+    cs.push_back({"ours 2 threads", 2,
+                  [&] {
+                      two.Draw(pos);
+                      two.device->Present(nullptr, nullptr, nullptr, nullptr);
+                  },
+                  [&] { return MaxDifference(two.Read(), n); }});
+    int sdlAt = -1, plainAt = -1;
+    if (sdl.ren) {
+        sdlAt = int(cs.size());
+        cs.push_back({"SDL2 software", 1, [&] { sdl.Frame(); }, [&] { return sdl.Check(); }});
+    }
+    plainAt = int(cs.size());
+    cs.push_back({"plain -O3 loop", 1, [&] { PlainBlend(plain, texels, pos); },
+                  [&] { return MaxDifference(plain, n); }});
+    std::vector<interleave::Ratio> ratios;
+    if (sdlAt >= 0) ratios.insert(ratios.end(), {{0, sdlAt}, {1, sdlAt}});
+    ratios.insert(ratios.end(), {{0, plainAt}, {1, plainAt}});
+    if (!UnderDisplay()) {
+        render::Device* engine = StartSprites(n);
+        int at = int(cs.size());
+        for (int threads : {1, 2}) {
+            cs.push_back({threads == 1 ? "Sync pass 1 thread" : "Sync pass 2 threads", threads,
+                          [engine, threads] {
+                              static int current = 0;
+                              if (current != threads && engine)
+                                  render::testing::SetWorkerThreads(engine, threads);
+                              current = threads;
+                              Sync();
+                          },
+                          [engine, n] { return CheckSpritePass(engine, n); }});
+        }
+        if (sdlAt >= 0) ratios.insert(ratios.end(), {{at, sdlAt}, {at + 1, sdlAt}});
+    }
+    std::string title = "Sprites, " + std::to_string(n) + " a frame, 640 x 480";
+    interleave::Interleave(title.c_str(), cs, ratios);
+    if (!UnderDisplay()) StopSprites(n);
+}
+
 }  // namespace
+
+int main(int argc, char** argv) {
+    bool tables = interleave::WantTables(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    if (tables) {
+        if (UnderDisplay())
+            std::printf(
+                "\nUnder a display Sync waits for the frame interval: the Sync rows are "
+                "left out, the device rows present each frame.\n");
+        Table(1000);
+        Table(10000);
+    }
+    return 0;
+}
