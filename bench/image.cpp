@@ -1,7 +1,10 @@
 // Picture decoding and loading a 1024 x 1024 picture into a mip-mapped texture,
 // for PNG, JPEG and BMP, next to the bare libpng and libjpeg decode of the same
 // bytes. "LoadImage" is the whole command: file read, decode, colour key, the
-// mip chain and the copy into the device's texture.
+// mip chain and the copy into the device's texture. All on one core.
+//
+// After the rows, a table times them interleaved in one run (bench/interleave.h): our
+// decode beside the bare one, and the load into a texture beside our decode.
 #include <benchmark/benchmark.h>
 
 #include <jpeglib.h>
@@ -11,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/interleave.h"
 #include "engine/core/host.h"
 #include "engine/display/state.h"
 #include "engine/image/image.h"
@@ -55,15 +59,36 @@ const char* Name(FileFormat f) {
 
 FileFormat FormatArg(const benchmark::State& state) { return FileFormat(state.range(0)); }
 
+void DecodeWithLibjpeg(const std::vector<uint8_t>& file, std::vector<uint8_t>& pixels) {
+    jpeg_decompress_struct cinfo;
+    jpeg_error_mgr err;
+    cinfo.err = jpeg_std_error(&err);
+    jpeg_create_decompress(&cinfo);
+    jpeg_mem_src(&cinfo, file.data(), file.size());
+    jpeg_read_header(&cinfo, TRUE);
+    cinfo.out_color_space = JCS_EXT_BGRA;
+    jpeg_start_decompress(&cinfo);
+    while (cinfo.output_scanline < cinfo.output_height) {
+        JSAMPROW row = &pixels[size_t(cinfo.output_scanline) * kSize * 4];
+        jpeg_read_scanlines(&cinfo, &row, 1);
+    }
+    jpeg_finish_decompress(&cinfo);
+    jpeg_destroy_decompress(&cinfo);
+}
+
+void DecodeWithLibpng(const std::vector<uint8_t>& file, std::vector<uint8_t>& pixels) {
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    png_image_begin_read_from_memory(&image, file.data(), file.size());
+    image.format = PNG_FORMAT_BGRA;
+    png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr);
+}
+
 void BareLibpng(benchmark::State& state) {
     const auto& file = Encoded(FileFormat::kPng);
     std::vector<uint8_t> pixels(size_t(kSize) * kSize * 4);
     for (auto _ : state) {
-        png_image image{};
-        image.version = PNG_IMAGE_VERSION;
-        png_image_begin_read_from_memory(&image, file.data(), file.size());
-        image.format = PNG_FORMAT_BGRA;
-        png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr);
+        DecodeWithLibpng(file, pixels);
         benchmark::DoNotOptimize(pixels.data());
     }
 }
@@ -73,20 +98,7 @@ void BareLibjpeg(benchmark::State& state) {
     const auto& file = Encoded(FileFormat::kJpeg);
     std::vector<uint8_t> pixels(size_t(kSize) * kSize * 4);
     for (auto _ : state) {
-        jpeg_decompress_struct cinfo;
-        jpeg_error_mgr err;
-        cinfo.err = jpeg_std_error(&err);
-        jpeg_create_decompress(&cinfo);
-        jpeg_mem_src(&cinfo, file.data(), file.size());
-        jpeg_read_header(&cinfo, TRUE);
-        cinfo.out_color_space = JCS_EXT_BGRA;
-        jpeg_start_decompress(&cinfo);
-        while (cinfo.output_scanline < cinfo.output_height) {
-            JSAMPROW row = &pixels[size_t(cinfo.output_scanline) * kSize * 4];
-            jpeg_read_scanlines(&cinfo, &row, 1);
-        }
-        jpeg_finish_decompress(&cinfo);
-        jpeg_destroy_decompress(&cinfo);
+        DecodeWithLibjpeg(file, pixels);
         benchmark::DoNotOptimize(pixels.data());
     }
 }
@@ -135,12 +147,22 @@ struct Engine {
     }
 };
 
-void LoadIntoTexture(benchmark::State& state) {
+Engine& TheEngine() {
     static Engine engine;
-    FileFormat f = FormatArg(state);
+    return engine;
+}
+
+std::string WritePicture(FileFormat f) {
     std::string path = std::string(std::getenv("TMPDIR") ? std::getenv("TMPDIR") : "/tmp") +
                        "/nerik_bench_image." + Name(f);
     os::WriteFile(path, Encoded(f));
+    return path;
+}
+
+void LoadIntoTexture(benchmark::State& state) {
+    Engine& engine = TheEngine();
+    FileFormat f = FormatArg(state);
+    std::string path = WritePicture(f);
     for (auto _ : state) LoadImage(path.c_str(), 1);
     if (engine.error) state.SkipWithError("LoadImage failed");
     std::remove(path.c_str());
@@ -152,4 +174,34 @@ BENCHMARK(LoadIntoTexture)
     ->Arg(int(FileFormat::kBmp))
     ->Unit(benchmark::kMillisecond);
 
+// ---- The interleaved table -------------------------------------------------------------------
+
+void Tables() {
+    std::vector<uint8_t> bare(size_t(kSize) * kSize * 4);
+    picture::Bitmap ours;
+    std::vector<interleave::Contender> cs;
+    cs.push_back(
+        {"our JPEG decode", 1, [&] { picture::Decode(Encoded(FileFormat::kJpeg), ours); }});
+    cs.push_back({"bare libjpeg", 1, [&] { DecodeWithLibjpeg(Encoded(FileFormat::kJpeg), bare); }});
+    cs.push_back({"our PNG decode", 1, [&] { picture::Decode(Encoded(FileFormat::kPng), ours); }});
+    cs.push_back({"bare libpng", 1, [&] { DecodeWithLibpng(Encoded(FileFormat::kPng), bare); }});
+    TheEngine();
+    std::string jpg = WritePicture(FileFormat::kJpeg), png = WritePicture(FileFormat::kPng);
+    cs.push_back({"LoadImage JPEG", 1, [&] { LoadImage(jpg.c_str(), 1); }});
+    cs.push_back({"LoadImage PNG", 1, [&] { LoadImage(png.c_str(), 1); }});
+    interleave::Interleave("Pictures, 1024 x 1024", cs, {{0, 1}, {2, 3}, {4, 0}, {5, 2}});
+    std::remove(jpg.c_str());
+    std::remove(png.c_str());
+}
+
 }  // namespace
+
+int main(int argc, char** argv) {
+    bool tables = interleave::WantTables(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    if (tables) Tables();
+    return 0;
+}

@@ -19,9 +19,9 @@ namespace interleave {
 
 struct Contender {
     std::string name;
-    int cores = 1;                     // cores it draws with
-    std::function<void()> frame;       // one whole frame, finished
-    std::function<int()> check = {};   // largest channel difference of its last frame, -1 if none
+    int cores = 1;                    // cores it draws with
+    std::function<void()> frame;      // one whole frame, finished
+    std::function<int()> check = {};  // largest channel difference of its last frame, -1 if none
 };
 
 // Ratio rows: contender `ours` over contender `peer`.
@@ -62,8 +62,9 @@ inline double Median(std::vector<double> v) {
     return v.size() % 2 ? v[h] : (v[h - 1] + v[h]) / 2;
 }
 
-inline void Interleave(const char* title, std::vector<Contender>& cs, const std::vector<Ratio>& ratios,
-                       int repetitions = 7, double turnSeconds = 0.25) {
+inline void Interleave(const char* title, std::vector<Contender>& cs,
+                       const std::vector<Ratio>& ratios, int repetitions = 7,
+                       double turnSeconds = 0.25) {
     using Clock = std::chrono::steady_clock;
     std::printf("\n== %s ==\n%s (before)\n", title, LoadAverage().c_str());
     for (size_t i = 0; i < cs.size(); ++i)
@@ -96,7 +97,8 @@ inline void Interleave(const char* title, std::vector<Contender>& cs, const std:
         }
         std::printf("%3d", rep + 1);
         for (size_t i = 0; i < cs.size(); ++i) std::printf("  %8.3f", wall[i].back());
-        for (const Ratio& r : ratios) std::printf("  %8.3f", wall[size_t(r.ours)].back() / wall[size_t(r.peer)].back());
+        for (const Ratio& r : ratios)
+            std::printf("  %8.3f", wall[size_t(r.ours)].back() / wall[size_t(r.peer)].back());
         std::printf("\n");
     }
     std::printf("median wall ms:");
@@ -117,8 +119,10 @@ inline void Interleave(const char* title, std::vector<Contender>& cs, const std:
     // The last timed frame is checked as well as the first.
     for (size_t i = 0; i < cs.size(); ++i)
         if (cs[i].check)
-            std::printf("checked [%zu]: max channel difference %d before timing, %d in the last timed frame\n",
-                        i, first[i], cs[i].check());
+            std::printf(
+                "checked [%zu]: max channel difference %d before timing, %d in the last timed "
+                "frame\n",
+                i, first[i], cs[i].check());
     std::printf("%s (after)\n", LoadAverage().c_str());
     std::fflush(stdout);
 }
