@@ -190,6 +190,120 @@ TEST_F(Streams, TwoStreamsDrawAsOneStreamFormat) {
     t->Release();
 }
 
+// The common layouts (a lit object vertex with normal, colour and coordinates; a screen
+// vertex with colour and coordinates) have readers of their own: each draws as the same
+// bytes read through stream 1 of a declaration, which takes the general reader, under
+// lighting, vertex fog and a texture.
+TEST_F(Streams, CommonLayoutsDrawAsTheGeneralReader) {
+    Texture* t = nullptr;
+    ASSERT_EQ(device_->CreateTexture(2, 2, 1, 0, kFormatA8R8G8B8, kPoolManaged, &t), kOk);
+    LockedRect lr{};
+    ASSERT_EQ(t->LockRect(0, &lr, nullptr, 0), kOk);
+    const uint32_t texels[4] = {0xFFFFFFFF, 0xFF80FF80, 0xFFFF8080, 0x808080FF};
+    for (int j = 0; j < 2; ++j)
+        std::memcpy(static_cast<uint8_t*>(lr.bits) + j * lr.pitch, texels + 2 * j, 8);
+    t->UnlockRect(0);
+    device_->SetTexture(0, t);
+    EyeAtOrigin(device_);
+    Material mat{};
+    mat.diffuse = {0.8f, 0.6f, 0.4f, 1.0f};
+    mat.ambient = {0.2f, 0.2f, 0.2f, 1.0f};
+    device_->SetMaterial(&mat);
+    Light l = Directional(0.3f, -0.5f, 1.0f);
+    device_->SetLight(0, &l);
+    device_->LightEnable(0, 1);
+    device_->SetRenderState(kRsLighting, 1);
+    device_->SetRenderState(kRsAmbient, 0xFF404040);
+    device_->SetRenderState(kRsFogEnable, 1);
+    device_->SetRenderState(kRsFogVertexMode, kFogLinear);
+    device_->SetRenderState(kRsFogStart, Bits(1.0f));
+    device_->SetRenderState(kRsFogEnd, Bits(6.0f));
+    device_->SetRenderState(kRsFogColor, 0xFF3060A0);
+    device_->SetRenderState(kRsAlphaBlendEnable, 1);
+    device_->SetRenderState(kRsSrcBlend, kBlendSrcAlpha);
+    device_->SetRenderState(kRsDestBlend, kBlendInvSrcAlpha);
+
+    struct ObjectVertex {
+        float x, y, z, nx, ny, nz;
+        uint32_t color;
+        float u, v;
+    };
+    struct ScreenVertex {
+        float x, y, z, rhw;
+        uint32_t color;
+        float u, v;
+    };
+    const ObjectVertex object[4] = {{-2.0f, 1.8f, 2.0f, 0, 0, -1, 0xFFFF0000, 0.1f, 0.2f},
+                                    {1.5f, 2.0f, 4.0f, 0.6f, 0, -0.8f, 0xFF00FF00, 1.3f, 0},
+                                    {-1.8f, -1.5f, 3.0f, 0, 0.6f, -0.8f, 0x800000FF, 0, 1},
+                                    {2.0f, -2.0f, 5.5f, 0, 0, -1, 0xFFFFFFFF, 1, 1.7f}};
+    const ScreenVertex screen[4] = {{1.5f, 0.5f, 0.3f, 0.5f, 0xFFFF8000, 0, 0},
+                                    {14.2f, 2.0f, 0.6f, 0.25f, 0x8000FF00, 1, 0},
+                                    {0.5f, 13.7f, 0.4f, 0.5f, 0xFF0000FF, 0, 1.5f},
+                                    {15.0f, 15.0f, 0.9f, 1.0f, 0xFFFFFFFF, 1, 1}};
+    struct Case {
+        const char* name;
+        uint32_t fvf;
+        const void* data;
+        uint32_t stride;
+        std::vector<VertexElement> elements;  // the same bytes through stream 1
+    };
+    const Case cases[] = {
+        {"object",
+         kFvfXyz | kFvfNormal | kFvfDiffuse | kFvfTex1,
+         object,
+         sizeof(ObjectVertex),
+         {{1, 0, kDeclFloat3, 0, kUsagePosition, 0},
+          {1, 12, kDeclFloat3, 0, kUsageNormal, 0},
+          {1, 24, kDeclColor, 0, kUsageColor, 0},
+          {1, 28, kDeclFloat2, 0, kUsageTexCoord, 0}}},
+        {"object without colour",
+         kFvfXyz | kFvfNormal | kFvfTex1,
+         nullptr,
+         0,
+         {{1, 0, kDeclFloat3, 0, kUsagePosition, 0},
+          {1, 12, kDeclFloat3, 0, kUsageNormal, 0},
+          {1, 24, kDeclFloat2, 0, kUsageTexCoord, 0}}},
+        {"screen",
+         kFvfXyzRhw | kFvfDiffuse | kFvfTex1,
+         screen,
+         sizeof(ScreenVertex),
+         {{1, 0, kDeclFloat4, 0, kUsagePositionT, 0},
+          {1, 16, kDeclColor, 0, kUsageColor, 0},
+          {1, 20, kDeclFloat2, 0, kUsageTexCoord, 0}}},
+    };
+    // The colourless object: the same vertices without their colour words.
+    std::vector<uint8_t> plain;
+    for (const ObjectVertex& v : object) {
+        const uint8_t* b = reinterpret_cast<const uint8_t*>(&v);
+        plain.insert(plain.end(), b, b + 24);
+        plain.insert(plain.end(), b + 28, b + 36);
+    }
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const void* data = c.data ? c.data : plain.data();
+        uint32_t stride = c.data ? c.stride : 32;
+        device_->SetVertexDeclaration(nullptr);
+        device_->SetFVF(c.fvf);
+        device_->SetStreamSource(0, Buffer(data, 4 * stride), 0, stride);
+        std::vector<uint32_t> want =
+            Image([&] { EXPECT_EQ(device_->DrawPrimitive(kTriangleStrip, 0, 2), kOk); });
+        EXPECT_NE(want[8 * 16 + 8], kBackground);
+        EXPECT_EQ(Image([&] {
+                      EXPECT_EQ(device_->DrawPrimitiveUP(kTriangleStrip, 2, data, stride), kOk);
+                  }),
+                  want);
+        device_->SetVertexDeclaration(Declaration(c.elements));
+        device_->SetStreamSource(0, nullptr, 0, 0);
+        device_->SetStreamSource(1, Buffer(data, 4 * stride), 0, stride);
+        EXPECT_EQ(Image([&] { EXPECT_EQ(device_->DrawPrimitive(kTriangleStrip, 0, 2), kOk); }),
+                  want);
+        device_->SetStreamSource(1, nullptr, 0, 0);
+    }
+    device_->SetTexture(0, nullptr);
+    t->Release();
+}
+
 // The layout read follows the declaration in force: after one refused for lacking a
 // position, and when a new declaration takes the place of a released one.
 TEST_F(Streams, LayoutFollowsTheDeclarationInForce) {

@@ -1,5 +1,6 @@
 #include "engine/platform/render/vertex/vertex.h"
 
+#include "engine/platform/render/vertex/clip.h"
 #include "engine/platform/render/vertex/fog.h"
 #include "engine/platform/render/vertex/lighting.h"
 #include "engine/platform/render/vertex/points.h"
@@ -158,6 +159,39 @@ void AddElement(VertexLayout& out, uint8_t stream, uint16_t offset, uint8_t type
     if (usage == kUsagePSize) out.pointSize = true;
 }
 
+// Spots the common layouts: every element in stream 0, a position of three floats (with a
+// normal, a diffuse word and texture set 0 of two floats, each optional), or a screen
+// position with the same optional diffuse word and set.
+void Classify(VertexLayout& out) {
+    VertexLayout::Common at;
+    auto take = [](uint16_t& slot, uint16_t offset) {
+        if (slot != VertexLayout::kNone) return false;
+        slot = offset;
+        return true;
+    };
+    bool screen = false, object = false;
+    for (const VertexLayout::Element& e : out.elements) {
+        bool ok = e.stream == 0 && e.index == 0;
+        if (ok && e.usage == kUsagePositionT && e.type == kDeclFloat4)
+            ok = take(at.position, e.offset) && (screen = true);
+        else if (ok && e.usage == kUsagePosition && e.type == kDeclFloat3)
+            ok = take(at.position, e.offset) && (object = true);
+        else if (ok && e.usage == kUsageNormal && e.type == kDeclFloat3)
+            ok = take(at.normal, e.offset);
+        else if (ok && e.usage == kUsageColor && e.type == kDeclColor)
+            ok = take(at.diffuse, e.offset);
+        else if (ok && e.usage == kUsageTexCoord && e.type == kDeclFloat2)
+            ok = take(at.tex, e.offset);
+        else
+            ok = false;
+        if (!ok) return;
+    }
+    if (screen && at.normal != VertexLayout::kNone) return;
+    if (!screen && !object) return;
+    out.shape = screen ? VertexLayout::Shape::kScreen : VertexLayout::Shape::kObject;
+    out.common = at;
+}
+
 }  // namespace
 
 bool LayoutFromFvf(uint32_t fvf, VertexLayout& out) {
@@ -198,6 +232,7 @@ bool LayoutFromFvf(uint32_t fvf, VertexLayout& out) {
     if (sets > 8) return false;
     for (uint32_t i = 0; i < sets; ++i)
         add(kTexFloats[fvf >> (16 + 2 * i) & 3], kUsageTexCoord, uint8_t(i));
+    Classify(out);
     return true;
 }
 
@@ -211,6 +246,7 @@ bool LayoutFromDeclaration(const std::vector<VertexElement>& elements, VertexLay
         if (e.usage == kUsagePositionT || (e.usage == kUsagePosition && e.usageIndex == 0))
             position = true;
     }
+    if (position) Classify(out);
     return position;
 }
 
@@ -222,16 +258,30 @@ void MakeTransform(const detail::StateSnapshot& s, Transform& out) {
                            float(s.viewport.height), s.viewport.minZ,     s.viewport.maxZ};
 }
 
-void ReadVertex(const VertexStage& stage, const uint8_t* const* streams, Vertex& v, float clip[4]) {
-    const VertexLayout& layout = *stage.layout;
-    const Transform& xf = stage.xf;
-    static const Vertex kBlank = BlankVertex();
-    v = kBlank;
-    clip[0] = clip[1] = clip[2] = 0.0f;
-    clip[3] = 1.0f;
-    bool hasDiffuse = false, hasSpecular = false, hasPosition = false;
+namespace {
+
+// What a vertex's elements gave before the stage works on them (the rest went into the
+// vertex itself).
+struct VertexInput {
     float position[4] = {0, 0, 0, 1};
     BlendInput blend{};
+    bool hasDiffuse = false, hasSpecular = false, hasPosition = false;
+};
+
+void PutColorWord(const uint8_t* p, int slot, Vertex& v) {
+    const uint8_t bytes[4] = {p[2], p[1], p[0], p[3]};
+    for (int c = 0; c < 4; ++c) v.v[slot + c] = float(bytes[c]);
+}
+
+void PutTexPair(const uint8_t* p, Vertex& v) {
+    std::memcpy(&v.v[kTex], p, 8);
+    v.v[kTex + 2] = 0.0f;
+    v.v[kTex + 3] = 1.0f;
+}
+
+void ReadElements(const VertexLayout& layout, const uint8_t* const* streams, Vertex& v,
+                  VertexInput& in) {
+    BlendInput& blend = in.blend;
     float e[4];
     for (const VertexLayout::Element& el : layout.elements) {
         bool colorWord = el.usage == kUsageColor && el.type == kDeclColor;
@@ -246,27 +296,25 @@ void ReadVertex(const VertexStage& stage, const uint8_t* const* streams, Vertex&
             case kUsagePosition:
                 if (el.index == 1) blend.position1 = {e[0], e[1], e[2]};
                 if (el.index != 0) break;
-                std::memcpy(position, e, sizeof position);
+                std::memcpy(in.position, e, sizeof in.position);
                 blend.position = {e[0], e[1], e[2]};
-                hasPosition = true;
+                in.hasPosition = true;
                 break;
             case kUsageColor:
                 // Colours of every type are 0..1; the vertex holds them as 0..255 (for a
                 // colour word, its bytes: the same values without the round trip).
                 if (el.index > 1) break;
                 if (colorWord) {
-                    const uint8_t* p = streams[el.stream] + el.offset;
-                    const uint8_t bytes[4] = {p[2], p[1], p[0], p[3]};
-                    for (int c = 0; c < 4; ++c)
-                        v.v[(el.index ? kSpecular : kDiffuse) + c] = float(bytes[c]);
+                    PutColorWord(streams[el.stream] + el.offset, el.index ? kSpecular : kDiffuse,
+                                 v);
                 } else {
                     for (int c = 0; c < 4; ++c)
                         v.v[(el.index ? kSpecular : kDiffuse) + c] = e[c] * 255.0f;
                 }
                 if (el.index == 1)
-                    hasSpecular = true;
+                    in.hasSpecular = true;
                 else
-                    hasDiffuse = true;
+                    in.hasDiffuse = true;
                 break;
             case kUsageTexCoord:
                 if (el.index < 8)
@@ -289,29 +337,61 @@ void ReadVertex(const VertexStage& stage, const uint8_t* const* streams, Vertex&
             default: break;
         }
     }
+}
+
+// The object-shaped layout's elements, read without walking the list.
+void ReadObjectElements(const VertexLayout& layout, const uint8_t* p, Vertex& v, VertexInput& in) {
+    const VertexLayout::Common& at = layout.common;
+    float xyz[3];
+    std::memcpy(xyz, p + at.position, sizeof xyz);
+    in.position[0] = xyz[0], in.position[1] = xyz[1], in.position[2] = xyz[2];
+    in.blend.position = {xyz[0], xyz[1], xyz[2]};
+    in.hasPosition = true;
+    if (at.normal != VertexLayout::kNone) {
+        std::memcpy(xyz, p + at.normal, sizeof xyz);
+        in.blend.normal = {xyz[0], xyz[1], xyz[2]};
+    }
+    if (at.diffuse != VertexLayout::kNone) {
+        PutColorWord(p + at.diffuse, kDiffuse, v);
+        in.hasDiffuse = true;
+    }
+    if (at.tex != VertexLayout::kNone) PutTexPair(p + at.tex, v);
+}
+
+void StartVertex(Vertex& v, float clip[4]) {
+    static const Vertex kBlank = BlankVertex();
+    v = kBlank;
+    clip[0] = clip[1] = clip[2] = 0.0f;
+    clip[3] = 1.0f;
+}
+
+void FinishVertex(const VertexStage& stage, const VertexInput& in, Vertex& v, float clip[4]) {
+    const VertexLayout& layout = *stage.layout;
+    const Transform& xf = stage.xf;
     if (layout.pretransformed) {
         // A pre-transformed vertex carries its fog factor in the specular alpha.
-        if (hasSpecular) v.v[kFog] = v.v[kSpecular + 3] / 255.0f;
+        if (in.hasSpecular) v.v[kFog] = v.v[kSpecular + 3] / 255.0f;
         if (stage.points)
             v.v[kPointSize] = stage.points->Size(layout.pointSize, v.v[kPointSize], {});
         if (stage.texCoords) stage.texCoords->Apply({}, {}, v);
         return;
     }
-    const math::Vec3& object = blend.position;
-    const math::Vec3& normal = blend.normal;
+    const math::Vec3& object = in.blend.position;
+    const math::Vec3& normal = in.blend.normal;
     if (stage.blend) {
         math::Vec3 eye, eyeNormal;
-        stage.blend->Apply(blend, eye, eyeNormal);
+        stage.blend->Apply(in.blend, eye, eyeNormal);
         StoreClip(math::Transform(eye, xf.projection), clip);
-        if (stage.lighting) stage.lighting->ApplyEye(eye, eyeNormal, hasDiffuse, hasSpecular, v);
+        if (stage.lighting)
+            stage.lighting->ApplyEye(eye, eyeNormal, in.hasDiffuse, in.hasSpecular, v);
         if (stage.fog) v.v[kFog] = stage.fog->FactorEye(eye);
         if (stage.texCoords) stage.texCoords->ApplyEye(eye, eyeNormal, v);
         if (stage.points)
             v.v[kPointSize] = stage.points->Size(layout.pointSize, v.v[kPointSize], eye);
     } else {
-        const math::Vec4 p{position[0], position[1], position[2], position[3]};
-        if (hasPosition) StoreClip(math::Transform(p, xf.m), clip);
-        if (stage.lighting) stage.lighting->Apply(object, normal, hasDiffuse, hasSpecular, v);
+        const math::Vec4 p{in.position[0], in.position[1], in.position[2], in.position[3]};
+        if (in.hasPosition) StoreClip(math::Transform(p, xf.m), clip);
+        if (stage.lighting) stage.lighting->Apply(object, normal, in.hasDiffuse, in.hasSpecular, v);
         if (stage.fog) v.v[kFog] = stage.fog->Factor(object);
         if (stage.texCoords) stage.texCoords->Apply(object, normal, v);
         if (stage.points) {
@@ -323,7 +403,52 @@ void ReadVertex(const VertexStage& stage, const uint8_t* const* streams, Vertex&
             v.v[kPointSize] = stage.points->Size(layout.pointSize, v.v[kPointSize], eye);
         }
     }
-    if (hasPosition) ToScreen(xf.screen, clip, v);
+    if (in.hasPosition) ToScreen(xf.screen, clip, v);
+}
+
+}  // namespace
+
+void ReadVertex(const VertexStage& stage, const uint8_t* const* streams, Vertex& v, float clip[4]) {
+    StartVertex(v, clip);
+    VertexInput in;
+    ReadElements(*stage.layout, streams, v, in);
+    FinishVertex(stage, in, v, clip);
+}
+
+void ReadVertices(const VertexStage& stage, const uint8_t* const* data, const uint32_t* stride,
+                  size_t first, size_t count, ClipVertex* out) {
+    const VertexLayout& layout = *stage.layout;
+    const VertexLayout::Common& at = layout.common;
+    // The common shapes read stream 0 alone.
+    const uint8_t* p =
+        layout.shape != VertexLayout::Shape::kGeneric ? data[0] + first * stride[0] : nullptr;
+    // A screen vertex with nothing to work on is its bytes.
+    if (layout.shape == VertexLayout::Shape::kScreen && !stage.points && !stage.texCoords) {
+        for (size_t i = 0; i < count; ++i, p += stride[0]) {
+            Vertex& v = out[i].v;
+            StartVertex(v, out[i].pos);
+            std::memcpy(&v.v[kX], p + at.position, 4 * sizeof(float));
+            if (at.diffuse != VertexLayout::kNone) PutColorWord(p + at.diffuse, kDiffuse, v);
+            if (at.tex != VertexLayout::kNone) PutTexPair(p + at.tex, v);
+        }
+        return;
+    }
+    if (layout.shape == VertexLayout::Shape::kObject) {
+        for (size_t i = 0; i < count; ++i, p += stride[0]) {
+            StartVertex(out[i].v, out[i].pos);
+            VertexInput in;
+            ReadObjectElements(layout, p, out[i].v, in);
+            FinishVertex(stage, in, out[i].v, out[i].pos);
+        }
+        return;
+    }
+    const uint32_t used = layout.streams;
+    const uint8_t* from[detail::kMaxStreams] = {};
+    for (size_t i = 0; i < count; ++i) {
+        for (int k = 0; k < detail::kMaxStreams; ++k)
+            if (used >> k & 1) from[k] = data[k] + (first + i) * stride[k];
+        ReadVertex(stage, from, out[i].v, out[i].pos);
+    }
 }
 
 void ToScreen(const ScreenMap& map, const float p[4], Vertex& v) {

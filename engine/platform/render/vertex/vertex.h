@@ -28,6 +28,15 @@ struct VertexLayout {
     uint32_t streams = 0;                           // bit i: stream i is read
     bool pretransformed = false;
     bool pointSize = false;  // the vertices carry their own point size
+    // The common layouts have readers of their own: kScreen a screen position, kObject a
+    // position of three floats, each with the optional elements of Common, all in stream 0.
+    enum class Shape : uint8_t { kGeneric, kScreen, kObject };
+    static constexpr uint16_t kNone = 0xFFFF;
+    struct Common {
+        uint16_t position = kNone, normal = kNone, diffuse = kNone, tex = kNone;  // byte offsets
+    };
+    Shape shape = Shape::kGeneric;
+    Common common;
 };
 
 // Layout of an FVF code (stream 0); false for codes that make no sense (no position, too
@@ -65,6 +74,11 @@ struct VertexStage {
 // w <= 0 has no screen position.
 void ReadVertex(const VertexStage& stage, const uint8_t* const* streams, Vertex& out,
                 float clip[4]);
+struct ClipVertex;
+// Vertices first .. first + count - 1 of the streams (data[i] vertex 0 of stream i, stride[i]
+// apart) into out[0 .. count - 1], as ReadVertex reads each.
+void ReadVertices(const VertexStage& stage, const uint8_t* const* data, const uint32_t* stride,
+                  size_t first, size_t count, ClipVertex* out);
 // The screen-space slots (x, y, z, rhw) of a clip-space position.
 void ToScreen(const ScreenMap& screen, const float clip[4], Vertex& out);
 
