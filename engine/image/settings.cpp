@@ -73,7 +73,8 @@ void* LoadIconFile(const char* fileName) {
         !os::ParseCursorFile(data.data(), data.size(), icon))
         return nullptr;
     picture::Bitmap source;
-    source.width = icon.width, source.height = icon.height, source.pixels = std::move(icon.pixels);
+    source.width = icon.width, source.height = icon.height,
+    source.pixels.assign(icon.pixels.begin(), icon.pixels.end());
     return new image::Icon{picture::Resize(source, 48, 48, picture::Filter::kBox)};
 }
 

@@ -61,8 +61,8 @@ uint32_t CmykToArgb(const uint8_t* p, bool inverted) {
 }
 
 // Reads the header; with `pixels` set also decodes into it (resized here, owned by
-// the caller). Returns false on any fault.
-bool Read(std::span<const uint8_t> data, int& width, int& height, std::vector<uint32_t>* pixels,
+// the caller, every word written row by row). Returns false on any fault.
+bool Read(std::span<const uint8_t> data, int& width, int& height, Pixels* pixels,
           std::vector<uint8_t>* scratch) {
     jpeg_decompress_struct cinfo;
     ErrorManager err;
@@ -98,7 +98,7 @@ bool Read(std::span<const uint8_t> data, int& width, int& height, std::vector<ui
     bool inverted = cinfo.saw_Adobe_marker;
     cinfo.out_color_space = cmyk ? JCS_CMYK : JCS_EXT_BGRA;
     jpeg_start_decompress(&cinfo);
-    pixels->assign(size_t(width) * height, 0);
+    pixels->resize(size_t(width) * height);
     if (cmyk) scratch->assign(size_t(width) * 4, 0);
     while (cinfo.output_scanline < cinfo.output_height) {
         uint32_t* row = pixels->data() + size_t(cinfo.output_scanline) * width;
@@ -150,7 +150,7 @@ bool JpegInfo(std::span<const uint8_t> data, Info& info) {
 }
 
 bool JpegDecode(std::span<const uint8_t> data, Bitmap& out) {
-    std::vector<uint32_t> pixels;
+    Pixels pixels;
     std::vector<uint8_t> scratch;
     int width = 0, height = 0;
     if (!Read(data, width, height, &pixels, &scratch)) return false;
