@@ -15,7 +15,15 @@ bool Usable(const Vertex& v) {
            std::fabs(v.v[kY]) < kLimit;
 }
 
-int64_t Snap(float v) { return std::llround(double(v) * 256.0); }
+// Nearest 1/256 pixel, halves away from zero as llround gives, without a library call per
+// corner (the range guard keeps the conversion defined; beyond it llround answers).
+int64_t Snap(float v) {
+    double x = double(v) * 256.0;
+    if (!(std::fabs(x) < 0x1p52)) return std::llround(x);
+    int64_t t = int64_t(x);
+    double rest = x - double(t);
+    return t + (rest >= 0.5) - (rest <= -0.5);
+}
 int64_t CeilDiv256(int64_t v) { return -((-v) >> 8); }
 
 bool IsColorSlot(int slot) { return slot >= kDiffuse && slot < kSpecular + 4; }
