@@ -1,7 +1,9 @@
-// Cameras drawing the quad scene: split screen, clip planes, images as targets, and the
-// screen read back as coarse character grids (one character per 40 x 40 cell).
+// Cameras drawing the quad scene: split screen, clip planes, images as targets, the screen
+// read back as coarse character grids (one character per 40 x 40 cell) to show the layout
+// and compared with exact pictures.
 #include "engine/nerik.h"
 #include "tests/camera/fixture.h"
+#include "tests/camera/golden.h"
 
 namespace nk::testing {
 namespace {
@@ -33,6 +35,7 @@ TEST_F(CameraDrawing, SplitScreenBackdrops) {
               "rrrrrrrrbbbbbbbb\n"
               "rrrrrrrrbbbbbbbb\n"
               "rrrrrrrrbbbbbbbb\n");
+    ExpectGolden(ReadScreen(), "split_backdrops");
 }
 
 TEST_F(CameraDrawing, ClearCameraViewClearsItsOwnViewport) {
@@ -65,6 +68,7 @@ TEST_F(CameraDrawing, ClipModes) {
               "................\n"
               "................\n"
               "................\n");
+    ExpectGolden(ReadScreen(), "clip_mode1");
     // Mode 2 mirrors the view in the plane: what lies behind is seen in front.
     SetCameraClip(2, 0, 0, 0, 0, 0, -1);
     Sync();
@@ -81,6 +85,7 @@ TEST_F(CameraDrawing, ClipModes) {
               "................\n"
               "................\n"
               "................\n");
+    ExpectGolden(ReadScreen(), "clip_mode2");
 }
 
 TEST_F(CameraDrawing, ImageTargets) {
@@ -103,12 +108,35 @@ TEST_F(CameraDrawing, ImageTargets) {
                   "rrrrrrrr\n"
                   "rrrrrrrr\n")
             << kind;
+        ExpectGolden(image, "image_kind" + std::to_string(kind));
         // The screen is untouched by camera 1.
         EXPECT_EQ(ReadScreen().Rgb(2, 2), 0u) << kind;
         // Deleting the image sends the camera back to the screen.
         DeleteImage(7);
         Sync();
         EXPECT_EQ(ReadScreen().Rgb(2, 2), 0xFF0000u) << kind;
+        DeleteCamera(1);
+    }
+}
+
+// What a camera draws into an image, shown on the screen by a sprite: the sprite pass draws
+// over the frame the cameras drew, before it is presented at the next Sync.
+TEST_F(CameraDrawing, ImagesShownAsSprites) {
+    SceneQuads() = {{-1, -1, 1, 1, 3, 0xFFFFFFFF}};
+    for (int kind : {1, 2}) {
+        MakeCamera(1);
+        SetCameraToImage(1, 7, 64, 64, kind);
+        ColorBackdrop(1, 0xFF0000FF);
+        Sprite(1, 100, 80, 7);
+        ASSERT_EQ(gErrorCell, 0);
+        Sync();
+        Call(Entries().sprite.Pass);
+        Screen s = ReadScreen();
+        EXPECT_EQ(s.Rgb(101, 81), 0x0000FFu) << kind;   // the image's backdrop
+        EXPECT_EQ(s.Rgb(132, 112), 0xFFFFFFu) << kind;  // and its quad
+        ExpectGolden(s, "sprite_kind" + std::to_string(kind));
+        DeleteSprite(1);
+        DeleteImage(7);
         DeleteCamera(1);
     }
 }
