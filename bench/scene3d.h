@@ -110,6 +110,17 @@ inline nk::render::Light Lamp() {
     return l;
 }
 
+// Point lamp i (0 to 7): spread over the grid 2.5 above it, each its own hue.
+inline nk::render::Light PointLamp(int i) {
+    nk::render::Light l = Lamp();
+    const float hues[8][3] = {{0.8f, 0.5f, 0.3f}, {0.3f, 0.6f, 0.8f}, {0.6f, 0.8f, 0.3f},
+                              {0.8f, 0.3f, 0.6f}, {0.7f, 0.7f, 0.4f}, {0.4f, 0.7f, 0.7f},
+                              {0.7f, 0.4f, 0.7f}, {0.6f, 0.6f, 0.6f}};
+    l.diffuse = {hues[i & 7][0], hues[i & 7][1], hues[i & 7][2], 1.0f};
+    l.position = {float(i % 4) * 3.0f - 4.5f, 2.5f, float(i / 4) * 5.0f};
+    return l;
+}
+
 inline nk::render::Material SphereMaterial() {
     nk::render::Material m{};
     m.diffuse = {1.0f, 1.0f, 1.0f, 1.0f};
@@ -193,6 +204,21 @@ struct DeviceScene {
                         &texels[size_t(y) * kTextureSize], kTextureSize * 4);
         texture->UnlockRect(0);
 
+        SetDrawStates();
+        nk::math::Matrix view = View(), projection = Projection();
+        d->SetTransform(kTransformView, &view);
+        d->SetTransform(kTransformProjection, &projection);
+        Light sun = Sun(), lamp = Lamp();
+        d->SetLight(0, &sun);
+        d->SetLight(1, &lamp);
+        d->LightEnable(0, true);
+        d->LightEnable(1, true);
+    }
+    // Every state the spheres are drawn with but the view, projection and lights.
+    void SetDrawStates() {
+        using namespace nk::render;
+        Device* d = device;
+        const uint32_t fvf = kFvfXyz | kFvfNormal | kFvfTex1;
         d->SetFVF(fvf);
         d->SetStreamSource(0, vb, 0, sizeof(Vertex));
         d->SetIndices(ib);
@@ -202,9 +228,6 @@ struct DeviceScene {
         d->SetTextureStageState(0, kTssColorOp, kTopModulate);
         d->SetTextureStageState(0, kTssColorArg1, kTaTexture);
         d->SetTextureStageState(0, kTssColorArg2, kTaDiffuse);
-        nk::math::Matrix view = View(), projection = Projection();
-        d->SetTransform(kTransformView, &view);
-        d->SetTransform(kTransformProjection, &projection);
         d->SetRenderState(kRsZEnable, kZbTrue);
         d->SetRenderState(kRsZWriteEnable, 1);
         d->SetRenderState(kRsZFunc, kCmpLessEqual);
@@ -213,11 +236,6 @@ struct DeviceScene {
         d->SetRenderState(kRsSpecularEnable, 1);
         d->SetRenderState(kRsLocalViewer, 1);
         d->SetRenderState(kRsAmbient, kAmbient);
-        Light sun = Sun(), lamp = Lamp();
-        d->SetLight(0, &sun);
-        d->SetLight(1, &lamp);
-        d->LightEnable(0, true);
-        d->LightEnable(1, true);
         Material material = SphereMaterial();
         d->SetMaterial(&material);
         auto bits = [](float f) {
@@ -242,13 +260,18 @@ struct DeviceScene {
         using namespace nk::render;
         device->Clear(0, nullptr, kClearTarget | kClearZBuffer, kFogColor, 1.0f, 0);
         device->BeginScene();
+        DrawSpheres(spin);
+        device->EndScene();
+    }
+    // The 20 draws alone, with the states in force.
+    void DrawSpheres(float spin = 0.0f) {
+        using namespace nk::render;
         for (int i = 0; i < kColumns * kRows; ++i) {
             nk::math::Matrix world = World(i, spin);
             device->SetTransform(kTransformWorld, &world);
             device->DrawIndexedPrimitive(kTriangleList, 0, 0, uint32_t(vertexCount), 0,
                                          uint32_t(triangles));
         }
-        device->EndScene();
     }
 };
 
