@@ -50,6 +50,9 @@
 #include "engine/camera/camera.h"
 #include "engine/light/light.h"
 
+// 3D objects and meshes: limbs, transforms, appearance, vertex data. 7001..7032, 7801.
+#include "engine/objects/objects.h"
+
 // Vectors and matrices. 7801, 7802.
 #include "engine/vectors/vectors.h"
 

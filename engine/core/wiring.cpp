@@ -25,6 +25,7 @@ void WireCameraModule(EntryTable&);
 void WireLightModule(EntryTable&);
 void WireMemblockModule(EntryTable&);
 void WireFileModule(EntryTable&);
+void WireObjectsModule(EntryTable&);
 
 namespace {
 CoreData gCore;
@@ -65,6 +66,7 @@ bool WireModules() {
     WireLightModule(gEntries);
     WireMemblockModule(gEntries);
     WireFileModule(gEntries);
+    WireObjectsModule(gEntries);
     return true;
 }
 

@@ -1,0 +1,224 @@
+// The object and mesh banks: validation, set-up of a built object, making, instancing and
+// deleting objects.
+#include <algorithm>
+#include <cmath>
+
+#include "engine/camera/services.h"
+#include "engine/objects/mesh.h"
+#include "engine/objects/objects.h"
+#include "engine/objects/state.h"
+#include "engine/objects/textures.h"
+#include "engine/objects/transform.h"
+
+namespace nk::objects {
+
+State& S() {
+    static State state;
+    return state;
+}
+
+ObjectRecord* FindObject(int number, bool instanceAllowed) {
+    if (number < 1 || number > kMaxNumber) {
+        Error(kObjectRange);
+        return nullptr;
+    }
+    ObjectRecord* o = S().objects.Find(number);
+    if (!o || (!instanceAllowed && o->instanceSource)) {
+        Error(kNoObject);
+        return nullptr;
+    }
+    return o;
+}
+
+bool FreeObjectNumber(int number) {
+    if (number < 1 || number > kMaxNumber) {
+        Error(kObjectRange);
+        return false;
+    }
+    if (S().objects.Exists(number)) {
+        Error(kObjectExists);
+        return false;
+    }
+    return true;
+}
+
+MeshRecord* FindMesh(int number) {
+    if (number < 1 || number > kMaxNumber) {
+        Error(kMeshRange);
+        return nullptr;
+    }
+    MeshRecord* m = S().meshes.Find(number);
+    if (!m) Error(kNoMesh);
+    return m;
+}
+
+bool SetUpObject(ObjectRecord& o, float cameraSize) {
+    RebuildLists(o);
+    if (o.frames.empty()) return false;
+    UpdateFrameMatrices(o);
+    for (MeshRecord* m : o.meshes)
+        if (m->backup.empty()) m->backup = m->vertices;
+    o.position = o.rotation = {0, 0, 0};
+    o.scale = {1, 1, 1};
+    o.collisionResponse = 1;
+    ComputeObjectBounds(o);
+    Recompose(o);
+    camera::PlaceForObject(o.centre, cameraSize < 0 ? o.radius : cameraSize);
+    o.drawable = true;
+    return true;
+}
+
+namespace {
+
+// A new object with one frame of this name carrying an empty mesh.
+ObjectRecord& NewObject(int number, const char* frameName) {
+    auto o = std::make_unique<ObjectRecord>();
+    o->root = std::make_unique<FrameRecord>();
+    o->root->name = frameName;
+    o->root->mesh = std::make_unique<MeshRecord>();
+    return S().objects.Add(number, std::move(o));
+}
+
+}  // namespace
+
+void ForgetMesh(const MeshRecord* mesh) {
+    if (mesh && S().lockedMesh == mesh) S().lockedMesh = nullptr;
+}
+
+void ForgetMeshesOf(const FrameRecord& frame) {
+    ForgetMesh(frame.mesh.get());
+    for (const FrameRecord* c = frame.child.get(); c; c = c->sibling.get()) ForgetMeshesOf(*c);
+}
+
+void RemoveObject(int number) {
+    State& s = S();
+    ObjectRecord* o = s.objects.Find(number);
+    if (!o || o->deleting) return;
+    // A callback may delete the object itself, or others: it is marked so that it is left
+    // alone until its callbacks are done, and looked up again afterwards.
+    o->deleting = true;
+    std::vector<DeleteCallback> callbacks = o->callbacks;
+    for (const DeleteCallback& c : callbacks) c.function(number, c.user);
+    if (!o->instanceSource) {
+        // Instances of it go first; the list changes under each deletion, so look again.
+        for (bool found = true; found;) {
+            found = false;
+            for (auto& [n, other] : s.objects)
+                if (other->instanceSource == number && !other->deleting) {
+                    RemoveObject(n);
+                    found = true;
+                    break;
+                }
+        }
+    }
+    for (const MeshRecord* m : o->meshes) ForgetMesh(m);
+    ForgetGlueTo(number);
+    s.objects.Remove(number);
+}
+
+void RemoveAllObjects() {
+    while (!S().objects.Empty()) {
+        int number = S().objects.begin()->first;
+        S().objects.Find(number)->deleting = false;
+        RemoveObject(number);
+    }
+}
+
+}  // namespace nk::objects
+
+namespace nk {
+
+using namespace objects;
+
+void MakeObject(int object, int mesh, int image) {
+    MeshRecord* source = FindMesh(mesh);
+    if (!source || !FreeObjectNumber(object)) return;
+    ObjectRecord& o = NewObject(object, "mesh");
+    if (!CopyMeshTransformed(*o.root->mesh, *source)) {
+        Error(kObjectNotBuilt);
+        return;
+    }
+    if (!SetUpObject(o, -1)) {
+        S().objects.Remove(object);
+        Error(kNoFrames);
+        return;
+    }
+    TextureObjectStage(o, -1, image);
+}
+
+void MakeObjectFromFormat(int object, uint32_t format, int vertexCount, int indexCount) {
+    ObjectRecord* o = FindObject(object, false);
+    if (!o) return;
+    for (const MeshRecord* old : o->meshes) ForgetMesh(old);
+    o->root = std::make_unique<FrameRecord>();
+    o->root->mesh = std::make_unique<MeshRecord>();
+    MeshRecord& m = *o->root->mesh;
+    RebuildLists(*o);
+    if (vertexCount < 0 || indexCount < 0 ||
+        !CreateMesh(m, format, uint32_t(vertexCount), uint32_t(indexCount))) {
+        Error(kObjectNotBuilt);
+        return;
+    }
+    m.primitiveType = render::kTriangleList;
+    m.drawVertexCount = uint32_t(vertexCount);
+    m.drawPrimitiveCount = uint32_t(indexCount) / 3;
+    SetUpObject(*o, 100);
+    o->collisionResponse = 2;
+}
+
+void InstanceObject(int object, int source) {
+    if (!FreeObjectNumber(object)) return;
+    ObjectRecord* from = FindObject(source, true);
+    if (!from) return;
+    // An instance of an instance draws the same source.
+    int sourceNumber = from->instanceSource ? from->instanceSource : source;
+    from = S().objects.Find(sourceNumber);
+    auto o = std::make_unique<ObjectRecord>();
+    o->instanceSource = sourceNumber;
+    o->boundsMin = from->boundsMin, o->boundsMax = from->boundsMax, o->centre = from->centre;
+    o->radius = from->radius, o->scaledRadius = from->radius;
+    o->cullRadius = from->cullRadius, o->scaledCullRadius = from->cullRadius;
+    o->pivot = from->pivot, o->pivotMatrix = from->pivotMatrix;
+    o->limbVisibility.assign(from->frames.size(), 255);
+    o->drawable = true;
+    Recompose(*o);
+    S().objects.Add(object, std::move(o));
+}
+
+void DeleteObject(int object) { RemoveObject(object); }
+
+void DeleteObjects(int first, int last) {
+    if (first == 0 || last < first) return;
+    std::vector<int> numbers;
+    for (auto& [n, o] : S().objects)
+        if (n >= first && n <= last) numbers.push_back(n);
+    for (int n : numbers) RemoveObject(n);
+}
+
+int ObjectExist(int object) {
+    if (object < 1 || object > kMaxNumber) {
+        Error(kObjectRange);
+        return 0;
+    }
+    return S().objects.Exists(object) ? 1 : 0;
+}
+
+void SetObjectDeleteCallback(int object, void (*callback)(int object, int user), int user) {
+    ObjectRecord* o = FindObject(object, true);
+    if (!o || !callback) return;
+    if (o->callbacks.size() < kMaxCallbacks) o->callbacks.push_back({callback, user});
+}
+
+int MeshExist(int mesh) {
+    if (mesh < 1 || mesh > kMaxNumber) return 0;
+    return S().meshes.Exists(mesh) ? 1 : 0;
+}
+
+void DeleteMesh(int mesh) {
+    if (const MeshRecord* m = FindMesh(mesh)) {
+        ForgetMesh(m);
+        S().meshes.Remove(mesh);
+    }
+}
+
+}  // namespace nk

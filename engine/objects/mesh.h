@@ -1,0 +1,53 @@
+// The mesh helpers every object command builds on: the vertex layout of a format, storage,
+// the vertex writer, the transforming copy and the bounds.
+#pragma once
+#include <cstdint>
+
+#include "engine/objects/records.h"
+
+namespace nk::objects {
+
+// Where each element sits in a vertex, in 32-bit words (0 where absent; the position, when
+// there is one, is at word 0).
+struct VertexLayout {
+    uint32_t words = 0, bytes = 0;
+    bool hasPosition = false, hasRhw = false, hasNormal = false, hasPointSize = false,
+         hasDiffuse = false, hasSpecular = false;
+    uint32_t position = 0, rhw = 0, normal = 0, pointSize = 0, diffuse = 0, specular = 0;
+    int textureSets = 0;
+    uint32_t texture[8] = {};      // first word of each set
+    uint32_t textureSize[8] = {};  // floats in each set: 1 to 4
+};
+
+// False for a format whose elements the layout cannot place (blend weights, a packed
+// position) or that has no size.
+bool ComputeVertexLayout(uint32_t format, VertexLayout& out);
+
+// Index counts above 65,535 and storage that cannot be had fail, leaving the mesh empty.
+bool AllocateMeshStorage(MeshRecord& mesh, uint32_t vertexCount, uint32_t indexCount);
+bool CreateMesh(MeshRecord& mesh, uint32_t format, uint32_t vertexCount, uint32_t indexCount);
+
+struct VertexValues {
+    float x = 0, y = 0, z = 0, nx = 0, ny = 0, nz = 0;
+    uint32_t diffuse = 0xFFFFFFFFu;
+    float u = 0, v = 0;
+};
+// Writes the elements the format has: position, normal, diffuse, set 0's u and v (only with
+// one texture set or more), point size 1. False outside the vertex data.
+bool SetVertex(MeshRecord& mesh, uint32_t index, const VertexValues& values);
+
+// Copies geometry and drawing counts (not material, textures or flags), positions moved by
+// the matrix and normals turned and normalised, then the bounds.
+bool CopyMeshTransformed(MeshRecord& to, const MeshRecord& from,
+                         const math::Matrix& matrix = math::Matrix::Identity());
+
+// Box, centre and radius of the positions; a mesh without positions gets the empty box.
+void ComputeMeshBounds(MeshRecord& mesh);
+
+// Reads and writes floats of a vertex by word offset, whatever the alignment of the data.
+float ReadFloat(const MeshRecord& mesh, uint32_t vertex, uint32_t word);
+void WriteFloat(MeshRecord& mesh, uint32_t vertex, uint32_t word, float value);
+uint32_t ReadWord(const MeshRecord& mesh, uint32_t vertex, uint32_t word);
+void WriteWord(MeshRecord& mesh, uint32_t vertex, uint32_t word, uint32_t value);
+
+}  // namespace nk::objects

@@ -1,0 +1,58 @@
+// The object module's entries: the core record, the device refresh, the texture-freed
+// notice and the object pass. Fog and light 0 at start are the light module's.
+#include "engine/core/host.h"
+#include "engine/display/services.h"
+#include "engine/image/services.h"
+#include "engine/objects/draw.h"
+#include "engine/objects/state.h"
+#include "engine/objects/textures.h"
+
+namespace nk::objects {
+
+namespace {
+
+bool Constructor() {
+    RemoveAllObjects();
+    State& s = S();
+    s.meshes.Clear();
+    s.device = display::GetDevice();
+    image::SetTextureFreedHandler(ForgetTexture);
+    return true;
+}
+
+void Destructor() {
+    RemoveAllObjects();
+    S().meshes.Clear();
+    image::SetTextureFreedHandler(nullptr);
+    S().device = nullptr;
+}
+
+void SetErrorHandler(int* cell) { S().link.errorCell = cell; }
+
+void PassCoreData(CoreData* core) { S().link.core = core; }
+
+// The records stay through a device change: meshes are drawn from their own arrays, so
+// only the device is dropped and taken again.
+void RefreshD3D(int mode) {
+    State& s = S();
+    if (mode == 0) {
+        s.device = nullptr;
+        return;
+    }
+    s.device = display::GetDevice();
+}
+
+}  // namespace
+
+}  // namespace nk::objects
+
+namespace nk {
+
+void WireObjectsModule(EntryTable& t) {
+    t.module[kModuleObjects] = {objects::Constructor, objects::Destructor,
+                                objects::SetErrorHandler, objects::PassCoreData,
+                                objects::RefreshD3D};
+    t.scene.Objects = objects::DrawObjects;
+}
+
+}  // namespace nk

@@ -1,0 +1,197 @@
+// 3D objects: numbered objects (1 to 22,000,000), each a tree of limbs that carry meshes,
+// and numbered meshes (1 to 22,000,000) to build them from.
+//
+// Codes: 7001 mesh number out of range, 7002 object could not be built, 7003 no such mesh,
+// 7006 object number out of range, 7007 object exists, 7008 no such object (or an instance
+// where an object is needed), 7018 object has no limbs, 7021 limb number out of range,
+// 7023 no such limb, 7026 limb added out of turn, 7028 limb not added, 7032 limb has no
+// mesh, 7801 no such matrix.
+#pragma once
+#include <cstdint>
+
+namespace nk {
+
+// Lifecycle.
+void MakeObject(int object, int mesh, int image);  // a copy of the mesh; 7006, 7007, 7001, 7003
+// An existing object's geometry replaced by an empty mesh of this vertex format, to fill
+// through the vertex-data commands; 7006, 7008, 7002 (e.g. more than 65,535 indices).
+void MakeObjectFromFormat(int object, uint32_t format, int vertexCount, int indexCount);
+// Draws the source's limbs with a transform of its own; 7006, 7007, 7008 for the source.
+void InstanceObject(int object, int source);
+void DeleteObject(int object);  // and its instances; nothing when it does not exist
+void DeleteObjects(int first, int last);
+int ObjectExist(int object);  // 7006
+// Called with (object, user) when the object is deleted; 25 at most, later ones ignored.
+void SetObjectDeleteCallback(int object, void (*callback)(int object, int user), int user);
+
+// Transform (instances allowed). Angles in degrees, scales in percent. Each saves the
+// previous position or angles, marks the object moved and recomposes its world matrix.
+void PositionObject(int object, float x, float y, float z);
+void RotateObject(int object, float ax, float ay, float az);  // leaves free rotation
+void XRotateObject(int object, float angle);
+void YRotateObject(int object, float angle);
+void ZRotateObject(int object, float angle);
+void PointObject(int object, float x, float y, float z);  // nothing at its own position
+void MoveObject(int object, float distance);              // along its look axis
+void MoveObjectUp(int object, float distance);
+void MoveObjectDown(int object, float distance);
+void MoveObjectRight(int object, float distance);
+void MoveObjectLeft(int object, float distance);
+// Free rotation: turns about the object's own axes.
+void TurnObjectLeft(int object, float angle);
+void TurnObjectRight(int object, float angle);
+void PitchObjectUp(int object, float angle);
+void PitchObjectDown(int object, float angle);
+void RollObjectLeft(int object, float angle);
+void RollObjectRight(int object, float angle);
+void ScaleObject(int object, float x, float y, float z);
+void SetObjectRotationXYZ(int object);  // X, then Y, then Z (the default)
+void SetObjectRotationZYX(int object);
+void FixObjectPivot(int object);  // the rotation becomes a fixed pre-rotation; angles 0
+// Follows a limb of another object: mode 0 all of it, 1 its position only, 2 as 0 with the
+// object's own position zeroed. Refused when the target follows the object (7021, 7023).
+void GlueObjectToLimb(int object, int target, int limb, int mode);
+void GlueObjectToLimb(int object, int target, int limb);
+void UnglueObject(int object);  // stays where the limb is
+void SetObjectToObjectOrientation(int object, int other, int copyPivot);
+void SetObjectToObjectOrientation(int object, int other);
+void SetObjectToCameraOrientation(int object);
+void SetObjectWorldMatrix(int object, int matrix);  // a matrix of the vector bank; locks it
+float ObjectPositionX(int object);
+float ObjectPositionY(int object);
+float ObjectPositionZ(int object);
+float ObjectAngleX(int object);
+float ObjectAngleY(int object);
+float ObjectAngleZ(int object);
+float ObjectWorldX(int object);  // the glued position for a glued object
+float ObjectWorldY(int object);
+float ObjectWorldZ(int object);
+
+// Appearance, on every mesh of an object (instances refused, 7008, unless marked).
+// Colours are ARGB.
+void SetObject(int object, int solid, int transparency, int cull);
+// filter: stage 0's filters become filter + 1; light, fog, ambient: on when 1.
+void SetObject(int object, int solid, int transparency, int cull, int filter, int light, int fog,
+               int ambient);
+void SetObjectWireframe(int object, int flag);
+// 0 off; 1 to 6 on; 4 and 6 alpha-tested at 207; 2, 3, 5, 6 sorted by distance; 5 with
+// priority.
+void SetObjectTransparency(int object, int mode);
+void SetObjectCull(int object, int mode);  // 0 or below off; otherwise on in that direction
+void SetObjectFilter(int object, int stage, int filter);
+void SetObjectFilter(int object, int filter);
+void SetObjectLight(int object, int flag);
+void SetObjectFog(int object, int flag);
+void SetObjectAmbient(int object, int flag);
+void SetObjectMask(int object, uint32_t mask);  // bit n: drawn by camera n; instances too
+void GhostObjectOn(int object, int mode);
+void GhostObjectOn(int object);  // blend mode 2
+void GhostObjectOff(int object);
+void LockObjectOn(int object);  // fixed to the screen; instances too
+void LockObjectOff(int object);
+void DisableObjectZDepth(int object);
+void EnableObjectZDepth(int object);
+void DisableObjectZRead(int object);
+void EnableObjectZRead(int object);
+void DisableObjectZWrite(int object);
+void EnableObjectZWrite(int object);
+void SetObjectBias(int object, float slopeBias, float bias);
+void DisableObjectBias(int object);
+void SetObjectFOV(int object, float degrees);  // 0: the camera's
+void SetObjectMipmapBias(int object, int limb, float bias);  // limb -1: every mesh
+void SetObjectMipmapBias(int object, float bias);
+// The material's diffuse colour (instances: a colour of their own); toVertices 1 writes the
+// colour into every vertex that has one instead.
+void ColorObject(int object, uint32_t colour, int toVertices);
+void ColorObject(int object, uint32_t colour);
+void SetObjectAmbience(int object, uint32_t colour);
+void SetObjectSpecular(int object, uint32_t colour);
+void SetObjectEmissive(int object, uint32_t colour);
+void SetObjectSpecularPower(int object, float power);
+void FadeObject(int object, float percent);  // diffuse and ambient grey at percent / 100
+void SetAlphaMappingOn(int object, float percent);  // instances too
+void ExcludeObjectOn(int object);  // not drawn; instances too
+void ExcludeObjectOff(int object);
+
+// Normals: recomputed from the triangles (meshes with positions and normals), or smoothed
+// across vertices at the same position whose normals differ by at most percent / 100 on
+// average per component.
+void SetObjectNormals(int object);
+void SetObjectSmoothing(int object, float percent);  // 0 to 100
+void SetLimbNormals(int object, int limb);
+void SetLimbSmoothing(int object, int limb, float percent);
+
+// Limbs: an object's frames numbered depth first (a limb, its children, then its
+// siblings), limb 0 the root. Adding, removing and linking renumber them.
+void AddLimb(int object, int limb, int mesh);  // limb = the limb count; 7026, 7028
+void RemoveLimb(int object, int limb);         // with its children; limb 0: 7021
+void LinkLimb(int object, int parent, int limb);  // under parent, last; never limb 0 (7021)
+                                                  // nor under itself (7023)
+void OffsetLimb(int object, int limb, float x, float y, float z);
+void OffsetLimb(int object, int limb, float x, float y, float z, int mode);  // mode unused
+void RotateLimb(int object, int limb, float x, float y, float z);
+void RotateLimb(int object, int limb, float x, float y, float z, int mode);
+void ScaleLimb(int object, int limb, float x, float y, float z);  // percent
+void ScaleLimb(int object, int limb, float x, float y, float z, int mode);
+void ShowLimb(int object, int limb);  // instances too: their own limb visibility
+void HideLimb(int object, int limb);
+void TextureLimb(int object, int limb, int image);
+void TextureLimb(int object, int limb, int stage, int image);
+void ColorLimb(int object, int limb, uint32_t colour);
+// The limb's mesh replaced by a copy of the bank mesh, keeping its texture stages; 7032 for
+// a limb without a mesh.
+void ChangeMesh(int object, int limb, int mesh);
+int LimbExist(int object, int limb);  // 7021
+float LimbOffsetX(int object, int limb);
+float LimbOffsetY(int object, int limb);
+float LimbOffsetZ(int object, int limb);
+float LimbAngleX(int object, int limb);
+float LimbAngleY(int object, int limb);
+float LimbAngleZ(int object, int limb);
+float LimbScaleX(int object, int limb);
+float LimbScaleY(int object, int limb);
+float LimbScaleZ(int object, int limb);
+float LimbPositionX(int object, int limb);  // in the world
+float LimbPositionY(int object, int limb);
+float LimbPositionZ(int object, int limb);
+float LimbDirectionX(int object, int limb);  // angles in the world
+float LimbDirectionY(int object, int limb);
+float LimbDirectionZ(int object, int limb);
+int LimbTexture(int object, int limb);  // stage 0's image
+int LimbVisible(int object, int limb);
+int LimbCount(int object);  // limbs run from 0 to the count - 1
+
+// Textures: the image on stage 0 (the stages start again) or on the given stage (0 to 7).
+void TextureObject(int object, int image);
+void TextureObject(int object, int stage, int image);
+
+// Vertex data: one mesh at a time is locked for editing; vertex and index numbers outside
+// its counts are ignored (and read as 0). Deleting the mesh, its limb or its object
+// releases the lock.
+void LockVertexDataForLimb(int object, int limb, int mode);  // 7006, 7008, 7021, 7023
+void LockVertexDataForLimb(int object, int limb);
+void LockVertexDataForMesh(int mesh);  // 7001, 7003
+void UnlockVertexData();  // bounds again; a lock of mode 2 also drops the vertex backup
+int GetVertexDataVertexCount();
+int GetVertexDataIndexCount();
+void SetVertexDataPosition(int vertex, float x, float y, float z);
+void SetVertexDataNormals(int vertex, float x, float y, float z);
+void SetVertexDataUV(int vertex, float u, float v);
+void SetVertexDataDiffuse(int vertex, uint32_t colour);
+void SetIndexData(int index, int vertex);
+float GetVertexDataPositionX(int vertex);
+float GetVertexDataPositionY(int vertex);
+float GetVertexDataPositionZ(int vertex);
+float GetVertexDataNormalsX(int vertex);
+float GetVertexDataNormalsY(int vertex);
+float GetVertexDataNormalsZ(int vertex);
+float GetVertexDataU(int vertex);
+float GetVertexDataV(int vertex);
+uint32_t GetVertexDataDiffuse(int vertex);
+int GetIndexData(int index);
+
+// Mesh bank.
+void DeleteMesh(int mesh);  // 7001, 7003
+int MeshExist(int mesh);
+
+}  // namespace nk

@@ -1,0 +1,124 @@
+// The 3D object records: objects (a tree of frames, called limbs by the commands), frames,
+// meshes and their texture stages. Objects and bank meshes live in the module's numbered
+// banks; an object owns its frames and, through them, its meshes.
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/platform/math/math.h"
+#include "engine/platform/render/render.h"
+
+namespace nk::objects {
+
+struct TextureStage {
+    std::string fileName;
+    int image = 0;  // negative: an image made for this object alone, freed with its last user
+    render::BaseTexture* texture = nullptr;        // owned by the image module
+    render::BaseTexture* secondTexture = nullptr;  // cube or effect texture, held by the stage
+    int stage = 0;
+    uint32_t colourOp = render::kTopSelectArg1;
+    uint32_t colourArg1 = 0, colourArg2 = 0;
+    uint32_t addressU = render::kAddressWrap, addressV = render::kAddressWrap;
+    uint32_t magFilter = render::kFilterLinear, minFilter = render::kFilterLinear,
+             mipFilter = render::kFilterLinear;
+    int coordinateMode = 0;
+};
+
+struct MeshRecord {
+    uint32_t format = 0;  // flexible vertex format
+    uint32_t vertexSize = 0;
+    std::vector<uint8_t> vertices;  // vertexCount * vertexSize bytes
+    std::vector<uint8_t> backup;    // the vertices as loaded: skinning and morphing start here
+    std::vector<uint16_t> indices;  // empty for a mesh drawn without indices
+    uint32_t vertexCount = 0, indexCount = 0;
+    uint32_t primitiveType = render::kTriangleList;
+    uint32_t drawVertexCount = 0, drawPrimitiveCount = 0;
+
+    std::vector<TextureStage> textures;
+    render::Material material{{1, 1, 1, 1}, {1, 1, 1, 1}, {0, 0, 0, 0}, {0, 0, 0, 0}, 0};
+    bool ownMaterial = false;  // drawn with the material and without vertex colours
+    bool alphaFactorOn = false;
+    uint32_t alphaFactor = 0;
+
+    // Render flags.
+    bool wireframe = false, lighting = true, culling = true, fog = true, ambient = true,
+         transparency = false;
+    uint32_t alphaTestReference = 0;
+    bool ghost = false, visible = true, depthTest = true, depthWrite = true;
+    uint32_t ghostMode = 2;
+    bool depthBiasOn = false;
+    float slopeBias = 0, depthBias = 0;
+    uint32_t cullDirection = 0;
+    float mipmapBias = 0;
+    bool lockedToBaseMatrix = false;
+
+    bool verticesChanged = false;  // the device copy must be refreshed
+
+    math::Vec3 boundsMin{0, 0, 0}, boundsMax{0, 0, 0}, centre{0, 0, 0};
+    float radius = 0;
+};
+
+struct FrameRecord {
+    std::string name;
+    std::unique_ptr<FrameRecord> child, sibling;
+    FrameRecord* parent = nullptr;
+    math::Matrix base = math::Matrix::Identity();  // relative to the parent, as loaded
+    math::Matrix animated = math::Matrix::Identity();
+    math::Matrix combined = math::Matrix::Identity();  // object space
+    math::Matrix world = math::Matrix::Identity();
+    math::Matrix adjustment = math::Matrix::Identity();  // from the three limb vectors
+    math::Vec3 offset{0, 0, 0}, scale{1, 1, 1}, rotation{0, 0, 0};
+    bool worldValid = false;
+    std::unique_ptr<MeshRecord> mesh;
+};
+
+struct DeleteCallback {
+    void (*function)(int object, int user);
+    int user;
+};
+
+struct ObjectRecord {
+    std::vector<MeshRecord*> meshes;   // every mesh, in frame order
+    std::vector<FrameRecord*> frames;  // depth first: index = limb number
+    std::unique_ptr<FrameRecord> root;
+
+    math::Vec3 boundsMin{0, 0, 0}, boundsMax{0, 0, 0}, centre{0, 0, 0};
+    float radius = 0, scaledRadius = 0, cullRadius = 0, scaledCullRadius = 0;
+
+    bool autoCollision = true;
+    bool moved = false;
+    int collisionResponse = 2;
+
+    math::Vec3 position{0, 0, 0}, rotation{0, 0, 0}, scale{1, 1, 1};
+    math::Vec3 look{0, 0, 1}, up{0, 1, 0}, right{1, 0, 0};
+    math::Vec3 previousPosition{0, 0, 0}, previousRotation{0, 0, 0};
+    bool freeRotation = false, pivot = false, worldLocked = false;
+    // Glued to a limb of another object: world = own x that limb's world.
+    int glueObject = 0, glueLimb = 0;  // glueObject 0: not glued
+    bool gluePositionOnly = false;     // follows the limb's position, not its turn
+    int rotationOrder = 0;  // 0: X, then Y, then Z; 1: Z, then Y, then X
+    math::Matrix rotationMatrix = math::Matrix::Identity();
+    math::Matrix scaleRotation = math::Matrix::Identity();
+    math::Matrix world = math::Matrix::Identity();
+    math::Matrix freeMatrix = math::Matrix::Identity();
+    math::Matrix pivotMatrix = math::Matrix::Identity();
+
+    bool visible = true, drawable = false, excluded = false;
+    bool layered = false;  // drawn in a later pass: any of the four below
+    bool ghost = false, sortedTransparency = false, noDepth = false, lockedToScreen = false;
+    bool transparencyPriority = false;
+    float fieldOfView = 0;  // 0: the camera's
+    uint32_t cameraMask = 0xFFFFFFFFu;
+
+    int instanceSource = 0;  // the object an instance draws, by number; 0 for an object
+    std::vector<uint8_t> limbVisibility;  // instances: one byte a source limb, 255 shown
+    bool instanceAlphaOn = false, instanceColourOn = false;
+    uint32_t instanceAlpha = 0, instanceColour = 0;
+
+    std::vector<DeleteCallback> callbacks;
+    bool deleting = false;  // its delete callbacks are running
+};
+
+}  // namespace nk::objects

@@ -1,0 +1,48 @@
+// The object module's state: the object and mesh banks and what it keeps of the core.
+#pragma once
+#include "engine/core/bank.h"
+#include "engine/core/module.h"
+#include "engine/objects/records.h"
+
+namespace nk::objects {
+
+constexpr int kMaxNumber = 22000000;
+constexpr size_t kMaxCallbacks = 25;
+
+// Codes.
+constexpr int kMeshRange = 7001, kObjectNotBuilt = 7002, kNoMesh = 7003, kObjectRange = 7006,
+              kObjectExists = 7007, kNoObject = 7008, kNoFrames = 7018, kLimbRange = 7021,
+              kNoLimb = 7023, kLimbNotNext = 7026, kLimbNotAdded = 7028, kLimbWithoutMesh = 7032;
+
+struct State {
+    ModuleLink link;
+    render::Device* device = nullptr;
+    NumberedBank<ObjectRecord> objects;  // creation order is the order every pass walks
+    NumberedBank<MeshRecord> meshes;
+    MeshRecord* lockedMesh = nullptr;  // the mesh the vertex-data commands work on
+};
+
+State& S();
+
+inline void Error(int code) { S().link.Error(code); }
+
+// Validators: report and return null. Instances pass only where allowed.
+ObjectRecord* FindObject(int number, bool instanceAllowed);
+bool FreeObjectNumber(int number);  // in range and unused, else reported
+MeshRecord* FindMesh(int number);
+
+// Runs the set-up of a built object: frame and mesh lists, matrices, backups, bounds,
+// transform defaults, the automatic camera (with this size, or the radius when below 0).
+bool SetUpObject(ObjectRecord& object, float cameraSize);
+// Frame and mesh lists again after the tree changed.
+void RebuildLists(ObjectRecord& object);
+void ComputeObjectBounds(ObjectRecord& object);
+
+// A mesh about to be freed: a vertex-data lock on it is released.
+void ForgetMesh(const MeshRecord* mesh);
+void ForgetMeshesOf(const FrameRecord& frame);  // the frame, its children and their meshes
+
+void RemoveObject(int number);
+void RemoveAllObjects();
+
+}  // namespace nk::objects

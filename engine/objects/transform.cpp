@@ -1,0 +1,117 @@
+#include "engine/objects/transform.h"
+
+#include <cmath>
+
+#include "engine/objects/state.h"
+
+namespace nk::objects {
+
+constexpr float kRadToDeg = 57.295776f;
+
+math::Vec3 EulerAngles(const math::Matrix& m, int order) {
+    auto clampUnit = [](float v) { return std::fmax(-1.0f, std::fmin(1.0f, v)); };
+    if (order == 1) {
+        // Z, then Y, then X: m[2][0] = sin y.
+        float y = std::asin(clampUnit(m.m[2][0]));
+        if (std::fabs(m.m[2][0]) > 0.99999f)
+            return {0, y * kRadToDeg, std::atan2(m.m[0][1], m.m[1][1]) * kRadToDeg};
+        return {std::atan2(-m.m[2][1], m.m[2][2]) * kRadToDeg, y * kRadToDeg,
+                std::atan2(-m.m[1][0], m.m[0][0]) * kRadToDeg};
+    }
+    // X, then Y, then Z: m[0][2] = -sin y.
+    float y = std::asin(clampUnit(-m.m[0][2]));
+    if (std::fabs(m.m[0][2]) > 0.99999f)
+        return {std::atan2(-m.m[2][1], m.m[1][1]) * kRadToDeg, y * kRadToDeg, 0};
+    return {std::atan2(m.m[1][2], m.m[2][2]) * kRadToDeg, y * kRadToDeg,
+            std::atan2(m.m[0][1], m.m[0][0]) * kRadToDeg};
+}
+
+math::Matrix EulerRotation(const ObjectRecord& o) {
+    math::Matrix x = math::RotationX(o.rotation.x * math::kDegToRad);
+    math::Matrix y = math::RotationY(o.rotation.y * math::kDegToRad);
+    math::Matrix z = math::RotationZ(o.rotation.z * math::kDegToRad);
+    return o.rotationOrder == 1 ? z * y * x : x * y * z;
+}
+
+namespace {
+
+void RecomposeAt(ObjectRecord& o, int depth);
+
+// The glued-to limb's world matrix: its combined matrix (only its translation when the
+// object follows the position alone) x the target's world, brought up to date first.
+bool GlueMatrix(const ObjectRecord& o, math::Matrix& out, int depth) {
+    ObjectRecord* target = S().objects.Find(o.glueObject);
+    if (!target) return false;
+    // Gluing refuses cycles; the depth bound is a last guard all the same.
+    if (depth < 64) RecomposeAt(*target, depth + 1);
+    const ObjectRecord* owner =
+        target->instanceSource ? S().objects.Find(target->instanceSource) : target;
+    math::Matrix limb = math::Matrix::Identity();
+    if (owner && o.glueLimb >= 0 && size_t(o.glueLimb) < owner->frames.size())
+        limb = owner->frames[size_t(o.glueLimb)]->combined;
+    if (o.gluePositionOnly) limb = math::Translation(limb.m[3][0], limb.m[3][1], limb.m[3][2]);
+    out = limb * target->world;
+    return true;
+}
+
+void RecomposeAt(ObjectRecord& o, int depth) {
+    if (o.worldLocked) return;
+    math::Matrix rotation = o.freeRotation ? o.freeMatrix : EulerRotation(o);
+    if (o.pivot) rotation = o.pivotMatrix * rotation;
+    o.rotationMatrix = rotation;
+    o.look = math::TransformNormal({0, 0, 1}, rotation);
+    o.up = math::TransformNormal({0, 1, 0}, rotation);
+    o.right = math::TransformNormal({1, 0, 0}, rotation);
+    o.scaleRotation = math::Scaling(o.scale.x, o.scale.y, o.scale.z) * rotation;
+    o.world = o.scaleRotation * math::Translation(o.position.x, o.position.y, o.position.z);
+    math::Matrix glue;
+    if (o.glueObject && GlueMatrix(o, glue, depth)) {
+        o.world = o.world * glue;
+        o.scaleRotation = o.world;
+    }
+    for (FrameRecord* f : o.frames) f->worldValid = false;
+}
+
+}  // namespace
+
+void Recompose(ObjectRecord& o) { RecomposeAt(o, 0); }
+
+bool GlueTargetMatrix(const ObjectRecord& o, math::Matrix& out) {
+    return o.glueObject && GlueMatrix(o, out, 0);
+}
+
+void ForgetGlueTo(int number) {
+    for (auto& [n, o] : S().objects)
+        if (o->glueObject == number) o->glueObject = 0, o->glueLimb = 0, o->gluePositionOnly = false;
+}
+
+math::Matrix LimbAdjustment(const FrameRecord& f) {
+    return math::Scaling(f.scale.x, f.scale.y, f.scale.z) *
+           math::RotationX(f.rotation.x * math::kDegToRad) *
+           math::RotationY(f.rotation.y * math::kDegToRad) *
+           math::RotationZ(f.rotation.z * math::kDegToRad) *
+           math::Translation(f.offset.x, f.offset.y, f.offset.z);
+}
+
+namespace {
+
+void Combine(FrameRecord* f, const math::Matrix& parent) {
+    for (; f; f = f->sibling.get()) {
+        f->combined = f->animated * parent;
+        if (f->combined.m[3][3] == 0) f->combined.m[3][3] = 1;
+        f->worldValid = false;
+        Combine(f->child.get(), f->combined);
+    }
+}
+
+}  // namespace
+
+void UpdateFrameMatrices(ObjectRecord& o) {
+    for (FrameRecord* f : o.frames) {
+        f->adjustment = LimbAdjustment(*f);
+        f->animated = f->adjustment * f->base;
+    }
+    Combine(o.root.get(), math::Matrix::Identity());
+}
+
+}  // namespace nk::objects
