@@ -56,6 +56,14 @@ set(NERIK_FUZZ_file_blocks_UNITS nerik_file)
 set(NERIK_FUZZ_file_blocks_TARGETS file_blocks)
 set(NERIK_FUZZ_file_blocks_CORPUS ${_seeds}/file_blocks)
 
+# Object commands read no file either; their target turns any bytes into object, limb, glue,
+# instance and callback commands and draws a frame.
+list(APPEND NERIK_FUZZ_FAMILIES objects)
+set(NERIK_FUZZ_objects_UNITS nerik_objects)
+set(NERIK_FUZZ_objects_TARGETS object_commands)
+set(NERIK_FUZZ_objects_CORPUS ${_seeds}/objects)
+set(NERIK_FUZZ_objects_ENVIRONMENT "LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/lsan.supp")
+
 # A family's program: its targets file, its units' sources (instrumented with it) and what
 # they link, the library for the rest.
 function(nerik_fuzz_family family)
