@@ -18,12 +18,8 @@ State& S() {
 }
 
 ObjectRecord* FindObject(int number, bool instanceAllowed) {
-    if (number < 1 || number > kMaxNumber) {
-        Error(kObjectRange);
-        return nullptr;
-    }
-    ObjectRecord* o = S().objects.Find(number);
-    if (!o || (!instanceAllowed && o->instanceSource)) {
+    ObjectRecord* o = S().objects.Lookup(number);
+    if (o && !instanceAllowed && o->instanceSource) {
         Error(kNoObject);
         return nullptr;
     }
@@ -31,10 +27,7 @@ ObjectRecord* FindObject(int number, bool instanceAllowed) {
 }
 
 bool FreeObjectNumber(int number) {
-    if (number < 1 || number > kMaxNumber) {
-        Error(kObjectRange);
-        return false;
-    }
+    if (!S().objects.InRange(number)) return false;
     if (S().objects.Exists(number)) {
         Error(kObjectExists);
         return false;
@@ -42,15 +35,7 @@ bool FreeObjectNumber(int number) {
     return true;
 }
 
-MeshRecord* FindMesh(int number) {
-    if (number < 1 || number > kMaxNumber) {
-        Error(kMeshRange);
-        return nullptr;
-    }
-    MeshRecord* m = S().meshes.Find(number);
-    if (!m) Error(kNoMesh);
-    return m;
-}
+MeshRecord* FindMesh(int number) { return S().meshes.Lookup(number); }
 
 bool SetUpObject(ObjectRecord& o, float cameraSize) {
     RebuildLists(o);
@@ -196,11 +181,7 @@ void DeleteObjects(int first, int last) {
 }
 
 int ObjectExist(int object) {
-    if (object < 1 || object > kMaxNumber) {
-        Error(kObjectRange);
-        return 0;
-    }
-    return S().objects.Exists(object) ? 1 : 0;
+    return S().objects.InRange(object) && S().objects.Exists(object) ? 1 : 0;
 }
 
 void SetObjectDeleteCallback(int object, void (*callback)(int object, int user), int user) {
@@ -209,10 +190,7 @@ void SetObjectDeleteCallback(int object, void (*callback)(int object, int user),
     if (o->callbacks.size() < kMaxCallbacks) o->callbacks.push_back({callback, user});
 }
 
-int MeshExist(int mesh) {
-    if (mesh < 1 || mesh > kMaxNumber) return 0;
-    return S().meshes.Exists(mesh) ? 1 : 0;
-}
+int MeshExist(int mesh) { return ValidNumber(mesh) && S().meshes.Exists(mesh) ? 1 : 0; }
 
 void DeleteMesh(int mesh) {
     if (const MeshRecord* m = FindMesh(mesh)) {

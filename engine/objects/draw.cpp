@@ -12,24 +12,13 @@ uint32_t DrawablePrimitives(const MeshRecord& m) {
     uint32_t elements = m.indices.empty() ? m.vertexCount : uint32_t(m.indices.size());
     uint32_t most = 0;
     switch (m.primitiveType) {
-    case render::kPointList:
-        most = elements;
-        break;
-    case render::kLineList:
-        most = elements / 2;
-        break;
-    case render::kLineStrip:
-        most = elements > 1 ? elements - 1 : 0;
-        break;
-    case render::kTriangleList:
-        most = elements / 3;
-        break;
-    case render::kTriangleStrip:
-    case render::kTriangleFan:
-        most = elements > 2 ? elements - 2 : 0;
-        break;
-    default:
-        return 0;
+        case render::kPointList: most = elements; break;
+        case render::kLineList: most = elements / 2; break;
+        case render::kLineStrip: most = elements > 1 ? elements - 1 : 0; break;
+        case render::kTriangleList: most = elements / 3; break;
+        case render::kTriangleStrip:
+        case render::kTriangleFan: most = elements > 2 ? elements - 2 : 0; break;
+        default: return 0;
     }
     return std::min(m.drawPrimitiveCount, most);
 }
@@ -47,9 +36,9 @@ void SetMeshStates(render::Device* d, const MeshRecord& m, bool fogOn) {
     d->SetFVF(m.format);
     d->SetMaterial(&m.material);
     d->SetRenderState(kRsLighting, m.lighting ? 1 : 0);
-    d->SetRenderState(kRsCullMode, m.culling ? (m.cullDirection == 3 ? kCullClockwise
-                                                                      : kCullCounterClockwise)
-                                             : kCullNone);
+    d->SetRenderState(
+        kRsCullMode,
+        m.culling ? (m.cullDirection == 3 ? kCullClockwise : kCullCounterClockwise) : kCullNone);
     d->SetRenderState(kRsFillMode, m.wireframe ? kFillWireframe : kFillSolid);
     d->SetRenderState(kRsZEnable, m.depthTest ? 1 : 0);
     d->SetRenderState(kRsZWriteEnable, m.depthWrite ? 1 : 0);

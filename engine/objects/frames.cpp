@@ -54,7 +54,8 @@ void ComputeObjectBounds(ObjectRecord& o) {
         largest = std::fmax(largest, d.x * d.x + d.y * d.y + d.z * d.z);
     }
     o.radius = std::sqrt(largest);
-    float scale = std::fmax(std::fabs(o.scale.x), std::fmax(std::fabs(o.scale.y), std::fabs(o.scale.z)));
+    float scale =
+        std::fmax(std::fabs(o.scale.x), std::fmax(std::fabs(o.scale.y), std::fabs(o.scale.z)));
     o.scaledRadius = o.radius * scale;
     o.cullRadius = o.radius;
     o.scaledCullRadius = o.cullRadius * scale;

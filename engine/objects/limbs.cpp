@@ -251,7 +251,7 @@ int LimbExist(int object, int limb) {
         Error(kLimbRange);
         return 0;
     }
-    ObjectRecord* o = object >= 1 && object <= kMaxNumber ? S().objects.Find(object) : nullptr;
+    ObjectRecord* o = ValidNumber(object) ? S().objects.Find(object) : nullptr;
     ObjectRecord* owner = o ? OwnerOf(*o) : nullptr;
     return owner && limb >= 0 && size_t(limb) < owner->frames.size() ? 1 : 0;
 }
@@ -310,7 +310,8 @@ namespace {
 math::Vec3 LimbAngles(const Limb& l) {
     math::Matrix m = LimbWorld(l);
     for (int r = 0; r < 3; ++r) {
-        float len = std::sqrt(m.m[r][0] * m.m[r][0] + m.m[r][1] * m.m[r][1] + m.m[r][2] * m.m[r][2]);
+        float len =
+            std::sqrt(m.m[r][0] * m.m[r][0] + m.m[r][1] * m.m[r][1] + m.m[r][2] * m.m[r][2]);
         if (len > 0)
             for (int c = 0; c < 3; ++c) m.m[r][c] /= len;
     }

@@ -10,16 +10,10 @@ bool ComputeVertexLayout(uint32_t format, VertexLayout& out) {
     out = VertexLayout{};
     uint32_t word = 0;
     switch (format & render::kFvfPositionMask) {
-    case 0:
-        break;
-    case render::kFvfXyz:
-        out.hasPosition = true, word = 3;
-        break;
-    case render::kFvfXyzRhw:
-        out.hasPosition = out.hasRhw = true, out.rhw = 3, word = 4;
-        break;
-    default:
-        return false;  // blend weights and the four-component position are not placed
+        case 0: break;
+        case render::kFvfXyz: out.hasPosition = true, word = 3; break;
+        case render::kFvfXyzRhw: out.hasPosition = out.hasRhw = true, out.rhw = 3, word = 4; break;
+        default: return false;  // blend weights and the four-component position are not placed
     }
     auto place = [&](uint32_t bit, bool& has, uint32_t& at, uint32_t size) {
         if (!(format & bit)) return;
@@ -166,7 +160,8 @@ void ComputeMeshBounds(MeshRecord& mesh) {
                    lo.z + (hi.z - lo.z) * 0.5f};
     float largest = 0;
     for (uint32_t i = 0; i < mesh.vertexCount; ++i) {
-        float dx = ReadFloat(mesh, i, 0) - mesh.centre.x, dy = ReadFloat(mesh, i, 1) - mesh.centre.y,
+        float dx = ReadFloat(mesh, i, 0) - mesh.centre.x,
+              dy = ReadFloat(mesh, i, 1) - mesh.centre.y,
               dz = ReadFloat(mesh, i, 2) - mesh.centre.z;
         largest = std::fmax(largest, dx * dx + dy * dy + dz * dz);
     }

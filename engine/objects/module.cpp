@@ -49,9 +49,8 @@ void RefreshD3D(int mode) {
 namespace nk {
 
 void WireObjectsModule(EntryTable& t) {
-    t.module[kModuleObjects] = {objects::Constructor, objects::Destructor,
-                                objects::SetErrorHandler, objects::PassCoreData,
-                                objects::RefreshD3D};
+    t.module[kModuleObjects] = {objects::Constructor, objects::Destructor, objects::SetErrorHandler,
+                                objects::PassCoreData, objects::RefreshD3D};
     t.scene.Objects = objects::DrawObjects;
 }
 

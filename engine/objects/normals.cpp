@@ -34,8 +34,10 @@ std::vector<uint16_t> Corners(const MeshRecord& m) {
     std::vector<uint16_t> out;
     for (size_t i = 2; i < order.size(); ++i) {
         if (m.primitiveType == render::kTriangleStrip)
-            out.insert(out.end(), i % 2 ? std::initializer_list<uint16_t>{order[i - 1], order[i - 2], order[i]}
-                                        : std::initializer_list<uint16_t>{order[i - 2], order[i - 1], order[i]});
+            out.insert(out.end(),
+                       i % 2
+                           ? std::initializer_list<uint16_t>{order[i - 1], order[i - 2], order[i]}
+                           : std::initializer_list<uint16_t>{order[i - 2], order[i - 1], order[i]});
         else if (m.primitiveType == render::kTriangleFan)
             out.insert(out.end(), {order[0], order[i - 1], order[i]});
     }

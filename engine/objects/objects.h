@@ -97,7 +97,7 @@ void DisableObjectZWrite(int object);
 void EnableObjectZWrite(int object);
 void SetObjectBias(int object, float slopeBias, float bias);
 void DisableObjectBias(int object);
-void SetObjectFOV(int object, float degrees);  // 0: the camera's
+void SetObjectFOV(int object, float degrees);                // 0: the camera's
 void SetObjectMipmapBias(int object, int limb, float bias);  // limb -1: every mesh
 void SetObjectMipmapBias(int object, float bias);
 // The material's diffuse colour (instances: a colour of their own); toVertices 1 writes the
@@ -108,9 +108,9 @@ void SetObjectAmbience(int object, uint32_t colour);
 void SetObjectSpecular(int object, uint32_t colour);
 void SetObjectEmissive(int object, uint32_t colour);
 void SetObjectSpecularPower(int object, float power);
-void FadeObject(int object, float percent);  // diffuse and ambient grey at percent / 100
+void FadeObject(int object, float percent);         // diffuse and ambient grey at percent / 100
 void SetAlphaMappingOn(int object, float percent);  // instances too
-void ExcludeObjectOn(int object);  // not drawn; instances too
+void ExcludeObjectOn(int object);                   // not drawn; instances too
 void ExcludeObjectOff(int object);
 
 // Normals: recomputed from the triangles (meshes with positions and normals), or smoothed
@@ -123,8 +123,8 @@ void SetLimbSmoothing(int object, int limb, float percent);
 
 // Limbs: an object's frames numbered depth first (a limb, its children, then its
 // siblings), limb 0 the root. Adding, removing and linking renumber them.
-void AddLimb(int object, int limb, int mesh);  // limb = the limb count; 7026, 7028
-void RemoveLimb(int object, int limb);         // with its children; limb 0: 7021
+void AddLimb(int object, int limb, int mesh);     // limb = the limb count; 7026, 7028
+void RemoveLimb(int object, int limb);            // with its children; limb 0: 7021
 void LinkLimb(int object, int parent, int limb);  // under parent, last; never limb 0 (7021)
                                                   // nor under itself (7023)
 void OffsetLimb(int object, int limb, float x, float y, float z);

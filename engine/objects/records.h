@@ -98,7 +98,7 @@ struct ObjectRecord {
     // Glued to a limb of another object: world = own x that limb's world.
     int glueObject = 0, glueLimb = 0;  // glueObject 0: not glued
     bool gluePositionOnly = false;     // follows the limb's position, not its turn
-    int rotationOrder = 0;  // 0: X, then Y, then Z; 1: Z, then Y, then X
+    int rotationOrder = 0;             // 0: X, then Y, then Z; 1: Z, then Y, then X
     math::Matrix rotationMatrix = math::Matrix::Identity();
     math::Matrix scaleRotation = math::Matrix::Identity();
     math::Matrix world = math::Matrix::Identity();

@@ -6,7 +6,6 @@
 
 namespace nk::objects {
 
-constexpr int kMaxNumber = 22000000;
 constexpr size_t kMaxCallbacks = 25;
 
 // Codes.
@@ -17,8 +16,9 @@ constexpr int kMeshRange = 7001, kObjectNotBuilt = 7002, kNoMesh = 7003, kObject
 struct State {
     ModuleLink link;
     render::Device* device = nullptr;
-    NumberedBank<ObjectRecord> objects;  // creation order is the order every pass walks
-    NumberedBank<MeshRecord> meshes;
+    CheckedBank<ObjectRecord> objects{link, kObjectRange, kNoObject};  // creation order is
+                                                                       // every pass's order
+    CheckedBank<MeshRecord> meshes{link, kMeshRange, kNoMesh};
     MeshRecord* lockedMesh = nullptr;  // the mesh the vertex-data commands work on
 };
 

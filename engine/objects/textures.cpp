@@ -1,8 +1,8 @@
 // Texture stages of an object's meshes.
+#include "engine/objects/textures.h"
 #include "engine/image/services.h"
 #include "engine/objects/objects.h"
 #include "engine/objects/state.h"
-#include "engine/objects/textures.h"
 
 namespace nk::objects {
 

@@ -82,7 +82,8 @@ bool GlueTargetMatrix(const ObjectRecord& o, math::Matrix& out) {
 
 void ForgetGlueTo(int number) {
     for (auto& [n, o] : S().objects)
-        if (o->glueObject == number) o->glueObject = 0, o->glueLimb = 0, o->gluePositionOnly = false;
+        if (o->glueObject == number)
+            o->glueObject = 0, o->glueLimb = 0, o->gluePositionOnly = false;
 }
 
 math::Matrix LimbAdjustment(const FrameRecord& f) {

@@ -189,7 +189,9 @@ void GlueObjectToLimb(int object, int target, int limb, int mode) {
     if (mode == 2) o->position = {0, 0, 0};
     Changed(*o);
 }
-void GlueObjectToLimb(int object, int target, int limb) { GlueObjectToLimb(object, target, limb, 0); }
+void GlueObjectToLimb(int object, int target, int limb) {
+    GlueObjectToLimb(object, target, limb, 0);
+}
 
 void UnglueObject(int object) {
     ObjectRecord* o = FindObject(object, true);
