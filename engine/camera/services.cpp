@@ -21,6 +21,15 @@ math::Matrix ProjectionMatrix(int number) {
 
 int DrawingCamera() { return S().drawing; }
 
+int CurrentNumber() { return S().current; }
+
+math::Viewport ViewportOf(int number) {
+    const Camera* c = Find(number);
+    if (!c) return {0, 0, 0, 0, 0, 0};
+    return {int(c->viewport.x),      int(c->viewport.y), int(c->viewport.width),
+            int(c->viewport.height), c->viewport.minZ,   c->viewport.maxZ};
+}
+
 namespace {
 Camera* Drawn() { return Find(S().drawing >= 0 ? S().drawing : S().current); }
 

@@ -15,6 +15,10 @@ math::Matrix ViewMatrix(int number);
 math::Matrix ProjectionMatrix(int number);
 // The camera being drawn (-1 between frames).
 int DrawingCamera();
+// The camera the commands without a number act on.
+int CurrentNumber();
+// A camera's viewport on its target; all zeros when the camera does not exist.
+math::Viewport ViewportOf(int number);
 // Field of view of the camera being drawn (or the current one between frames), set on the
 // device for locked objects; RestoreFieldOfView puts back the camera's own.
 void SetDrawnFieldOfView(float degrees);

@@ -145,6 +145,10 @@ int LoadInternalImage(const char* fileName, int reduction) {
     return LoadFile(fileName, number, 0, reduction) ? number : 0;
 }
 
+void FreeInternalImage(int image) {
+    if (image < 0) Remove(image);
+}
+
 }  // namespace image
 
 void LoadImage(const char* fileName, int image, int textureFlag, int reduction) {

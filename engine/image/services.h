@@ -29,6 +29,8 @@ bool LoadImageExact(const char* fileName, int image);
 // The number of an image already loaded from this file, else a fresh negative number
 // the file is loaded under; 0 when loading fails.
 int LoadInternalImage(const char* fileName, int reduction = 0);
+// Frees an image LoadInternalImage made (a negative number); nothing for any other.
+void FreeInternalImage(int image);
 render::Texture* CreateBlankImage(int image, int width, int height);
 render::Texture* CreateImageWithUsage(int image, int width, int height, uint32_t usage);
 render::Texture* CreateRenderTargetImage(int image, int width, int height, uint32_t format);

@@ -70,9 +70,12 @@ void ForgetMesh(const MeshRecord* mesh) {
     if (mesh && S().lockedMesh == mesh) S().lockedMesh = nullptr;
 }
 
-void ForgetMeshesOf(const FrameRecord& frame) {
-    ForgetMesh(frame.mesh.get());
-    for (const FrameRecord* c = frame.child.get(); c; c = c->sibling.get()) ForgetMeshesOf(*c);
+void ForgetMeshesOf(FrameRecord& frame) {
+    if (frame.mesh) {
+        ForgetMesh(frame.mesh.get());
+        ReleaseStageImages(*frame.mesh);
+    }
+    for (FrameRecord* c = frame.child.get(); c; c = c->sibling.get()) ForgetMeshesOf(*c);
 }
 
 void RemoveObject(int number) {
@@ -96,7 +99,10 @@ void RemoveObject(int number) {
                 }
         }
     }
-    for (const MeshRecord* m : o->meshes) ForgetMesh(m);
+    for (MeshRecord* m : o->meshes) {
+        ForgetMesh(m);
+        ReleaseStageImages(*m);
+    }
     ForgetGlueTo(number);
     s.objects.Remove(number);
 }
@@ -134,7 +140,10 @@ void MakeObject(int object, int mesh, int image) {
 void MakeObjectFromFormat(int object, uint32_t format, int vertexCount, int indexCount) {
     ObjectRecord* o = FindObject(object, false);
     if (!o) return;
-    for (const MeshRecord* old : o->meshes) ForgetMesh(old);
+    if (o->root) ForgetMeshesOf(*o->root);
+    for (FrameRecord* sibling = o->root ? o->root->sibling.get() : nullptr; sibling;
+         sibling = sibling->sibling.get())
+        ForgetMeshesOf(*sibling);
     o->root = std::make_unique<FrameRecord>();
     o->root->mesh = std::make_unique<MeshRecord>();
     MeshRecord& m = *o->root->mesh;

@@ -1,5 +1,6 @@
 #include "engine/objects/mesh.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <new>
@@ -39,8 +40,9 @@ bool AllocateMeshStorage(MeshRecord& mesh, uint32_t vertexCount, uint32_t indexC
     mesh.vertices.clear(), mesh.indices.clear();
     mesh.vertexCount = mesh.indexCount = 0;
     if (indexCount > 65535) return false;
+    // An absurd count is refused rather than attempted: 256 MB of vertices at most.
     uint64_t bytes = uint64_t(vertexCount) * mesh.vertexSize;
-    if (bytes > (uint64_t(1) << 31)) return false;
+    if (bytes > (uint64_t(256) << 20)) return false;
     try {
         mesh.vertices.assign(size_t(bytes), 0);
         mesh.indices.assign(indexCount, 0);
@@ -138,6 +140,26 @@ bool CopyMeshTransformed(MeshRecord& to, const MeshRecord& from, const math::Mat
     }
     ComputeMeshBounds(to);
     return true;
+}
+
+std::vector<uint32_t> TriangleCorners(const MeshRecord& m) {
+    std::vector<uint32_t> order(m.indices.begin(), m.indices.end());
+    if (order.empty()) {
+        order.resize(m.vertexCount);
+        for (uint32_t i = 0; i < m.vertexCount; ++i) order[i] = i;
+    }
+    if (m.primitiveType == render::kTriangleList) return order;
+    std::vector<uint32_t> out;
+    for (size_t i = 2; i < order.size(); ++i) {
+        if (m.primitiveType == render::kTriangleStrip)
+            out.insert(out.end(),
+                       i % 2
+                           ? std::initializer_list<uint32_t>{order[i - 1], order[i - 2], order[i]}
+                           : std::initializer_list<uint32_t>{order[i - 2], order[i - 1], order[i]});
+        else if (m.primitiveType == render::kTriangleFan)
+            out.insert(out.end(), {order[0], order[i - 1], order[i]});
+    }
+    return out;
 }
 
 void ComputeMeshBounds(MeshRecord& mesh) {

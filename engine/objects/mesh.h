@@ -2,6 +2,7 @@
 // the vertex writer, the transforming copy and the bounds.
 #pragma once
 #include <cstdint>
+#include <vector>
 
 #include "engine/objects/records.h"
 
@@ -23,7 +24,8 @@ struct VertexLayout {
 // position) or that has no size.
 bool ComputeVertexLayout(uint32_t format, VertexLayout& out);
 
-// Index counts above 65,535 and storage that cannot be had fail, leaving the mesh empty.
+// Index counts above 65,535, more than 256 MB of vertices and storage that cannot be had
+// fail, leaving the mesh empty.
 bool AllocateMeshStorage(MeshRecord& mesh, uint32_t vertexCount, uint32_t indexCount);
 bool CreateMesh(MeshRecord& mesh, uint32_t format, uint32_t vertexCount, uint32_t indexCount);
 
@@ -40,6 +42,10 @@ bool SetVertex(MeshRecord& mesh, uint32_t index, const VertexValues& values);
 // the matrix and normals turned and normalised, then the bounds.
 bool CopyMeshTransformed(MeshRecord& to, const MeshRecord& from,
                          const math::Matrix& matrix = math::Matrix::Identity());
+
+// The triangles as corners: the indices (or vertex numbers) of a list, or a strip or fan
+// unrolled keeping each triangle's front. Points and lines give none.
+std::vector<uint32_t> TriangleCorners(const MeshRecord& mesh);
 
 // Box, centre and radius of the positions; a mesh without positions gets the empty box.
 void ComputeMeshBounds(MeshRecord& mesh);

@@ -22,28 +22,6 @@ bool View(MeshRecord& m, mesh::Vertices& out) {
     return true;
 }
 
-// The mesh's triangles as a list of corners (strips and fans unrolled, keeping the front).
-std::vector<uint16_t> Corners(const MeshRecord& m) {
-    std::vector<uint16_t> order = m.indices;
-    if (order.empty()) {
-        uint32_t n = std::min<uint32_t>(m.vertexCount, 65536);
-        order.resize(n);
-        for (uint32_t i = 0; i < n; ++i) order[i] = uint16_t(i);
-    }
-    if (m.primitiveType == render::kTriangleList) return order;
-    std::vector<uint16_t> out;
-    for (size_t i = 2; i < order.size(); ++i) {
-        if (m.primitiveType == render::kTriangleStrip)
-            out.insert(out.end(),
-                       i % 2
-                           ? std::initializer_list<uint16_t>{order[i - 1], order[i - 2], order[i]}
-                           : std::initializer_list<uint16_t>{order[i - 2], order[i - 1], order[i]});
-        else if (m.primitiveType == render::kTriangleFan)
-            out.insert(out.end(), {order[0], order[i - 1], order[i]});
-    }
-    return out;
-}
-
 }  // namespace
 
 void RecomputeNormals(MeshRecord& m) {
@@ -52,7 +30,7 @@ void RecomputeNormals(MeshRecord& m) {
     if (m.indices.empty() && m.primitiveType == render::kTriangleList) {
         mesh::ComputeNormals(v, {});  // non-indexed: the vertices in order
     } else {
-        std::vector<uint16_t> corners = Corners(m);
+        std::vector<uint32_t> corners = TriangleCorners(m);
         mesh::ComputeNormals(v, corners);
     }
     m.verticesChanged = true;

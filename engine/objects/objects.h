@@ -161,6 +161,23 @@ int LimbTexture(int object, int limb);  // stage 0's image
 int LimbVisible(int object, int limb);
 int LimbCount(int object);  // limbs run from 0 to the count - 1
 
+// Queries (instances allowed).
+int ObjectVisible(int object);
+float ObjectSize(int object);               // the radius, scaled
+float ObjectSizeX(int object, int scaled);  // the extent of the bounds, scaled when 1
+float ObjectSizeX(int object);
+float ObjectSizeY(int object, int scaled);
+float ObjectSizeY(int object);
+float ObjectSizeZ(int object, int scaled);
+float ObjectSizeZ(int object);
+float ObjectCollisionCenterX(int object);  // the bounds' centre, in the object's space
+float ObjectCollisionCenterY(int object);
+float ObjectCollisionCenterZ(int object);
+// The position through the current camera, in pixels of its viewport.
+int ObjectScreenX(int object);
+int ObjectScreenY(int object);
+int ObjectInScreen(int object);  // its sphere within the view and before the far plane
+
 // Textures: the image on stage 0 (the stages start again) or on the given stage (0 to 7).
 void TextureObject(int object, int image);
 void TextureObject(int object, int stage, int image);
@@ -190,7 +207,29 @@ float GetVertexDataV(int vertex);
 uint32_t GetVertexDataDiffuse(int vertex);
 int GetIndexData(int index);
 
+// Texture coordinates of a set (0 when not given) moved or scaled on every vertex.
+void ScrollObjectTexture(int object, int set, float du, float dv);
+void ScrollObjectTexture(int object, float du, float dv);
+void ScaleObjectTexture(int object, int set, float su, float sv);
+void ScaleObjectTexture(int object, float su, float sv);
+void ScrollLimbTexture(int object, int limb, float du, float dv);
+void ScaleLimbTexture(int object, int limb, float su, float sv);
+// A stage's address mode (U and V) and mip filter.
+void SetObjectTextureMode(int object, int stage, int addressMode, int mipFilter);
+void SetObjectTextureMode(int object, int addressMode, int mipFilter);
+// Stage 1 over stage 0: sphere mapping (coordinates from camera-space normals), light and
+// detail maps (coordinate set 0, modulated and added), or any operation on any stage.
+void SetSphereMapping(int object, int image);
+void SetLightMapping(int object, int image);
+void SetDetailMapping(int object, int image);
+void SetBlendMapping(int object, int stage, int image, int operation, int coordinateMode);
+void SetBlendMapping(int object, int stage, int image, int operation);
+void SetBlendMapping(int object, int image, int operation);  // stage 1
+
 // Mesh bank.
+// Every triangle of the object in its own space, in its first mesh's format (one vertex a
+// corner above 65,535 vertices); replaces a mesh of that number. 7001, 7006, 7008, 7002.
+void MakeMeshFromObject(int mesh, int object);
 void DeleteMesh(int mesh);  // 7001, 7003
 int MeshExist(int mesh);
 

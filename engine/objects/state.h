@@ -1,5 +1,7 @@
 // The object module's state: the object and mesh banks and what it keeps of the core.
 #pragma once
+#include <map>
+
 #include "engine/core/bank.h"
 #include "engine/core/module.h"
 #include "engine/objects/records.h"
@@ -19,7 +21,8 @@ struct State {
     CheckedBank<ObjectRecord> objects{link, kObjectRange, kNoObject};  // creation order is
                                                                        // every pass's order
     CheckedBank<MeshRecord> meshes{link, kMeshRange, kNoMesh};
-    MeshRecord* lockedMesh = nullptr;  // the mesh the vertex-data commands work on
+    MeshRecord* lockedMesh = nullptr;       // the mesh the vertex-data commands work on
+    std::map<int, int> internalImageUsers;  // negative image: stages that use it
 };
 
 State& S();
@@ -40,7 +43,8 @@ void ComputeObjectBounds(ObjectRecord& object);
 
 // A mesh about to be freed: a vertex-data lock on it is released.
 void ForgetMesh(const MeshRecord* mesh);
-void ForgetMeshesOf(const FrameRecord& frame);  // the frame, its children and their meshes
+// The frame, its children and their meshes about to be freed: locks and own images let go.
+void ForgetMeshesOf(FrameRecord& frame);
 
 void RemoveObject(int number);
 void RemoveAllObjects();

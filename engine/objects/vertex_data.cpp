@@ -1,6 +1,8 @@
 // Vertex-data editing: one mesh locked at a time, single vertices and indices read and
 // written by number (numbers outside the counts are ignored and read as 0). A mesh freed
 // while locked releases the lock, and later calls do nothing.
+#include <algorithm>
+
 #include "engine/objects/limbs.h"
 #include "engine/objects/mesh.h"
 #include "engine/objects/objects.h"
@@ -11,6 +13,7 @@ namespace nk::objects {
 namespace {
 
 int gLockMode = 0;
+int gLockedObject = 0;  // whose bounds follow the edit; 0 for a bank mesh
 
 // The locked mesh's layout when vertex v is inside it; null otherwise.
 MeshRecord* Vertex(int v, VertexLayout& l) {
@@ -50,6 +53,7 @@ void LockVertexDataForLimb(int object, int limb, int mode) {
     FrameRecord* f = FindLimb(*o, limb);
     if (!f) return;
     S().lockedMesh = f->mesh.get();
+    gLockedObject = object;
     gLockMode = mode;
 }
 void LockVertexDataForLimb(int object, int limb) { LockVertexDataForLimb(object, limb, 0); }
@@ -57,6 +61,7 @@ void LockVertexDataForLimb(int object, int limb) { LockVertexDataForLimb(object,
 void LockVertexDataForMesh(int mesh) {
     if (MeshRecord* m = FindMesh(mesh)) {
         S().lockedMesh = m;
+        gLockedObject = 0;
         gLockMode = 0;
     }
 }
@@ -67,6 +72,10 @@ void UnlockVertexData() {
     m->verticesChanged = true;
     if (gLockMode == 2) m->backup.clear();
     ComputeMeshBounds(*m);
+    // The object's bounds (and so its size, culling and camera framing) follow its mesh.
+    ObjectRecord* o = gLockedObject ? S().objects.Find(gLockedObject) : nullptr;
+    if (o && std::find(o->meshes.begin(), o->meshes.end(), m) != o->meshes.end())
+        ComputeObjectBounds(*o);
     S().lockedMesh = nullptr;
 }
 

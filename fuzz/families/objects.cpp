@@ -1,6 +1,6 @@
 // Object commands read no file here, but take any numbers: bytes become object, limb, glue,
-// instance, texture and delete-callback commands with extreme arguments, then a frame is
-// drawn on a 64 x 64 device. Nothing may crash or leak.
+// instance, texture, vertex-data, normals and delete-callback commands with extreme
+// arguments, then a frame is drawn on a 64 x 64 device. Nothing may crash or leak.
 #include <cmath>
 #include <cstdlib>
 #include <limits>
@@ -59,24 +59,23 @@ void MakeMeshes() {
     struct V {
         float x, y, z, nx, ny, nz, u, v;
     };
-    const V tri[3] = {{0, 0, 0, 0, 0, -1, 0, 0}, {1, 0, 0, 0, 0, -1, 1, 0}, {0, 1, 0, 0, 0, -1, 0, 1}};
-    const V quad[6] = {{-1, 1, 0, 0, 0, -1, 0, 0}, {1, 1, 0, 0, 0, -1, 1, 0},
+    const V tri[3] = {
+        {0, 0, 0, 0, 0, -1, 0, 0}, {1, 0, 0, 0, 0, -1, 1, 0}, {0, 1, 0, 0, 0, -1, 0, 1}};
+    const V quad[6] = {{-1, 1, 0, 0, 0, -1, 0, 0},  {1, 1, 0, 0, 0, -1, 1, 0},
                        {-1, -1, 0, 0, 0, -1, 0, 1}, {1, 1, 0, 0, 0, -1, 1, 0},
-                       {1, -1, 0, 0, 0, -1, 1, 1}, {-1, -1, 0, 0, 0, -1, 0, 1}};
+                       {1, -1, 0, 0, 0, -1, 1, 1},  {-1, -1, 0, 0, 0, -1, 0, 1}};
     nk::objects::MeshFromTriangles(1, 0x112, reinterpret_cast<const uint8_t*>(tri), sizeof tri);
     nk::objects::MeshFromTriangles(2, 0x112, reinterpret_cast<const uint8_t*>(quad), sizeof quad);
 }
 
 // A callback that deletes what it is told, its own object included.
-void DeleteInCallback(int object, int user) {
-    nk::DeleteObject(user ? user : object);
-}
+void DeleteInCallback(int object, int user) { nk::DeleteObject(user ? user : object); }
 
 void Run(Reader& r) {
     using namespace nk;
     int o = r.Int(), n = r.Int();
     float a = r.Number(), b = r.Number(), c = r.Number();
-    switch (r.Byte() % 40) {
+    switch (r.Byte() % 46) {
         case 0: MakeObject(o, n, 0); break;
         case 1: DeleteObject(o); break;
         case 2: InstanceObject(o, n); break;
@@ -116,6 +115,14 @@ void Run(Reader& r) {
         case 36: (void)LimbPositionX(o, n), (void)LimbDirectionY(o, n); break;
         case 37: (void)ObjectWorldX(o), (void)ObjectExist(o), (void)LimbCount(o); break;
         case 38: ExcludeObjectOn(o); break;
+        case 39: SetObjectNormals(o), SetObjectSmoothing(o, a); break;
+        case 40: MakeMeshFromObject(n, o); break;
+        case 41: ScrollObjectTexture(o, n, a, b), ScaleObjectTexture(o, a, b); break;
+        case 42: LockVertexDataForLimb(o, n, r.Byte() % 3); break;
+        case 43:
+            SetVertexDataPosition(n, a, b, c), SetIndexData(n, r.Int()), UnlockVertexData();
+            break;
+        case 44: (void)ObjectScreenX(o), (void)ObjectInScreen(o), (void)ObjectSizeY(o, 1); break;
         default: Sync(); break;
     }
 }

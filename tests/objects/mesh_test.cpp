@@ -17,17 +17,17 @@ TEST(VertexLayoutTest, FromFormats) {
         uint32_t words, normal, diffuse, specular, texture0, textureSize0;
     };
     const Case cases[] = {
-        {0x002, true, 3, 0, 0, 0, 0, 0},          // position only
-        {0x112, true, 8, 3, 0, 0, 6, 2},          // position, normal, one set
-        {0x152, true, 9, 3, 6, 0, 7, 2},          // and diffuse
-        {0x144, true, 7, 0, 4, 0, 5, 2},          // transformed position, diffuse, one set
-        {0x1F2, true, 11, 3, 7, 8, 9, 2},         // normal, point size, diffuse, specular
-        {0x10112, true, 9, 3, 0, 0, 6, 3},        // set 0 of three floats
-        {0x30112, true, 7, 3, 0, 0, 6, 1},        // set 0 of one float
-        {0x006, false, 0, 0, 0, 0, 0, 0},         // blend weights are not placed
-        {0x4002, false, 0, 0, 0, 0, 0, 0},        // nor a four-float position
-        {0x000, false, 0, 0, 0, 0, 0, 0},         // nothing at all
-        {0x900 | 0x002, false, 0, 0, 0, 0, 0, 0}, // nine sets
+        {0x002, true, 3, 0, 0, 0, 0, 0},           // position only
+        {0x112, true, 8, 3, 0, 0, 6, 2},           // position, normal, one set
+        {0x152, true, 9, 3, 6, 0, 7, 2},           // and diffuse
+        {0x144, true, 7, 0, 4, 0, 5, 2},           // transformed position, diffuse, one set
+        {0x1F2, true, 11, 3, 7, 8, 9, 2},          // normal, point size, diffuse, specular
+        {0x10112, true, 9, 3, 0, 0, 6, 3},         // set 0 of three floats
+        {0x30112, true, 7, 3, 0, 0, 6, 1},         // set 0 of one float
+        {0x006, false, 0, 0, 0, 0, 0, 0},          // blend weights are not placed
+        {0x4002, false, 0, 0, 0, 0, 0, 0},         // nor a four-float position
+        {0x000, false, 0, 0, 0, 0, 0, 0},          // nothing at all
+        {0x900 | 0x002, false, 0, 0, 0, 0, 0, 0},  // nine sets
     };
     for (const Case& c : cases) {
         VertexLayout l;

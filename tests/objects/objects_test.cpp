@@ -291,6 +291,33 @@ TEST_F(Objects, NormalsAndSmoothing) {
     EXPECT_EQ(gErrorCell, 7023);
 }
 
+TEST_F(Objects, MeshFromObject) {
+    MakeObject(1, 1, 0);
+    AddLimb(1, 1, 1);
+    OffsetLimb(1, 1, 0, 0, 10);
+    MakeMeshFromObject(5, 1);
+    ASSERT_EQ(gErrorCell, 0);
+    objects::MeshRecord* m = objects::S().meshes.Find(5);
+    ASSERT_NE(m, nullptr);
+    EXPECT_EQ(m->vertexCount, 12u);
+    EXPECT_EQ(m->indices.size(), 12u);
+    EXPECT_EQ(m->drawPrimitiveCount, 4u);
+    EXPECT_EQ(m->boundsMax.z, 10.0f);  // the limb's place is in the copy
+    // Above 65,535 vertices the copy has no indices.
+    MakeObject(2, 1, 0);
+    MakeObjectFromFormat(2, 0x002, 70002, 0);
+    MakeMeshFromObject(6, 2);
+    m = objects::S().meshes.Find(6);
+    ASSERT_NE(m, nullptr);
+    EXPECT_EQ(m->vertexCount, 70002u);
+    EXPECT_TRUE(m->indices.empty());
+    EXPECT_EQ(m->drawPrimitiveCount, 23334u);
+    MakeMeshFromObject(0, 1);
+    EXPECT_EQ(gErrorCell, 7001);
+    MakeMeshFromObject(7, 9);
+    EXPECT_EQ(gErrorCell, 7008);
+}
+
 TEST_F(Objects, DrawnThroughTheCamera) {
     MakeObject(1, 1, 0);  // the automatic camera frames it: (0, r / 2, -3 r), r = sqrt 2
     EXPECT_NEAR(CameraPositionZ(0), -4.2426f, 1e-3);

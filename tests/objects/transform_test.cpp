@@ -33,8 +33,10 @@ class Transforms : public EngineTest {
         DeleteObjects(1, 100);
         struct V {
             float x, y, z, nx, ny, nz, u, v;
-        } tri[3] = {{0, 0, 0, 0, 0, -1, 0, 0}, {1, 0, 0, 0, 0, -1, 0, 0}, {0, 1, 0, 0, 0, -1, 0, 0}};
-        ASSERT_TRUE(objects::MeshFromTriangles(1, 0x112, reinterpret_cast<uint8_t*>(tri), sizeof tri));
+        } tri[3] = {
+            {0, 0, 0, 0, 0, -1, 0, 0}, {1, 0, 0, 0, 0, -1, 0, 0}, {0, 1, 0, 0, 0, -1, 0, 0}};
+        ASSERT_TRUE(
+            objects::MeshFromTriangles(1, 0x112, reinterpret_cast<uint8_t*>(tri), sizeof tri));
         MakeObject(1, 1, 0);
         MakeObject(2, 1, 0);
         gErrorCell = 0;

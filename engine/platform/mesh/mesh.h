@@ -2,7 +2,7 @@
 // normals across vertices that share a position, and welding of equal vertices.
 // The vertices are packed records of `stride` bytes holding a position (three floats at
 // positionOffset) and a normal (three floats at normalOffset); triangles are listed by
-// 16-bit indices, or by the vertices in order when there are none.
+// indices, or by the vertices in order when there are none.
 #pragma once
 #include <cstdint>
 #include <span>
@@ -22,7 +22,7 @@ struct Vertices {
 // by its area (the cross product of two edges, clockwise front faces in a left-handed
 // frame), made unit length; vertices no triangle uses keep theirs. Triangles with an index
 // outside the vertices are skipped.
-void ComputeNormals(const Vertices& vertices, std::span<const uint16_t> indices);
+void ComputeNormals(const Vertices& vertices, std::span<const uint32_t> indices);
 
 // Vertices at the same position (to the bit) whose normals differ from each other by at
 // most `threshold` on average per component take the mean of those normals, made unit

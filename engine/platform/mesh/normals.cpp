@@ -30,7 +30,7 @@ V3 Unit(V3 a) {
 
 }  // namespace
 
-void ComputeNormals(const Vertices& v, std::span<const uint16_t> indices) {
+void ComputeNormals(const Vertices& v, std::span<const uint32_t> indices) {
     if (!v.data || v.count == 0) return;
     std::vector<V3> sum(v.count, V3{0, 0, 0});
     std::vector<uint8_t> used(v.count, 0);
@@ -62,7 +62,8 @@ void SmoothNormals(const Vertices& v, float threshold) {
     };
     struct Hash {
         size_t operator()(const Key& k) const {
-            return (size_t(k.x) * 73856093u) ^ (size_t(k.y) * 19349663u) ^ (size_t(k.z) * 83492791u);
+            return (size_t(k.x) * 73856093u) ^ (size_t(k.y) * 19349663u) ^
+                   (size_t(k.z) * 83492791u);
         }
     };
     std::unordered_map<Key, std::vector<uint32_t>, Hash> groups;
@@ -99,7 +100,8 @@ std::vector<uint32_t> WeldMap(const uint8_t* vertices, uint32_t count, uint32_t 
         uint32_t stride;
         size_t operator()(uint32_t i) const {
             size_t h = 1469598103934665603u;
-            for (uint32_t b = 0; b < stride; ++b) h = (h ^ base[size_t(i) * stride + b]) * 1099511628211u;
+            for (uint32_t b = 0; b < stride; ++b)
+                h = (h ^ base[size_t(i) * stride + b]) * 1099511628211u;
             return h;
         }
     };
@@ -111,7 +113,7 @@ std::vector<uint32_t> WeldMap(const uint8_t* vertices, uint32_t count, uint32_t 
         }
     };
     std::unordered_map<uint32_t, uint32_t, Hash, Equal> first(count, Hash{vertices, stride},
-                                                               Equal{vertices, stride});
+                                                              Equal{vertices, stride});
     for (uint32_t i = 0; i < count; ++i) map[i] = first.emplace(i, i).first->second;
     return map;
 }

@@ -20,10 +20,10 @@ Vertices View(std::vector<V>& v) {
 TEST(Normals, FromTriangles) {
     // A square facing -z (clockwise seen from -z) and, beside it, a triangle on y = 0 facing
     // up, sharing nothing. Normals start as garbage.
-    std::vector<V> v = {{-1, 1, 0, 9, 9, 9}, {1, 1, 0, 9, 9, 9},  {-1, -1, 0, 9, 9, 9},
-                        {1, -1, 0, 9, 9, 9}, {5, 0, 0, 9, 9, 9},  {5, 0, 1, 9, 9, 9},
+    std::vector<V> v = {{-1, 1, 0, 9, 9, 9}, {1, 1, 0, 9, 9, 9}, {-1, -1, 0, 9, 9, 9},
+                        {1, -1, 0, 9, 9, 9}, {5, 0, 0, 9, 9, 9}, {5, 0, 1, 9, 9, 9},
                         {6, 0, 0, 9, 9, 9},  {7, 7, 7, 1, 2, 3}};
-    const std::vector<uint16_t> indices = {0, 1, 2, 1, 3, 2, 4, 5, 6, 0, 1, 99};
+    const std::vector<uint32_t> indices = {0, 1, 2, 1, 3, 2, 4, 5, 6, 0, 1, 99};
     ComputeNormals(View(v), indices);
     for (int i = 0; i < 4; ++i) {
         EXPECT_NEAR(v[i].nz, -1, 1e-6) << i;
@@ -41,8 +41,8 @@ TEST(Normals, FromTriangles) {
 TEST(Normals, SmoothingByThreshold) {
     const float r = 1 / std::sqrt(2.0f);
     // Three vertices at one corner: two normals close together, one far off.
-    std::vector<V> v = {{1, 1, 1, 1, 0, 0}, {1, 1, 1, r, r, 0}, {1, 1, 1, 0, 0, -1},
-                        {2, 2, 2, 0, 1, 0}};
+    std::vector<V> v = {
+        {1, 1, 1, 1, 0, 0}, {1, 1, 1, r, r, 0}, {1, 1, 1, 0, 0, -1}, {2, 2, 2, 0, 1, 0}};
     std::vector<V> none = v;
     SmoothNormals(View(none), 0);  // nothing is that close
     EXPECT_EQ(none[0].nx, 1.0f);
@@ -56,8 +56,11 @@ TEST(Normals, SmoothingByThreshold) {
 }
 
 TEST(Weld, FirstEqualVertex) {
-    std::vector<V> v = {{0, 0, 0, 0, 0, 1}, {1, 0, 0, 0, 0, 1}, {0, 0, 0, 0, 0, 1},
-                        {0, 0, 0, 0, 1, 0}, {1, 0, 0, 0, 0, 1}};
+    std::vector<V> v = {{0, 0, 0, 0, 0, 1},
+                        {1, 0, 0, 0, 0, 1},
+                        {0, 0, 0, 0, 0, 1},
+                        {0, 0, 0, 0, 1, 0},
+                        {1, 0, 0, 0, 0, 1}};
     EXPECT_EQ(WeldMap(reinterpret_cast<uint8_t*>(v.data()), 5, sizeof(V)),
               (std::vector<uint32_t>{0, 1, 0, 3, 1}));
     EXPECT_TRUE(WeldMap(nullptr, 0, sizeof(V)).empty());
