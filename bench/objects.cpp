@@ -1,0 +1,164 @@
+// Objects: (a) 10,000 objects placed and turned a frame (each command recomposes the
+// world matrix) beside 10,000 Irrlicht scene nodes (setPosition, setRotation,
+// updateAbsolutePosition); (b) SetObjectNormals and SetObjectSmoothing on CGAL's fandisk
+// (6,475 vertices, 12,946 triangles, made through the vertex-data commands) beside
+// Irrlicht's recalculateNormals, flat and smooth. Peers interleaved at random and
+// repeated: read the medians.
+#include <benchmark/benchmark.h>
+
+#include <vector>
+
+#include "engine/camera/camera.h"
+#include "engine/core/host.h"
+#include "engine/objects/objects.h"
+#include "engine/objects/services.h"
+#include "tests/support/off_mesh.h"
+
+#if NERIK_IRRLICHT
+#include "bench/peers/irrlicht_objects.h"
+#endif
+
+namespace {
+
+constexpr int kObjects = 10000, kFandisk = 20000;
+
+int gErrorCell = 0;
+
+bool StartOnce() {
+    static const bool started = [] {
+        nk::WireModules();
+        nk::SetErrorCell(&gErrorCell);
+        return nk::StartEngine(1, 640, 480, 32, nullptr, "") == 0;
+    }();
+    return started;
+}
+
+const nk::testing::OffMesh& Fandisk() {
+    static const nk::testing::OffMesh mesh =
+        nk::testing::ReadOff(nk::testing::CgalMesh("fandisk.off"));
+    return mesh;
+}
+
+// Objects 1 to 10,000 from a one-triangle mesh.
+bool MakeObjects() {
+    if (nk::ObjectExist(kObjects)) return true;
+    const float tri[24] = {0, 0,  0, 0, 0, -1, 0, 0, 1, 0,  0, 0,
+                           0, -1, 1, 0, 0, 1,  0, 0, 0, -1, 0, 1};
+    if (!nk::objects::MeshFromTriangles(1, 0x112, reinterpret_cast<const uint8_t*>(tri),
+                                        sizeof tri))
+        return false;
+    nk::AutoCamOff();
+    for (int i = 1; i <= kObjects; ++i) nk::MakeObject(i, 1, 0);
+    return nk::ObjectExist(kObjects) == 1;
+}
+
+void BM_NerikMoveObjects(benchmark::State& state) {
+    if (!StartOnce() || !MakeObjects()) {
+        state.SkipWithError("no engine");
+        return;
+    }
+    float t = 0;
+    for (auto _ : state) {
+        t += 0.01f;
+        for (int i = 1; i <= kObjects; ++i) {
+            float f = float(i);
+            nk::PositionObject(i, f * 0.01f + t, f * 0.02f, t);
+            nk::RotateObject(i, t, f * 0.1f + t, 0);
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * kObjects);
+}
+
+// The fandisk as object kFandisk, indexed, positions and normals.
+bool MakeFandisk() {
+    if (nk::ObjectExist(kFandisk)) return true;
+    const nk::testing::OffMesh& off = Fandisk();
+    if (off.positions.empty() || !MakeObjects()) return false;
+    nk::MakeObject(kFandisk, 1, 0);
+    nk::MakeObjectFromFormat(kFandisk, 0x112, int(off.VertexCount()), int(off.triangles.size()));
+    nk::LockVertexDataForLimb(kFandisk, 0);
+    for (uint32_t v = 0; v < off.VertexCount(); ++v)
+        nk::SetVertexDataPosition(int(v), off.positions[3 * v], off.positions[3 * v + 1],
+                                  off.positions[3 * v + 2]);
+    for (size_t i = 0; i < off.triangles.size(); ++i)
+        nk::SetIndexData(int(i), int(off.triangles[i]));
+    nk::UnlockVertexData();
+    return gErrorCell == 0;
+}
+
+void BM_NerikSetObjectNormals(benchmark::State& state) {
+    if (!StartOnce() || !MakeFandisk()) {
+        state.SkipWithError("no fandisk (scripts/install-deps unpacks it)");
+        return;
+    }
+    for (auto _ : state) nk::SetObjectNormals(kFandisk);
+}
+
+void BM_NerikSetObjectSmoothing(benchmark::State& state) {
+    if (!StartOnce() || !MakeFandisk()) {
+        state.SkipWithError("no fandisk (scripts/install-deps unpacks it)");
+        return;
+    }
+    for (auto _ : state) nk::SetObjectSmoothing(kFandisk, 50);
+}
+
+#if NERIK_IRRLICHT
+namespace peer = nk::bench::irrlichtobjects;
+
+void BM_IrrlichtMoveNodes(benchmark::State& state) {
+    peer::Nodes* nodes = peer::OpenNodes(kObjects);
+    if (!nodes) {
+        state.SkipWithError("Irrlicht did not start");
+        return;
+    }
+    float t = 0;
+    for (auto _ : state) peer::MoveNodes(nodes, t += 0.01f);
+    state.SetItemsProcessed(state.iterations() * kObjects);
+    peer::CloseNodes(nodes);
+}
+
+void IrrlichtNormals(benchmark::State& state, bool smooth) {
+    const nk::testing::OffMesh& off = Fandisk();
+    if (off.positions.empty()) {
+        state.SkipWithError("no fandisk (scripts/install-deps unpacks it)");
+        return;
+    }
+    peer::Mesh* mesh = peer::OpenMesh(off.positions.data(), int(off.VertexCount()),
+                                      off.triangles.data(), int(off.triangles.size() / 3));
+    for (auto _ : state) peer::RecalculateNormals(mesh, smooth);
+    peer::CloseMesh(mesh);
+}
+void BM_IrrlichtRecalculateNormalsFlat(benchmark::State& state) { IrrlichtNormals(state, false); }
+void BM_IrrlichtRecalculateNormalsSmooth(benchmark::State& state) { IrrlichtNormals(state, true); }
+#else
+void Missing(benchmark::State& state) {
+    state.SkipWithError("built without Irrlicht (make bench installs it)");
+}
+void BM_IrrlichtMoveNodes(benchmark::State& state) { Missing(state); }
+void BM_IrrlichtRecalculateNormalsFlat(benchmark::State& state) { Missing(state); }
+void BM_IrrlichtRecalculateNormalsSmooth(benchmark::State& state) { Missing(state); }
+#endif
+
+BENCHMARK(BM_NerikMoveObjects)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_IrrlichtMoveNodes)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_NerikSetObjectNormals)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_NerikSetObjectSmoothing)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_IrrlichtRecalculateNormalsFlat)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_IrrlichtRecalculateNormalsSmooth)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+// Peers interleaved at random and every benchmark repeated, so a busy machine weighs on all of
+// them alike; flags given on the command line come later and win.
+int main(int argc, char** argv) {
+    char interleave[] = "--benchmark_enable_random_interleaving=true";
+    char repeat[] = "--benchmark_repetitions=5";
+    char aggregates[] = "--benchmark_report_aggregates_only=true";
+    std::vector<char*> args{argv[0], interleave, repeat, aggregates};
+    args.insert(args.end(), argv + 1, argv + argc);
+    int count = static_cast<int>(args.size());
+    benchmark::Initialize(&count, args.data());
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
