@@ -10,6 +10,7 @@
 #include <cstring>
 #include <vector>
 
+#include "bench/repeated_main.h"
 #include "engine/core/host.h"
 #include "engine/display/state.h"
 #include "engine/image/image.h"
@@ -230,17 +231,4 @@ BENCHMARK(BM_SoundRoundTrip_Libsndfile)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-// Peers interleaved at random and every benchmark repeated, so a busy machine weighs on all of
-// them alike; flags given on the command line come later and win.
-int main(int argc, char** argv) {
-    char interleave[] = "--benchmark_enable_random_interleaving=true";
-    char repeat[] = "--benchmark_repetitions=5";
-    char aggregates[] = "--benchmark_report_aggregates_only=true";
-    std::vector<char*> args{argv[0], interleave, repeat, aggregates};
-    args.insert(args.end(), argv + 1, argv + argc);
-    int count = static_cast<int>(args.size());
-    benchmark::Initialize(&count, args.data());
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char** argv) { return ::bench::RunRepeated(argc, argv); }
