@@ -5,27 +5,32 @@
 #include <cstring>
 #include <new>
 
+#include "engine/platform/mesh/mesh.h"
+
 namespace nk::objects {
 
 bool ComputeVertexLayout(uint32_t format, VertexLayout& out) {
     out = VertexLayout{};
+    const uint32_t size = mesh::FvfVertexSize(format);
+    if (size == 0) return false;
     uint32_t word = 0;
-    switch (format & render::kFvfPositionMask) {
-        case 0: break;
-        case render::kFvfXyz: out.hasPosition = true, word = 3; break;
-        case render::kFvfXyzRhw: out.hasPosition = out.hasRhw = true, out.rhw = 3, word = 4; break;
-        default: return false;  // blend weights and the four-component position are not placed
-    }
-    auto place = [&](uint32_t bit, bool& has, uint32_t& at, uint32_t size) {
+    // The position field is a code: 0x004 adds rhw, 0x006 to 0x00E one to five blend
+    // weights, 0x4002 a w; none of those but rhw has a slot of its own.
+    const uint32_t position = format & render::kFvfPositionMask;
+    if (position != 0) out.hasPosition = true, word = 3;
+    if (position == render::kFvfXyzRhw) out.hasRhw = true, out.rhw = 3;
+    if (position == render::kFvfXyzw || position == render::kFvfXyzRhw) word = 4;
+    if (position >= render::kFvfXyzB1 && position <= render::kFvfXyzB5)
+        word = 3 + (position - render::kFvfXyzRhw) / 2;
+    auto place = [&](uint32_t bit, bool& has, uint32_t& at, uint32_t words) {
         if (!(format & bit)) return;
-        has = true, at = word, word += size;
+        has = true, at = word, word += words;
     };
     place(render::kFvfNormal, out.hasNormal, out.normal, 3);
     place(render::kFvfPointSize, out.hasPointSize, out.pointSize, 1);
     place(render::kFvfDiffuse, out.hasDiffuse, out.diffuse, 1);
     place(render::kFvfSpecular, out.hasSpecular, out.specular, 1);
     out.textureSets = int((format & render::kFvfTexCountMask) >> render::kFvfTexCountShift);
-    if (out.textureSets > 8) return false;
     for (int n = 0; n < out.textureSets; ++n) {
         static constexpr uint32_t kFloats[4] = {2, 3, 4, 1};
         out.texture[n] = word;
@@ -33,7 +38,58 @@ bool ComputeVertexLayout(uint32_t format, VertexLayout& out) {
         word += out.textureSize[n];
     }
     out.words = word, out.bytes = word * 4;
-    return word > 0;
+    return out.bytes == size;
+}
+
+bool ComputeVertexLayout(const std::vector<render::VertexElement>& declaration, uint32_t vertexSize,
+                         VertexLayout& out) {
+    out = VertexLayout{};
+    if (vertexSize == 0 || vertexSize % 4) return false;
+    for (const render::VertexElement& e : declaration) {
+        if (e.stream == 0xFF) break;
+        if (e.stream != 0) continue;
+        static constexpr uint32_t kFloats[5] = {1, 2, 3, 4, 1};  // float1..float4, colour
+        const uint32_t words = e.type <= render::kDeclColor ? kFloats[e.type] : 1;
+        if (e.offset % 4 || e.offset + 4 * words > vertexSize) return false;
+        const uint32_t at = e.offset / 4;
+        auto set = [&](int n, uint32_t floats) {
+            out.texture[n] = at, out.textureSize[n] = floats;
+            out.textureSets = std::max(out.textureSets, n + 1);
+        };
+        switch (e.usage) {
+            case render::kUsagePositionT: out.hasRhw = true, out.rhw = at + 3; [[fallthrough]];
+            case render::kUsagePosition:
+                if (e.usageIndex == 0) out.hasPosition = true, out.position = at;
+                break;
+            case render::kUsageNormal: out.hasNormal = true, out.normal = at; break;
+            case render::kUsagePSize: out.hasPointSize = true, out.pointSize = at; break;
+            case render::kUsageColor:
+                if (e.usageIndex == 0) out.hasDiffuse = true, out.diffuse = at;
+                if (e.usageIndex == 1) out.hasSpecular = true, out.specular = at;
+                break;
+            case render::kUsageTexCoord:
+                if (e.usageIndex < 8) set(e.usageIndex, words);
+                break;
+            // Read and written as sets 1 and 2 by the commands that know no tangents.
+            case render::kUsageTangent: set(1, words); break;
+            case render::kUsageBinormal: set(2, words); break;
+            default: break;
+        }
+    }
+    if ((out.hasPosition && out.position * 4 + 12 > vertexSize) ||
+        (out.hasRhw && out.rhw * 4 + 4 > vertexSize) ||
+        (out.hasNormal && out.normal * 4 + 12 > vertexSize))
+        return false;
+    for (int n = 0; n < out.textureSets; ++n)
+        if (out.texture[n] * 4 + out.textureSize[n] * 4 > vertexSize) return false;
+    out.words = vertexSize / 4, out.bytes = vertexSize;
+    return true;
+}
+
+bool ComputeVertexLayout(const MeshRecord& mesh, VertexLayout& out) {
+    bool valid = mesh.format ? ComputeVertexLayout(mesh.format, out)
+                             : ComputeVertexLayout(mesh.declaration, mesh.vertexSize, out);
+    return valid && out.bytes == mesh.vertexSize;
 }
 
 bool AllocateMeshStorage(MeshRecord& mesh, uint32_t vertexCount, uint32_t indexCount) {
@@ -89,8 +145,8 @@ void WriteWord(MeshRecord& mesh, uint32_t vertex, uint32_t word, uint32_t value)
 
 bool SetVertex(MeshRecord& mesh, uint32_t index, const VertexValues& v) {
     VertexLayout l;
-    if (index >= mesh.vertexCount || !ComputeVertexLayout(mesh.format, l) ||
-        l.bytes != mesh.vertexSize)
+    if (index >= mesh.vertexCount || !ComputeVertexLayout(mesh, l) ||
+        mesh.vertices.size() < size_t(mesh.vertexCount) * mesh.vertexSize)
         return false;
     if (l.hasPosition) {
         WriteFloat(mesh, index, l.position, v.x);
@@ -104,30 +160,35 @@ bool SetVertex(MeshRecord& mesh, uint32_t index, const VertexValues& v) {
     }
     if (l.hasPointSize) WriteFloat(mesh, index, l.pointSize, 1.0f);
     if (l.hasDiffuse) WriteWord(mesh, index, l.diffuse, v.diffuse);
-    if (l.textureSets >= 1 && l.textureSize[0] >= 2) {
-        WriteFloat(mesh, index, l.texture[0], v.u);
-        WriteFloat(mesh, index, l.texture[0] + 1, v.v);
-    }
+    // Set 0 whenever there is one, not only for odd set counts (bit 0x100).
+    if (l.textureSets >= 1) WriteFloat(mesh, index, l.texture[0], v.u);
+    if (l.textureSets >= 1 && l.textureSize[0] >= 2) WriteFloat(mesh, index, l.texture[0] + 1, v.v);
     return true;
 }
 
 bool CopyMeshTransformed(MeshRecord& to, const MeshRecord& from, const math::Matrix& matrix) {
     to.format = from.format;
+    to.declaration = from.declaration;
     to.vertexSize = from.vertexSize;
     if (!AllocateMeshStorage(to, from.vertexCount, from.indexCount)) return false;
-    to.vertices = from.vertices;
-    to.indices = from.indices;
+    std::memcpy(to.vertices.data(), from.vertices.data(),
+                std::min(to.vertices.size(), from.vertices.size()));
+    std::copy_n(from.indices.begin(), std::min(to.indices.size(), from.indices.size()),
+                to.indices.begin());
     to.primitiveType = from.primitiveType;
     to.drawVertexCount = from.drawVertexCount;
     to.drawPrimitiveCount =
         from.drawPrimitiveCount ? from.drawPrimitiveCount : from.drawVertexCount / 3;
     VertexLayout l;
-    if (ComputeVertexLayout(to.format, l) && l.bytes == to.vertexSize) {
+    if (ComputeVertexLayout(to, l)) {
         for (uint32_t i = 0; i < to.vertexCount; ++i) {
             if (l.hasPosition && !l.hasRhw) {
-                math::Vec3 p{ReadFloat(to, i, 0), ReadFloat(to, i, 1), ReadFloat(to, i, 2)};
-                p = math::TransformCoord(p, matrix);
-                WriteFloat(to, i, 0, p.x), WriteFloat(to, i, 1, p.y), WriteFloat(to, i, 2, p.z);
+                uint32_t p = l.position;
+                math::Vec3 at{ReadFloat(to, i, p), ReadFloat(to, i, p + 1),
+                              ReadFloat(to, i, p + 2)};
+                at = math::TransformCoord(at, matrix);
+                WriteFloat(to, i, p, at.x), WriteFloat(to, i, p + 1, at.y);
+                WriteFloat(to, i, p + 2, at.z);
             }
             if (l.hasNormal) {
                 uint32_t n = l.normal;
@@ -168,23 +229,27 @@ void ComputeMeshBounds(MeshRecord& mesh) {
     mesh.centre = {0, 0, 0};
     mesh.radius = 0;
     VertexLayout l;
-    if (!ComputeVertexLayout(mesh.format, l) || !l.hasPosition || l.bytes != mesh.vertexSize ||
-        mesh.vertexCount == 0)
+    if (!ComputeVertexLayout(mesh, l) || !l.hasPosition || mesh.vertexCount == 0 ||
+        mesh.vertices.size() < size_t(mesh.vertexCount) * mesh.vertexSize)
         return;
+    const uint32_t p = l.position;
+    auto at = [&](uint32_t i) {
+        return math::Vec3{ReadFloat(mesh, i, p), ReadFloat(mesh, i, p + 1),
+                          ReadFloat(mesh, i, p + 2)};
+    };
     math::Vec3& lo = mesh.boundsMin;
     math::Vec3& hi = mesh.boundsMax;
     for (uint32_t i = 0; i < mesh.vertexCount; ++i) {
-        float x = ReadFloat(mesh, i, 0), y = ReadFloat(mesh, i, 1), z = ReadFloat(mesh, i, 2);
-        lo = {std::fmin(lo.x, x), std::fmin(lo.y, y), std::fmin(lo.z, z)};
-        hi = {std::fmax(hi.x, x), std::fmax(hi.y, y), std::fmax(hi.z, z)};
+        math::Vec3 v = at(i);
+        lo = {std::fmin(lo.x, v.x), std::fmin(lo.y, v.y), std::fmin(lo.z, v.z)};
+        hi = {std::fmax(hi.x, v.x), std::fmax(hi.y, v.y), std::fmax(hi.z, v.z)};
     }
     mesh.centre = {lo.x + (hi.x - lo.x) * 0.5f, lo.y + (hi.y - lo.y) * 0.5f,
                    lo.z + (hi.z - lo.z) * 0.5f};
     float largest = 0;
     for (uint32_t i = 0; i < mesh.vertexCount; ++i) {
-        float dx = ReadFloat(mesh, i, 0) - mesh.centre.x,
-              dy = ReadFloat(mesh, i, 1) - mesh.centre.y,
-              dz = ReadFloat(mesh, i, 2) - mesh.centre.z;
+        math::Vec3 v = at(i);
+        float dx = v.x - mesh.centre.x, dy = v.y - mesh.centre.y, dz = v.z - mesh.centre.z;
         largest = std::fmax(largest, dx * dx + dy * dy + dz * dz);
     }
     mesh.radius = std::sqrt(largest);

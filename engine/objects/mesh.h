@@ -9,7 +9,8 @@
 namespace nk::objects {
 
 // Where each element sits in a vertex, in 32-bit words (0 where absent; the position, when
-// there is one, is at word 0).
+// there is one, is at word 0 for a flexible format). Blend weights and indices sit between
+// the position and the normal and are not placed.
 struct VertexLayout {
     uint32_t words = 0, bytes = 0;
     bool hasPosition = false, hasRhw = false, hasNormal = false, hasPointSize = false,
@@ -20,9 +21,17 @@ struct VertexLayout {
     uint32_t textureSize[8] = {};  // floats in each set: 1 to 4
 };
 
-// False for a format whose elements the layout cannot place (blend weights, a packed
-// position) or that has no size.
+// False for a code whose size the mesh layer does not know (an unknown position kind, more
+// than eight texture sets) and for a code with nothing in it.
 bool ComputeVertexLayout(uint32_t format, VertexLayout& out);
+// A declaration's elements of stream 0 by byte offset / 4 in vertices of `vertexSize` bytes;
+// a tangent fills texture set 1's four slots, a binormal set 2's. False for an element
+// off a word boundary or past the vertex.
+bool ComputeVertexLayout(const std::vector<render::VertexElement>& declaration, uint32_t vertexSize,
+                         VertexLayout& out);
+// The mesh's format, or its declaration when the format is 0; false also when the layout
+// disagrees with the mesh's vertex size.
+bool ComputeVertexLayout(const MeshRecord& mesh, VertexLayout& out);
 
 // Index counts above 65,535, more than 256 MB of vertices and storage that cannot be had
 // fail, leaving the mesh empty.

@@ -29,7 +29,8 @@ struct TextureStage {
 struct MeshRecord {
     uint32_t format = 0;  // flexible vertex format
     uint32_t vertexSize = 0;
-    std::vector<uint8_t> vertices;  // vertexCount * vertexSize bytes
+    std::vector<render::VertexElement> declaration;  // read when the format is 0
+    std::vector<uint8_t> vertices;                   // vertexCount * vertexSize bytes
     std::vector<uint8_t> backup;    // the vertices as loaded: skinning and morphing start here
     std::vector<uint16_t> indices;  // empty for a mesh drawn without indices
     uint32_t vertexCount = 0, indexCount = 0;
@@ -90,6 +91,7 @@ struct ObjectRecord {
     bool autoCollision = true;
     bool moved = false;
     int collisionResponse = 2;
+    int lastHit = 0;  // first value of the collision state: the object last hit
 
     math::Vec3 position{0, 0, 0}, rotation{0, 0, 0}, scale{1, 1, 1};
     math::Vec3 look{0, 0, 1}, up{0, 1, 0}, right{1, 0, 0};

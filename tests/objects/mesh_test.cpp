@@ -24,8 +24,8 @@ TEST(VertexLayoutTest, FromFormats) {
         {0x1F2, true, 11, 3, 7, 8, 9, 2},          // normal, point size, diffuse, specular
         {0x10112, true, 9, 3, 0, 0, 6, 3},         // set 0 of three floats
         {0x30112, true, 7, 3, 0, 0, 6, 1},         // set 0 of one float
-        {0x006, false, 0, 0, 0, 0, 0, 0},          // blend weights are not placed
-        {0x4002, false, 0, 0, 0, 0, 0, 0},         // nor a four-float position
+        {0x016, true, 7, 4, 0, 0, 0, 0},           // one blend weight before the normal
+        {0x4002, true, 4, 0, 0, 0, 0, 0},          // a four-float position
         {0x000, false, 0, 0, 0, 0, 0, 0},          // nothing at all
         {0x900 | 0x002, false, 0, 0, 0, 0, 0, 0},  // nine sets
     };
@@ -55,7 +55,7 @@ TEST(MeshStorageTest, LimitsAndSizes) {
     EXPECT_EQ(m.vertexCount, 0u);
     EXPECT_TRUE(m.vertices.empty());
     EXPECT_FALSE(CreateMesh(m, 0x112, 0xFFFFFFFFu, 0));  // absurd: refused, not attempted
-    EXPECT_FALSE(CreateMesh(m, 0x006, 3, 0));
+    EXPECT_FALSE(CreateMesh(m, 0x4004, 3, 0));           // no such position kind
 }
 
 TEST(MeshStorageTest, SetVertexWritesWhatTheFormatHas) {

@@ -61,7 +61,7 @@ TEST_F(Objects, CodesInTheOrderTheyAreChecked) {
         {"exist of 0", [] { ObjectExist(0); }, 7006},
         {"format on a missing object", [] { MakeObjectFromFormat(6, kFormat, 3, 3); }, 7008},
         {"format with 65,536 indices", [] { MakeObjectFromFormat(5, kFormat, 3, 65536); }, 7002},
-        {"format without a position", [] { MakeObjectFromFormat(5, 0x006, 3, 3); }, 7002},
+        {"format of no known layout", [] { MakeObjectFromFormat(5, 0x4004, 3, 3); }, 7002},
         {"instance of a missing object", [] { InstanceObject(6, 9); }, 7008},
         {"instance over an object", [] { InstanceObject(5, 5); }, 7007},
         {"texture of a missing object", [] { TextureObject(6, 0); }, 7008},
@@ -203,7 +203,7 @@ TEST_F(Objects, MeshServices) {
     // Whole triangles of a readable format only.
     uint8_t bytes[96] = {};
     EXPECT_FALSE(objects::MeshFromTriangles(4, kFormat, bytes, 64));
-    EXPECT_FALSE(objects::MeshFromTriangles(4, 0x006, bytes, 96));
+    EXPECT_FALSE(objects::MeshFromTriangles(4, 0x4004, bytes, 96));
     EXPECT_FALSE(objects::MeshFromTriangles(4, kFormat, nullptr, 96));
     EXPECT_TRUE(objects::MeshFromTriangles(4, kFormat, bytes, 96));
     EXPECT_EQ(MeshExist(4), 1);

@@ -33,4 +33,8 @@ void SmoothNormals(const Vertices& vertices, float threshold);
 // earlier): welding the mesh maps every index through it.
 std::vector<uint32_t> WeldMap(const uint8_t* vertices, uint32_t count, uint32_t stride);
 
+// Bytes of one vertex of a flexible vertex format code; 0 for a code with an unknown
+// position kind or more than eight texture sets.
+uint32_t FvfVertexSize(uint32_t fvf);
+
 }  // namespace nk::mesh
