@@ -53,18 +53,15 @@ bool SetUpObject(ObjectRecord& o, float cameraSize) {
     return true;
 }
 
-namespace {
-
-// A new object with one frame of this name carrying an empty mesh.
 ObjectRecord& NewObject(int number, const char* frameName) {
     auto o = std::make_unique<ObjectRecord>();
     o->root = std::make_unique<FrameRecord>();
     o->root->name = frameName;
     o->root->mesh = std::make_unique<MeshRecord>();
-    return S().objects.Add(number, std::move(o));
+    ObjectRecord& made = S().objects.Add(number, std::move(o));
+    RebuildLists(made);
+    return made;
 }
-
-}  // namespace
 
 void ForgetMesh(const MeshRecord* mesh) {
     if (mesh && S().lockedMesh == mesh) S().lockedMesh = nullptr;

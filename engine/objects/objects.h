@@ -1,9 +1,9 @@
 // 3D objects: numbered objects (1 to 22,000,000), each a tree of limbs that carry meshes,
 // and numbered meshes (1 to 22,000,000) to build them from.
 //
-// Codes: 7001 mesh number out of range, 7002 object could not be built, 7003 no such mesh,
-// 7006 object number out of range, 7007 object exists, 7008 no such object (or an instance
-// where an object is needed), 7018 object has no limbs, 7021 limb number out of range,
+// Codes: 7001 mesh number out of range, 7002 object could not be built (7029 a sphere), 7003 no
+// such mesh, 7006 object number out of range, 7007 object exists, 7008 no such object (or an
+// instance where an object is needed), 7018 object has no limbs, 7021 limb number out of range,
 // 7023 no such limb, 7026 limb added out of turn, 7028 limb not added, 7032 limb has no
 // mesh, 7801 no such matrix.
 #pragma once
@@ -16,6 +16,26 @@ void MakeObject(int object, int mesh, int image);  // a copy of the mesh; 7006, 
 // An existing object's geometry replaced by an empty mesh of this vertex format, to fill
 // through the vertex-data commands; 7006, 7008, 7002 (e.g. more than 65,535 indices).
 void MakeObjectFromFormat(int object, uint32_t format, int vertexCount, int indexCount);
+// Built-in primitives, centred on the origin, each a root frame named after it with one
+// mesh; the automatic camera frames each. 7006, 7007; 7002 (7029 for the sphere) when its
+// storage cannot be made, leaving the object with its empty mesh.
+void MakeObjectSphere(int object, float size, int rings, int segments);  // a strip
+void MakeObjectSphere(int object, float size);                           // 12 x 12
+void MakeObjectBox(int object, float width, float height, float depth);
+void MakeObjectCube(int object, float size);
+void MakeObjectPyramid(int object, float size);   // four sides in a cube of edge size
+void MakeObjectCylinder(int object, float size);  // open, diameter and height size
+void MakeObjectCone(int object, float size);      // open, base diameter and height size
+// In the x-y plane, turned 180 degrees about y to face -z, both sides drawn.
+void MakeObjectPlane(int object, float width, float height);
+void MakeObjectPlane(int object, int size);  // square
+void MakeObjectTriangle(int object, float x1, float y1, float z1, float x2, float y2, float z2,
+                        float x3, float y3, float z3);  // both sides drawn
+// A copy of the limb's mesh (the source's first mesh when the limb has none) with the
+// limb's offset and the source's scale and rotation, and its texture stages. 7006, 7007
+// for the new object; 7006, 7008 for the source (instances allowed); 7021, 7023 (also for
+// no mesh at all).
+void MakeObjectFromLimb(int object, int source, int limb);
 // Draws the source's limbs with a transform of its own; 7006, 7007, 7008 for the source.
 void InstanceObject(int object, int source);
 void DeleteObject(int object);  // and its instances; nothing when it does not exist

@@ -34,6 +34,8 @@ ObjectRecord* FindObject(int number, bool instanceAllowed);
 bool FreeObjectNumber(int number);  // in range and unused, else reported
 MeshRecord* FindMesh(int number);
 
+// A new object with one frame of this name carrying an empty mesh (not yet set up).
+ObjectRecord& NewObject(int number, const char* frameName);
 // Runs the set-up of a built object: frame and mesh lists, matrices, backups, bounds,
 // transform defaults, the automatic camera (with this size, or the radius when below 0).
 bool SetUpObject(ObjectRecord& object, float cameraSize);

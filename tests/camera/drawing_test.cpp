@@ -3,7 +3,7 @@
 // and compared with exact pictures.
 #include "engine/nerik.h"
 #include "tests/camera/fixture.h"
-#include "tests/camera/golden.h"
+#include "tests/support/golden.h"
 
 namespace nk::testing {
 namespace {

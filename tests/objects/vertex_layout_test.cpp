@@ -42,9 +42,9 @@ const FormatCase kFormats[] = {
     {0x11E, 52, true, false, 8, 0, 0, 1, 11, 2},
     {0x4002, 16, true, false, 0, 0, 0, 0, 0, 0},
     {0x840, 68, false, false, 0, 0, 0, 8, 1, 2},  // no position, a colour and eight sets
-    {0x000, 0, false, false, 0, 0, 0, 0, 0, 0},                                  // nothing at all
-    {0x902, 0, false, false, 0, 0, 0, 0, 0, 0},                                  // nine sets
-    {0x4004, 0, false, false, 0, 0, 0, 0, 0, 0},                                 // no such position kind
+    {0x000, 0, false, false, 0, 0, 0, 0, 0, 0},   // nothing at all
+    {0x902, 0, false, false, 0, 0, 0, 0, 0, 0},   // nine sets
+    {0x4004, 0, false, false, 0, 0, 0, 0, 0, 0},  // no such position kind
 };
 
 TEST(VertexLayoutTable, Formats) {
@@ -58,9 +58,7 @@ TEST(VertexLayoutTable, Formats) {
         EXPECT_EQ(l.words * 4, c.bytes);
         EXPECT_EQ(l.hasPosition, c.position);
         EXPECT_EQ(l.hasRhw, c.rhw);
-        if (c.rhw) {
-            EXPECT_EQ(l.rhw, 3u);
-        }
+        if (c.rhw) { EXPECT_EQ(l.rhw, 3u); }
         EXPECT_EQ(l.normal, c.normal);
         EXPECT_EQ(l.diffuse, c.diffuse);
         EXPECT_EQ(l.specular, c.specular);
@@ -91,9 +89,7 @@ TEST(VertexLayoutTable, AgreesWithTheDevice) {
             switch (e.usage) {
                 case render::kUsageNormal: EXPECT_EQ(l.normal, word); break;
                 case render::kUsagePSize: EXPECT_EQ(l.pointSize, word); break;
-                case render::kUsageColor:
-                    EXPECT_EQ(e.index ? l.specular : l.diffuse, word);
-                    break;
+                case render::kUsageColor: EXPECT_EQ(e.index ? l.specular : l.diffuse, word); break;
                 case render::kUsageTexCoord: EXPECT_EQ(l.texture[e.index], word); break;
                 case render::kUsagePosition:
                 case render::kUsagePositionT: EXPECT_EQ(l.position, word); break;
@@ -177,9 +173,7 @@ TEST(MeshStorageTable, SetVertexWritesSetZeroOfAnySetCount) {
         ASSERT_TRUE(CreateMesh(m, format, 1, 0));
         ASSERT_TRUE(SetVertex(m, 0, {1, 2, 3, 0, 1, 0, 0, 0.25f, 0.75f}));
         EXPECT_EQ(ReadFloat(m, 0, 6), 0.25f);
-        if (format != 0x30112u) {
-            EXPECT_EQ(ReadFloat(m, 0, 7), 0.75f);
-        }
+        if (format != 0x30112u) { EXPECT_EQ(ReadFloat(m, 0, 7), 0.75f); }
         if (format == 0x212u) {
             EXPECT_EQ(ReadFloat(m, 0, 8), 0.0f);  // set 1 untouched
         }
@@ -207,8 +201,8 @@ TEST(MeshStorageTable, CopyKeepsDeclarationAndCountsAndNormalises) {
     from.vertexSize = 24;
     ASSERT_TRUE(AllocateMeshStorage(from, 6, 0));
     for (uint32_t i = 0; i < 6; ++i) {
-        WriteFloat(from, i, 2, 1.0f);        // normal (0, 0, 1)
-        WriteFloat(from, i, 3, float(i));    // x
+        WriteFloat(from, i, 2, 1.0f);      // normal (0, 0, 1)
+        WriteFloat(from, i, 3, float(i));  // x
     }
     from.drawVertexCount = 6;
     MeshRecord to;

@@ -1,5 +1,6 @@
-// Exact pictures: a screen or image against tests/data/camera/<name>.png, every pixel's
-// colour (alpha aside). NERIK_UPDATE_PICTURES=1 writes the pictures instead.
+// Exact pictures: a screen or image against tests/data/<folder>/<name>.png (folder camera
+// unless given), every pixel's colour (alpha aside). NERIK_UPDATE_PICTURES=1 writes the
+// pictures instead.
 #pragma once
 #include <cstdlib>
 #include <string>
@@ -11,8 +12,9 @@
 
 namespace nk::testing {
 
-inline void ExpectGolden(const Screen& s, const std::string& name) {
-    const std::string path = std::string(NERIK_TEST_DATA) + "/camera/" + name + ".png";
+inline void ExpectGolden(const Screen& s, const std::string& name,
+                         const std::string& folder = "camera") {
+    const std::string path = std::string(NERIK_TEST_DATA) + "/" + folder + "/" + name + ".png";
     picture::Bitmap got(s.width, s.height);
     for (size_t i = 0; i < s.pixels.size(); ++i) got.pixels[i] = s.pixels[i] | 0xFF000000u;
     if (std::getenv("NERIK_UPDATE_PICTURES")) {
