@@ -15,7 +15,7 @@ Camera* Find(int number) {
 }
 
 Camera* Target(int number) {
-    if (number < 0 || number > kMaxCamera) {
+    if (!ValidNumber(number, 0)) {
         S().link.Error(7201);
         return nullptr;
     }
@@ -73,7 +73,7 @@ namespace nk {
 using namespace camera;
 
 void MakeCamera(int c) {
-    if (c < 0 || c > kMaxCamera) return S().link.Error(7201);
+    if (!ValidNumber(c, 0)) return S().link.Error(7201);
     if (c == 0) return S().link.Error(7205);
     if (Find(c)) return S().link.Error(7202);
     auto rec = std::make_unique<Camera>();
@@ -83,7 +83,7 @@ void MakeCamera(int c) {
 }
 
 void DeleteCamera(int c) {
-    if (c < 0 || c > kMaxCamera) return S().link.Error(7201);
+    if (!ValidNumber(c, 0)) return S().link.Error(7201);
     if (c == 0) return S().link.Error(7205);
     Camera* cam = Target(c);
     if (!cam) return;
@@ -96,7 +96,7 @@ void DeleteCamera(int c) {
 }
 
 void SetCurrentCamera(int c) {
-    if (c < 0 || c > kMaxCamera) return S().link.Error(7201);
+    if (!ValidNumber(c, 0)) return S().link.Error(7201);
     if (c != 0 && !Target(c)) return;
     MakeCurrent(c);
 }

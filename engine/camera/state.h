@@ -4,13 +4,13 @@
 #include <map>
 #include <memory>
 
+#include "engine/core/bank.h"
 #include "engine/core/module.h"
 #include "engine/platform/math/math.h"
 #include "engine/platform/render/render.h"
 
 namespace nk::camera {
 
-constexpr int kMaxCamera = 22000000;
 constexpr float kDefaultFov = 61.962135f;
 
 // Where a camera draws when it does not draw to the back buffer.

@@ -89,7 +89,7 @@ using namespace camera;
 void SetCameraToImage(int c, int image, int width, int height, int kind) {
     Camera* cam = camera::Target(c);
     if (!cam) return;
-    if (image < 1 || image > kMaxCamera) return S().link.Error(501);
+    if (!ValidNumber(image)) return S().link.Error(501);
     render::Device* d = S().device;
     if (cam->target.texture || !d) return;
     render::Caps caps{};

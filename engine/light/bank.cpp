@@ -17,7 +17,7 @@ Light* Find(int number) {
 }
 
 Light* Target(int number) {
-    if (number < 0 || number > kMaxLight) {
+    if (!ValidNumber(number, 0)) {
         S().link.Error(7301);
         return nullptr;
     }
@@ -68,7 +68,7 @@ using namespace light;
 
 void MakeLight(int n) {
     if (n == 0) return S().link.Error(7305);
-    if (n < 0 || n > kMaxLight) return S().link.Error(7301);
+    if (!ValidNumber(n, 0)) return S().link.Error(7301);
     if (Find(n)) return S().link.Error(7302);
     S().lights.emplace(n, std::make_unique<Light>());
     SetPointLight(n, 0, 0, 0);
@@ -83,7 +83,7 @@ void DeleteLight(int n) {
 }
 
 int LightExist(int n) {
-    if (n < 0 || n > kMaxLight) {
+    if (!ValidNumber(n, 0)) {
         S().link.Error(7301);
         return 0;
     }

@@ -3,13 +3,12 @@
 #include <map>
 #include <memory>
 
+#include "engine/core/bank.h"
 #include "engine/core/module.h"
 #include "engine/platform/math/math.h"
 #include "engine/platform/render/render.h"
 
 namespace nk::light {
-
-constexpr int kMaxLight = 22000000;
 
 struct Light {
     render::Light light{};  // the description pushed to the device
