@@ -1,6 +1,7 @@
-// Bitmaps, images and sounds through blocks and back, byte for byte, on real pictures and
+// Bitmaps, images, sounds and meshes through blocks and back, byte for byte, on real pictures and
 // sounds; and headers that lie about their block, which change nothing.
 #include <cstdio>
+#include <cstring>
 #include <functional>
 
 #include "engine/bitmap/bitmap.h"
@@ -335,6 +336,55 @@ TEST_F(MemblockTest, HeaderLiesLeaveTheOldThing) {
     DeleteBitmap(5);
     DeleteImage(5);
     DeleteSound(5);
+}
+
+// A cube of 12 indexed triangles over 8 corners leaves as 36 vertices and comes back
+// as the same triangles, drawn without indices. Counts not whole triangles are refused.
+TEST_F(MemblockTest, MeshRoundTrip) {
+    constexpr uint16_t kCube[36] = {0, 1, 2, 2, 1, 3, 4, 6, 5, 5, 6, 7, 0, 2, 4, 4, 2, 6,
+                                    1, 5, 3, 3, 5, 7, 0, 4, 1, 1, 4, 5, 2, 3, 6, 6, 3, 7};
+    Fill(1, Header({0x112, 32, 3}, 3 * 32));  // a triangle to make the object from
+    MakeMeshFromMemblock(8, 1);
+    MakeObject(1, 8, 0);
+    MakeObjectFromFormat(1, 0x112, 8, 36);
+    LockVertexDataForLimb(1, 0);
+    for (int v = 0; v < 8; ++v)
+        SetVertexDataPosition(v, float(v & 1), float(v >> 1 & 1), float(v >> 2));
+    for (int i = 0; i < 36; ++i) SetIndexData(i, kCube[i]);
+    UnlockVertexData();
+    MakeMeshFromObject(9, 1);
+    ASSERT_EQ(Code(), 0);
+
+    MakeMemblockFromMesh(1, 9);
+    const std::vector<uint8_t> block = Bytes(1);
+    ASSERT_EQ(block.size(), 12u + 36 * 32);
+    EXPECT_EQ(Field(block, 0), 0x112u);
+    EXPECT_EQ(Field(block, 1), 32u);
+    EXPECT_EQ(Field(block, 2), 36u);
+    float corner[3];
+    std::memcpy(corner, &block[12 + 35 * 32], sizeof corner);  // the last index is corner 7
+    EXPECT_EQ(corner[0] + corner[1] + corner[2], 3.0f);
+
+    MakeMeshFromMemblock(10, 1);
+    ASSERT_EQ(Code(), 0);
+    LockVertexDataForMesh(10);
+    EXPECT_EQ(GetVertexDataVertexCount(), 36);
+    EXPECT_EQ(GetVertexDataIndexCount(), 0);
+    for (int i = 0; i < 36; ++i) {
+        EXPECT_EQ(GetVertexDataPositionX(i), float(kCube[i] & 1)) << i;
+        EXPECT_EQ(GetVertexDataPositionZ(i), float(kCube[i] >> 2)) << i;
+    }
+    UnlockVertexData();
+    MakeMemblockFromMesh(2, 10);
+    EXPECT_EQ(Bytes(2), block);
+
+    Fill(3, Header({0x112, 32, 4}, 4 * 32));  // four vertices: a triangle and a stray
+    ChangeMeshFromMemblock(10, 3);
+    EXPECT_EQ(Code(), 5105);
+    EXPECT_EQ(MeshExist(10), 1);
+    for (int mesh : {8, 9, 10}) DeleteMesh(mesh);
+    DeleteObject(1);
+    EXPECT_EQ(Code(), 0);
 }
 
 }  // namespace
