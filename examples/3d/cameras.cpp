@@ -1,8 +1,8 @@
 // Split screen with a monitor.
-// Cameras 1 and 2 share the screen side by side; camera 3 draws into image 1, which a
-// sprite shows as a monitor in the middle. Each camera's backdrop takes the colour of the
-// sky or ground it looks at, so their turns show as the colours change. Text drawn between
-// two Syncs lands on the frame the cameras drew, before it is shown.
+// Cameras 1 and 2 share the screen side by side, looking at a ring of turning cubes; camera
+// 3 draws into image 1, which a sprite shows as a monitor in the middle. Each camera's
+// backdrop takes the colour of the sky or ground it looks at. Text drawn between two Syncs
+// lands on the frame the cameras drew, before it is shown.
 #include <nerik/nerik.h>
 
 #include <cmath>
@@ -11,6 +11,9 @@
 #include <initializer_list>
 
 enum { kLeft = 1, kRight = 2, kMonitor = 3, kMonitorImage = 1, kMonitorSprite = 1 };
+constexpr int kCubes = 8;
+constexpr uint32_t kColours[kCubes] = {0xE04830, 0xF0C030, 0x40C060, 0x30A0E0,
+                                       0x8050E0, 0xE050A0, 0xF08040, 0xC0C0C0};
 
 // Sky above the horizon, ground below, brighter towards the sun (along +x).
 static uint32_t SkyColour(float lookX, float lookY) {
@@ -34,12 +37,26 @@ static void Example() {
 
     nk::MakeCamera(kLeft);
     nk::SetCameraView(kLeft, 0, 0, 318, 480);
+    nk::SetCameraAspect(kLeft, 318.0f / 480);  // a view keeps its aspect until told
     nk::MakeCamera(kRight);
     nk::SetCameraView(kRight, 322, 0, 640, 480);
+    nk::SetCameraAspect(kRight, 318.0f / 480);
     // Kind 1: drawn into a target of its own, copied into the image after each frame.
     nk::MakeCamera(kMonitor);
     nk::SetCameraToImage(kMonitor, kMonitorImage, 192, 144, 1);
     nk::Sprite(kMonitorSprite, 224, 300, kMonitorImage);
+
+    // Objects 1 to 8: a ring of cubes of radius 12 around the cameras, which stand at its centre.
+    for (int i = 0; i < kCubes; ++i) {
+        const int cube = 1 + i;
+        const float a = float(i) * 6.2831853f / kCubes;
+        nk::MakeObjectCube(cube, 3);
+        nk::PositionObject(cube, 12 * std::sin(a), -1 + 2 * float(i % 2), 12 * std::cos(a));
+        nk::ColorObject(cube, kColours[i]);
+    }
+    nk::SetDirectionalLight(0, 0.5f, -0.6f, 0.6f);  // the sun, low over the +x side
+    nk::PositionCamera(0, 0, 0,
+                       0);  // the first object moved camera 0 to look at it: back to the centre
 
     float t = 0;
     while (nk::LoopTest()) {
@@ -48,6 +65,7 @@ static void Example() {
         nk::RotateCamera(kRight, 40 * std::sin(t), 0, 0);  // the right one nods
         nk::PointCamera(kMonitor, std::cos(t), std::sin(2 * t), 1);
         for (int c : {kLeft, kRight, kMonitor}) Backdrop(c);
+        for (int cube = 1; cube <= kCubes; ++cube) nk::TurnObjectLeft(cube, 2);
         nk::Sync();
 
         char line[80];
