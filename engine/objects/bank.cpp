@@ -155,6 +155,7 @@ void MakeObjectFromFormat(int object, uint32_t format, int vertexCount, int inde
     m.drawPrimitiveCount = uint32_t(indexCount) / 3;
     SetUpObject(*o, 100);
     o->collisionResponse = 2;
+    o->lastHit = 0;
 }
 
 void InstanceObject(int object, int source) {

@@ -1,8 +1,10 @@
-// Drawing, the plain way: every visible object's meshes straight from their own arrays, in
-// creation order, each with its frame's world matrix, material, first texture stage and
-// render flags. The full pipeline (shared buffers, sorting, effects) comes later.
+// Drawing, the plain way: every visible object's meshes straight from their own
+// arrays, in creation order, each with its frame's world matrix, material,
+// first texture stage and render flags. The full pipeline (shared buffers,
+// sorting, effects) comes later.
 #include <algorithm>
 
+#include "engine/objects/bounds.h"
 #include "engine/objects/draw.h"
 #include "engine/objects/state.h"
 
@@ -44,7 +46,8 @@ void SetMeshStates(render::Device* d, const MeshRecord& m, bool fogOn) {
     d->SetRenderState(kRsZWriteEnable, m.depthWrite ? 1 : 0);
     d->SetRenderState(kRsFogEnable, fogOn && m.fog ? 1 : 0);
     d->SetRenderState(kRsColorVertex, m.ownMaterial ? 0 : 1);
-    // Ghosts add to what is there; transparency blends by alpha, tested above a reference.
+    // Ghosts add to what is there; transparency blends by alpha, tested above a
+    // reference.
     d->SetRenderState(kRsAlphaBlendEnable, m.ghost || m.transparency ? 1 : 0);
     d->SetRenderState(kRsSrcBlend, m.ghost ? kBlendOne : kBlendSrcAlpha);
     d->SetRenderState(kRsDestBlend, m.ghost ? kBlendOne : kBlendInvSrcAlpha);
@@ -102,6 +105,12 @@ void DrawObjects() {
             d->SetTransform(render::kTransformWorld, &world);
             SetMeshStates(d, *f.mesh, fogOn);
             DrawMesh(d, *f.mesh);
+            const BoundMeshes bounds = ShownBounds(*o, f);
+            for (const MeshRecord* b : {bounds.box, bounds.sphere}) {
+                if (!b) continue;
+                SetMeshStates(d, *b, fogOn);
+                DrawMesh(d, *b);
+            }
         }
     }
 }

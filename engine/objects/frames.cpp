@@ -2,6 +2,7 @@
 #include <cmath>
 #include <vector>
 
+#include "engine/objects/bounds.h"
 #include "engine/objects/mesh.h"
 #include "engine/objects/state.h"
 
@@ -25,13 +26,15 @@ void RebuildLists(ObjectRecord& o) {
     Walk(o, o.root.get());
 }
 
-// Over every vertex in object space, as each mesh's own bounds are over its vertices.
+// Over every vertex in object space, as each mesh's own bounds are over its
+// vertices.
 void ComputeObjectBounds(ObjectRecord& o) {
     std::vector<math::Vec3> points;
     for (FrameRecord* f : o.frames) {
         if (!f->mesh) continue;
         MeshRecord& m = *f->mesh;
         ComputeMeshBounds(m);
+        RefitBoundMeshes(*f);
         VertexLayout l;
         if (!ComputeVertexLayout(m.format, l) || !l.hasPosition || l.bytes != m.vertexSize)
             continue;

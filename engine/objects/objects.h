@@ -1,58 +1,72 @@
-// 3D objects: numbered objects (1 to 22,000,000), each a tree of limbs that carry meshes,
-// and numbered meshes (1 to 22,000,000) to build them from.
+// 3D objects: numbered objects (1 to 22,000,000), each a tree of limbs that
+// carry meshes, and numbered meshes (1 to 22,000,000) to build them from.
 //
-// Codes: 7001 mesh number out of range, 7002 object could not be built (7029 a sphere), 7003 no
-// such mesh, 7006 object number out of range, 7007 object exists, 7008 no such object (or an
-// instance where an object is needed), 7018 object has no limbs, 7021 limb number out of range,
-// 7023 no such limb, 7026 limb added out of turn, 7028 limb not added, 7032 limb has no
-// mesh, 7801 no such matrix.
+// Codes: 7001 mesh number out of range, 7002 object could not be built (7029 a
+// sphere), 7003 no such mesh, 7006 object number out of range, 7007 object
+// exists, 7008 no such object (or an instance where an object is needed), 7018
+// object has no limbs, 7021 limb number out of range, 7023 no such limb, 7026
+// limb added out of turn, 7028 limb not added, 7032 limb has no mesh, 7801 no
+// such matrix.
 #pragma once
 #include <cstdint>
 
 namespace nk {
 
 // Lifecycle.
-void MakeObject(int object, int mesh, int image);  // a copy of the mesh; 7006, 7007, 7001, 7003
-// An existing object's geometry replaced by an empty mesh of this vertex format, to fill
-// through the vertex-data commands; 7006, 7008, 7002 (e.g. more than 65,535 indices).
+void MakeObject(int object, int mesh,
+                int image);  // a copy of the mesh; 7006, 7007, 7001, 7003
+// An existing object's geometry replaced by an empty mesh of this vertex
+// format, to fill through the vertex-data commands; 7006, 7008, 7002 (e.g. more
+// than 65,535 indices).
 void MakeObjectFromFormat(int object, uint32_t format, int vertexCount, int indexCount);
-// Built-in primitives, centred on the origin, each a root frame named after it with one
-// mesh; the automatic camera frames each. 7006, 7007; 7002 (7029 for the sphere) when its
-// storage cannot be made, leaving the object with its empty mesh.
-void MakeObjectSphere(int object, float size, int rings, int segments);  // a strip
-void MakeObjectSphere(int object, float size);                           // 12 x 12
+// Built-in primitives, centred on the origin, each a root frame named after it
+// with one mesh; the automatic camera frames each. 7006, 7007; 7002 (7029 for
+// the sphere) when its storage cannot be made, leaving the object with its
+// empty mesh.
+void MakeObjectSphere(int object, float size, int rings,
+                      int segments);            // a strip
+void MakeObjectSphere(int object, float size);  // 12 x 12
 void MakeObjectBox(int object, float width, float height, float depth);
 void MakeObjectCube(int object, float size);
-void MakeObjectPyramid(int object, float size);   // four sides in a cube of edge size
-void MakeObjectCylinder(int object, float size);  // open, diameter and height size
-void MakeObjectCone(int object, float size);      // open, base diameter and height size
+void MakeObjectPyramid(int object,
+                       float size);  // four sides in a cube of edge size
+void MakeObjectCylinder(int object,
+                        float size);  // open, diameter and height size
+void MakeObjectCone(int object,
+                    float size);  // open, base diameter and height size
 // In the x-y plane, turned 180 degrees about y to face -z, both sides drawn.
 void MakeObjectPlane(int object, float width, float height);
 void MakeObjectPlane(int object, int size);  // square
 void MakeObjectTriangle(int object, float x1, float y1, float z1, float x2, float y2, float z2,
-                        float x3, float y3, float z3);  // both sides drawn
-// A copy of the limb's mesh (the source's first mesh when the limb has none) with the
-// limb's offset and the source's scale and rotation, and its texture stages. 7006, 7007
-// for the new object; 7006, 7008 for the source (instances allowed); 7021, 7023 (also for
-// no mesh at all).
+                        float x3, float y3,
+                        float z3);  // both sides drawn
+// A copy of the limb's mesh (the source's first mesh when the limb has none)
+// with the limb's offset and the source's scale and rotation, and its texture
+// stages. 7006, 7007 for the new object; 7006, 7008 for the source (instances
+// allowed); 7021, 7023 (also for no mesh at all).
 void MakeObjectFromLimb(int object, int source, int limb);
-// Draws the source's limbs with a transform of its own; 7006, 7007, 7008 for the source.
+// Draws the source's limbs with a transform of its own; 7006, 7007, 7008 for
+// the source.
 void InstanceObject(int object, int source);
 void DeleteObject(int object);  // and its instances; nothing when it does not exist
 void DeleteObjects(int first, int last);
 int ObjectExist(int object);  // 7006
-// Called with (object, user) when the object is deleted; 25 at most, later ones ignored.
+// Called with (object, user) when the object is deleted; 25 at most, later ones
+// ignored.
 void SetObjectDeleteCallback(int object, void (*callback)(int object, int user), int user);
 
-// Transform (instances allowed). Angles in degrees, scales in percent. Each saves the
-// previous position or angles, marks the object moved and recomposes its world matrix.
+// Transform (instances allowed). Angles in degrees, scales in percent. Each
+// saves the previous position or angles, marks the object moved and recomposes
+// its world matrix.
 void PositionObject(int object, float x, float y, float z);
-void RotateObject(int object, float ax, float ay, float az);  // leaves free rotation
+void RotateObject(int object, float ax, float ay,
+                  float az);  // leaves free rotation
 void XRotateObject(int object, float angle);
 void YRotateObject(int object, float angle);
 void ZRotateObject(int object, float angle);
-void PointObject(int object, float x, float y, float z);  // nothing at its own position
-void MoveObject(int object, float distance);              // along its look axis
+void PointObject(int object, float x, float y,
+                 float z);                    // nothing at its own position
+void MoveObject(int object, float distance);  // along its look axis
 void MoveObjectUp(int object, float distance);
 void MoveObjectDown(int object, float distance);
 void MoveObjectRight(int object, float distance);
@@ -68,15 +82,17 @@ void ScaleObject(int object, float x, float y, float z);
 void SetObjectRotationXYZ(int object);  // X, then Y, then Z (the default)
 void SetObjectRotationZYX(int object);
 void FixObjectPivot(int object);  // the rotation becomes a fixed pre-rotation; angles 0
-// Follows a limb of another object: mode 0 all of it, 1 its position only, 2 as 0 with the
-// object's own position zeroed. Refused when the target follows the object (7021, 7023).
+// Follows a limb of another object: mode 0 all of it, 1 its position only, 2 as
+// 0 with the object's own position zeroed. Refused when the target follows the
+// object (7021, 7023).
 void GlueObjectToLimb(int object, int target, int limb, int mode);
 void GlueObjectToLimb(int object, int target, int limb);
 void UnglueObject(int object);  // stays where the limb is
 void SetObjectToObjectOrientation(int object, int other, int copyPivot);
 void SetObjectToObjectOrientation(int object, int other);
 void SetObjectToCameraOrientation(int object);
-void SetObjectWorldMatrix(int object, int matrix);  // a matrix of the vector bank; locks it
+void SetObjectWorldMatrix(int object,
+                          int matrix);  // a matrix of the vector bank; locks it
 float ObjectPositionX(int object);
 float ObjectPositionY(int object);
 float ObjectPositionZ(int object);
@@ -87,23 +103,25 @@ float ObjectWorldX(int object);  // the glued position for a glued object
 float ObjectWorldY(int object);
 float ObjectWorldZ(int object);
 
-// Appearance, on every mesh of an object (instances refused, 7008, unless marked).
-// Colours are ARGB.
+// Appearance, on every mesh of an object (instances refused, 7008, unless
+// marked). Colours are ARGB.
 void SetObject(int object, int solid, int transparency, int cull);
 // filter: stage 0's filters become filter + 1; light, fog, ambient: on when 1.
 void SetObject(int object, int solid, int transparency, int cull, int filter, int light, int fog,
                int ambient);
 void SetObjectWireframe(int object, int flag);
-// 0 off; 1 to 6 on; 4 and 6 alpha-tested at 207; 2, 3, 5, 6 sorted by distance; 5 with
-// priority.
+// 0 off; 1 to 6 on; 4 and 6 alpha-tested at 207; 2, 3, 5, 6 sorted by distance;
+// 5 with priority.
 void SetObjectTransparency(int object, int mode);
-void SetObjectCull(int object, int mode);  // 0 or below off; otherwise on in that direction
+void SetObjectCull(int object,
+                   int mode);  // 0 or below off; otherwise on in that direction
 void SetObjectFilter(int object, int stage, int filter);
 void SetObjectFilter(int object, int filter);
 void SetObjectLight(int object, int flag);
 void SetObjectFog(int object, int flag);
 void SetObjectAmbient(int object, int flag);
-void SetObjectMask(int object, uint32_t mask);  // bit n: drawn by camera n; instances too
+void SetObjectMask(int object,
+                   uint32_t mask);  // bit n: drawn by camera n; instances too
 void GhostObjectOn(int object, int mode);
 void GhostObjectOn(int object);  // blend mode 2
 void GhostObjectOff(int object);
@@ -117,38 +135,49 @@ void DisableObjectZWrite(int object);
 void EnableObjectZWrite(int object);
 void SetObjectBias(int object, float slopeBias, float bias);
 void DisableObjectBias(int object);
-void SetObjectFOV(int object, float degrees);                // 0: the camera's
-void SetObjectMipmapBias(int object, int limb, float bias);  // limb -1: every mesh
+void SetObjectFOV(int object, float degrees);  // 0: the camera's
+void SetObjectMipmapBias(int object, int limb,
+                         float bias);  // limb -1: every mesh
 void SetObjectMipmapBias(int object, float bias);
-// The material's diffuse colour (instances: a colour of their own); toVertices 1 writes the
-// colour into every vertex that has one instead.
+// The material's diffuse colour (instances: a colour of their own); toVertices
+// 1 writes the colour into every vertex that has one instead.
 void ColorObject(int object, uint32_t colour, int toVertices);
 void ColorObject(int object, uint32_t colour);
 void SetObjectAmbience(int object, uint32_t colour);
 void SetObjectSpecular(int object, uint32_t colour);
 void SetObjectEmissive(int object, uint32_t colour);
 void SetObjectSpecularPower(int object, float power);
-void FadeObject(int object, float percent);         // diffuse and ambient grey at percent / 100
+void FadeObject(int object,
+                float percent);                     // diffuse and ambient grey at percent / 100
 void SetAlphaMappingOn(int object, float percent);  // instances too
-void ExcludeObjectOn(int object);                   // not drawn; instances too
+// Wireframes of the bounds (a box and a sphere a hundredth larger), unlit: of
+// every limb, or of one limb's mesh; refitted when the bounds change. Instances
+// too.
+void ShowObjectBounds(int object);
+void ShowObjectBounds(int object, int limb);  // 7021, 7023
+void HideObjectBounds(int object);            // every limb's too
+void ExcludeObjectOn(int object);             // not drawn; instances too
 void ExcludeObjectOff(int object);
 
-// Normals: recomputed from the triangles (meshes with positions and normals), or smoothed
-// across vertices at the same position whose normals differ by at most percent / 100 on
-// average per component.
+// Normals: recomputed from the triangles (meshes with positions and normals),
+// or smoothed across vertices at the same position whose normals differ by at
+// most percent / 100 on average per component.
 void SetObjectNormals(int object);
 void SetObjectSmoothing(int object, float percent);  // 0 to 100
 void SetLimbNormals(int object, int limb);
 void SetLimbSmoothing(int object, int limb, float percent);
 
-// Limbs: an object's frames numbered depth first (a limb, its children, then its
-// siblings), limb 0 the root. Adding, removing and linking renumber them.
-void AddLimb(int object, int limb, int mesh);     // limb = the limb count; 7026, 7028
-void RemoveLimb(int object, int limb);            // with its children; limb 0: 7021
-void LinkLimb(int object, int parent, int limb);  // under parent, last; never limb 0 (7021)
-                                                  // nor under itself (7023)
+// Limbs: an object's frames numbered depth first (a limb, its children, then
+// its siblings), limb 0 the root. Adding, removing and linking renumber them.
+void AddLimb(int object, int limb,
+             int mesh);                 // limb = the limb count; 7026, 7028
+void RemoveLimb(int object, int limb);  // with its children; limb 0: 7021
+void LinkLimb(int object, int parent,
+              int limb);  // under parent, last; never limb 0 (7021)
+                          // nor under itself (7023)
 void OffsetLimb(int object, int limb, float x, float y, float z);
-void OffsetLimb(int object, int limb, float x, float y, float z, int mode);  // mode unused
+void OffsetLimb(int object, int limb, float x, float y, float z,
+                int mode);  // mode unused
 void RotateLimb(int object, int limb, float x, float y, float z);
 void RotateLimb(int object, int limb, float x, float y, float z, int mode);
 void ScaleLimb(int object, int limb, float x, float y, float z);  // percent
@@ -158,8 +187,8 @@ void HideLimb(int object, int limb);
 void TextureLimb(int object, int limb, int image);
 void TextureLimb(int object, int limb, int stage, int image);
 void ColorLimb(int object, int limb, uint32_t colour);
-// The limb's mesh replaced by a copy of the bank mesh, keeping its texture stages; 7032 for
-// a limb without a mesh.
+// The limb's mesh replaced by a copy of the bank mesh, keeping its texture
+// stages; 7032 for a limb without a mesh.
 void ChangeMesh(int object, int limb, int mesh);
 int LimbExist(int object, int limb);  // 7021
 float LimbOffsetX(int object, int limb);
@@ -183,8 +212,9 @@ int LimbCount(int object);  // limbs run from 0 to the count - 1
 
 // Queries (instances allowed).
 int ObjectVisible(int object);
-float ObjectSize(int object);               // the radius, scaled
-float ObjectSizeX(int object, int scaled);  // the extent of the bounds, scaled when 1
+float ObjectSize(int object);  // the radius, scaled
+float ObjectSizeX(int object,
+                  int scaled);  // the extent of the bounds, scaled when 1
 float ObjectSizeX(int object);
 float ObjectSizeY(int object, int scaled);
 float ObjectSizeY(int object);
@@ -198,17 +228,20 @@ int ObjectScreenX(int object);
 int ObjectScreenY(int object);
 int ObjectInScreen(int object);  // its sphere within the view and before the far plane
 
-// Textures: the image on stage 0 (the stages start again) or on the given stage (0 to 7).
+// Textures: the image on stage 0 (the stages start again) or on the given stage
+// (0 to 7).
 void TextureObject(int object, int image);
 void TextureObject(int object, int stage, int image);
 
-// Vertex data: one mesh at a time is locked for editing; vertex and index numbers outside
-// its counts are ignored (and read as 0). Deleting the mesh, its limb or its object
-// releases the lock.
-void LockVertexDataForLimb(int object, int limb, int mode);  // 7006, 7008, 7021, 7023
+// Vertex data: one mesh at a time is locked for editing; vertex and index
+// numbers outside its counts are ignored (and read as 0). Deleting the mesh,
+// its limb or its object releases the lock.
+void LockVertexDataForLimb(int object, int limb,
+                           int mode);  // 7006, 7008, 7021, 7023
 void LockVertexDataForLimb(int object, int limb);
 void LockVertexDataForMesh(int mesh);  // 7001, 7003
-void UnlockVertexData();  // bounds again; a lock of mode 2 also drops the vertex backup
+void UnlockVertexData();               // bounds again; a lock of mode 2 also drops the vertex
+                                       // backup
 int GetVertexDataVertexCount();
 int GetVertexDataIndexCount();
 void SetVertexDataPosition(int vertex, float x, float y, float z);
@@ -227,7 +260,8 @@ float GetVertexDataV(int vertex);
 uint32_t GetVertexDataDiffuse(int vertex);
 int GetIndexData(int index);
 
-// Texture coordinates of a set (0 when not given) moved or scaled on every vertex.
+// Texture coordinates of a set (0 when not given) moved or scaled on every
+// vertex.
 void ScrollObjectTexture(int object, int set, float du, float dv);
 void ScrollObjectTexture(int object, float du, float dv);
 void ScaleObjectTexture(int object, int set, float su, float sv);
@@ -237,8 +271,9 @@ void ScaleLimbTexture(int object, int limb, float su, float sv);
 // A stage's address mode (U and V) and mip filter.
 void SetObjectTextureMode(int object, int stage, int addressMode, int mipFilter);
 void SetObjectTextureMode(int object, int addressMode, int mipFilter);
-// Stage 1 over stage 0: sphere mapping (coordinates from camera-space normals), light and
-// detail maps (coordinate set 0, modulated and added), or any operation on any stage.
+// Stage 1 over stage 0: sphere mapping (coordinates from camera-space normals),
+// light and detail maps (coordinate set 0, modulated and added), or any
+// operation on any stage.
 void SetSphereMapping(int object, int image);
 void SetLightMapping(int object, int image);
 void SetDetailMapping(int object, int image);
@@ -247,9 +282,16 @@ void SetBlendMapping(int object, int stage, int image, int operation);
 void SetBlendMapping(int object, int image, int operation);  // stage 1
 
 // Mesh bank.
-// Every triangle of the object in its own space, in its first mesh's format (one vertex a
-// corner above 65,535 vertices); replaces a mesh of that number. 7001, 7006, 7008, 7002.
+// Every triangle of the object in its own space, in its first mesh's format
+// (one vertex a corner above 65,535 vertices); replaces a mesh of that number.
+// 7001, 7006, 7008, 7002.
 void MakeMeshFromObject(int mesh, int object);
+// The mesh's volume as boxes of a grid of cells (nx and nz at least 3, ny at
+// least 1; nothing for a count above 50), carved by rays along z from the front
+// and back: one quad a side of a box next to an empty cell or the grid's
+// border. Unchanged when more than 65,535 indices would be needed. The second
+// and third values are not used.
+void ConvertMeshToBoxes(int mesh, int unused1, int unused2, int xCells, int yCells, int zCells);
 void DeleteMesh(int mesh);  // 7001, 7003
 int MeshExist(int mesh);
 

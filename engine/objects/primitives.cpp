@@ -53,24 +53,27 @@ constexpr BoxFace kBoxFaces[6] = {
 bool BoxOrPyramid(MeshRecord& mesh, bool create, math::Vec3 lo, math::Vec3 hi, uint32_t format,
                   uint32_t diffuse, const math::Vec3* apex) {
     if (!Storage(mesh, create, format, 24, 36)) return false;
-    for (uint32_t f = 0; f < 6; ++f) {
-        for (uint32_t k = 0; k < 4; ++k) {
-            const BoxCorner& c = kBoxFaces[f].corners[k];
-            math::Vec3 p{c.corner & 1 ? hi.x : lo.x, c.corner & 2 ? hi.y : lo.y,
-                         c.corner & 4 ? hi.z : lo.z};
-            if (apex && (c.corner & 2)) p = *apex;
-            SetVertex(mesh, 4 * f + k, Vertex(p, kBoxFaces[f].normal, diffuse, c.u, c.v));
-        }
-        const uint16_t b = uint16_t(4 * f);
-        const uint16_t quad[6] = {
-            b, uint16_t(b + 1), uint16_t(b + 2), uint16_t(b + 2), uint16_t(b + 3), b};
-        std::copy(quad, quad + 6, mesh.indices.begin() + 6 * f);
-    }
+    for (uint32_t f = 0; f < 6; ++f) WriteBoxFace(mesh, 4 * f, 6 * f, f, lo, hi, diffuse, apex);
     Draw(mesh, render::kTriangleList, 24, 12);
     return true;
 }
 
 }  // namespace
+
+void WriteBoxFace(MeshRecord& mesh, uint32_t vertex, uint32_t index, uint32_t face, math::Vec3 lo,
+                  math::Vec3 hi, uint32_t diffuse, const math::Vec3* apex) {
+    for (uint32_t k = 0; k < 4; ++k) {
+        const BoxCorner& c = kBoxFaces[face].corners[k];
+        math::Vec3 p{c.corner & 1 ? hi.x : lo.x, c.corner & 2 ? hi.y : lo.y,
+                     c.corner & 4 ? hi.z : lo.z};
+        if (apex && (c.corner & 2)) p = *apex;
+        SetVertex(mesh, vertex + k, Vertex(p, kBoxFaces[face].normal, diffuse, c.u, c.v));
+    }
+    const uint16_t b = uint16_t(vertex);
+    const uint16_t quad[6] = {b, uint16_t(b + 1), uint16_t(b + 2), uint16_t(b + 2), uint16_t(b + 3),
+                              b};
+    std::copy(quad, quad + 6, mesh.indices.begin() + index);
+}
 
 bool BuildSphere(MeshRecord& mesh, bool create, math::Vec3 centre, float r, int rings, int segments,
                  uint32_t format, uint32_t diffuse) {

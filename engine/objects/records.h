@@ -1,6 +1,7 @@
-// The 3D object records: objects (a tree of frames, called limbs by the commands), frames,
-// meshes and their texture stages. Objects and bank meshes live in the module's numbered
-// banks; an object owns its frames and, through them, its meshes.
+// The 3D object records: objects (a tree of frames, called limbs by the
+// commands), frames, meshes and their texture stages. Objects and bank meshes
+// live in the module's numbered banks; an object owns its frames and, through
+// them, its meshes.
 #pragma once
 #include <cstdint>
 #include <memory>
@@ -14,7 +15,8 @@ namespace nk::objects {
 
 struct TextureStage {
     std::string fileName;
-    int image = 0;  // negative: an image made for this object alone, freed with its last user
+    int image = 0;  // negative: an image made for this object alone, freed with
+                    // its last user
     render::BaseTexture* texture = nullptr;        // owned by the image module
     render::BaseTexture* secondTexture = nullptr;  // cube or effect texture, held by the stage
     int stage = 0;
@@ -54,6 +56,7 @@ struct MeshRecord {
     uint32_t cullDirection = 0;
     float mipmapBias = 0;
     bool lockedToBaseMatrix = false;
+    bool showFrameBounds = false;  // its frame's bound meshes are drawn
 
     bool verticesChanged = false;  // the device copy must be refreshed
 
@@ -73,6 +76,9 @@ struct FrameRecord {
     math::Vec3 offset{0, 0, 0}, scale{1, 1, 1}, rotation{0, 0, 0};
     bool worldValid = false;
     std::unique_ptr<MeshRecord> mesh;
+    // Wireframes of the mesh's bounds, made when first shown and refitted with
+    // the bounds.
+    std::unique_ptr<MeshRecord> boundBox, boundSphere;
 };
 
 struct DeleteCallback {
@@ -111,7 +117,8 @@ struct ObjectRecord {
     bool layered = false;  // drawn in a later pass: any of the four below
     bool ghost = false, sortedTransparency = false, noDepth = false, lockedToScreen = false;
     bool transparencyPriority = false;
-    float fieldOfView = 0;  // 0: the camera's
+    bool showBounds = false;  // every frame's bound meshes are drawn
+    float fieldOfView = 0;    // 0: the camera's
     uint32_t cameraMask = 0xFFFFFFFFu;
 
     int instanceSource = 0;  // the object an instance draws, by number; 0 for an object
