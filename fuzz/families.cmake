@@ -64,6 +64,14 @@ set(NERIK_FUZZ_objects_TARGETS object_commands)
 set(NERIK_FUZZ_objects_CORPUS ${_seeds}/objects)
 set(NERIK_FUZZ_objects_ENVIRONMENT "LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/lsan.supp")
 
+# The mesh-building helpers: any format codes, declarations and counts into layouts, storage
+# and the vertex writer, and small meshes into boxes.
+list(APPEND NERIK_FUZZ_FAMILIES mesh_building)
+set(NERIK_FUZZ_mesh_building_UNITS nerik_objects)
+set(NERIK_FUZZ_mesh_building_TARGETS mesh_helpers)
+set(NERIK_FUZZ_mesh_building_CORPUS ${_seeds}/mesh_building)
+set(NERIK_FUZZ_mesh_building_ENVIRONMENT "LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/lsan.supp")
+
 # A family's program: its targets file, its units' sources (instrumented with it) and what
 # they link, the library for the rest.
 function(nerik_fuzz_family family)

@@ -171,8 +171,8 @@ bool CopyMeshTransformed(MeshRecord& to, const MeshRecord& from, const math::Mat
     to.declaration = from.declaration;
     to.vertexSize = from.vertexSize;
     if (!AllocateMeshStorage(to, from.vertexCount, from.indexCount)) return false;
-    std::memcpy(to.vertices.data(), from.vertices.data(),
-                std::min(to.vertices.size(), from.vertices.size()));
+    std::copy_n(from.vertices.begin(), std::min(to.vertices.size(), from.vertices.size()),
+                to.vertices.begin());
     std::copy_n(from.indices.begin(), std::min(to.indices.size(), from.indices.size()),
                 to.indices.begin());
     to.primitiveType = from.primitiveType;

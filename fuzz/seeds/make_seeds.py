@@ -119,3 +119,33 @@ write("file_blocks/evil.blk", struct.pack("<i", 5) + block_entry("..\\evil", b"e
 write("file_blocks/file.blk", struct.pack("<i", 4) + b"data")
 write("command_line/quotes.txt", b'plain "two words" a\\"b "say ""hi""" c:\\dir\\ \\\\"x y"')
 write("command_line/literal.txt", b"$(touch x) ; * `id` | > < & \t tab")
+
+
+# Mesh-building steps: 0 storage (format, count, index count), 1 a declaration (count, then
+# stream, offset / 2, type, usage, index each, then the vertex size / 2 and a count), 2 a
+# vertex written and the mesh copied (index, 9 values, 16 matrix floats), 3 a box conversion
+# (vertices, indices, positions, index bytes, primitive type, three cell counts).
+def storage(fmt, count, indices):
+    return bytes([0]) + struct.pack(">III", fmt, count, indices)
+
+
+def write_vertex(index):
+    values = struct.pack(">6fI2f", 1, 2, 3, 0, 1, 0, 0xFFFFFFFF, 0.5, 0.25)
+    matrix = struct.pack(">16f", 2, 0, 0, 0, 0, 2, 0, 0, 0, 0, 2, 0, 1, 2, 3, 1)
+    return bytes([2, index]) + values + matrix
+
+
+def cube_boxes(cells):
+    corners = [(x, y, z) for z in (0, 9) for y in (0, 9) for x in (0, 9)]
+    faces = [0, 2, 3, 0, 3, 1, 4, 5, 7, 4, 7, 6, 0, 1, 5, 0, 5, 4,
+             2, 6, 7, 2, 7, 3, 0, 4, 6, 0, 6, 2, 1, 3, 7, 1, 7, 5]
+    return (bytes([3, 8, 36]) + b"".join(struct.pack(">3f", *c) for c in corners) +
+            bytes(faces) + bytes([0]) + bytes(cells))
+
+
+write("mesh_building/storage.bin", storage(0x112, 10, 6) + write_vertex(3) +
+      storage(0x144, 3, 0) + write_vertex(0) + storage(0x00E, 0x80000001, 3))
+write("mesh_building/declaration.bin",
+      bytes([1, 3, 0, 0, 2, 0, 0, 0, 6, 2, 3, 0, 0, 12, 1, 5, 0, 16, 4]) + write_vertex(1))
+write("mesh_building/boxes.bin", cube_boxes([3, 1, 3]) + cube_boxes([50, 50, 50]) +
+      cube_boxes([51, 2, 0xFF]))
