@@ -145,7 +145,11 @@ void WriteWord(MeshRecord& mesh, uint32_t vertex, uint32_t word, uint32_t value)
 
 bool SetVertex(MeshRecord& mesh, uint32_t index, const VertexValues& v) {
     VertexLayout l;
-    if (index >= mesh.vertexCount || !ComputeVertexLayout(mesh, l) ||
+    return ComputeVertexLayout(mesh, l) && SetVertex(mesh, l, index, v);
+}
+
+bool SetVertex(MeshRecord& mesh, const VertexLayout& l, uint32_t index, const VertexValues& v) {
+    if (index >= mesh.vertexCount || l.bytes != mesh.vertexSize ||
         mesh.vertices.size() < size_t(mesh.vertexCount) * mesh.vertexSize)
         return false;
     if (l.hasPosition) {

@@ -46,6 +46,9 @@ struct VertexValues {
 // Writes the elements the format has: position, normal, diffuse, set 0's u and v (only with
 // one texture set or more), point size 1. False outside the vertex data.
 bool SetVertex(MeshRecord& mesh, uint32_t index, const VertexValues& values);
+// The same with the mesh's layout, found once for many vertices.
+bool SetVertex(MeshRecord& mesh, const VertexLayout& layout, uint32_t index,
+               const VertexValues& values);
 
 // Copies geometry and drawing counts (not material, textures or flags), positions moved by
 // the matrix and normals turned and normalised, then the bounds.

@@ -62,12 +62,14 @@ bool BoxOrPyramid(MeshRecord& mesh, bool create, math::Vec3 lo, math::Vec3 hi, u
 
 void WriteBoxFace(MeshRecord& mesh, uint32_t vertex, uint32_t index, uint32_t face, math::Vec3 lo,
                   math::Vec3 hi, uint32_t diffuse, const math::Vec3* apex) {
+    VertexLayout layout;
+    ComputeVertexLayout(mesh, layout);
     for (uint32_t k = 0; k < 4; ++k) {
         const BoxCorner& c = kBoxFaces[face].corners[k];
         math::Vec3 p{c.corner & 1 ? hi.x : lo.x, c.corner & 2 ? hi.y : lo.y,
                      c.corner & 4 ? hi.z : lo.z};
         if (apex && (c.corner & 2)) p = *apex;
-        SetVertex(mesh, vertex + k, Vertex(p, kBoxFaces[face].normal, diffuse, c.u, c.v));
+        SetVertex(mesh, layout, vertex + k, Vertex(p, kBoxFaces[face].normal, diffuse, c.u, c.v));
     }
     const uint16_t b = uint16_t(vertex);
     const uint16_t quad[6] = {b, uint16_t(b + 1), uint16_t(b + 2), uint16_t(b + 2), uint16_t(b + 3),
@@ -81,6 +83,8 @@ bool BuildSphere(MeshRecord& mesh, bool create, math::Vec3 centre, float r, int 
     const uint32_t R = uint32_t(std::max(rings, 1)), S = uint32_t(std::max(segments, 1));
     const uint64_t vertices = uint64_t(R + 1) * (S + 1), indices = 2 * uint64_t(R) * (S + 1);
     if (!Storage(mesh, create, format, vertices, indices)) return false;
+    VertexLayout layout;
+    ComputeVertexLayout(mesh, layout);
     const float ringStep = 3.1415927f / float(R), segmentStep = 6.2831855f / float(S);
     uint32_t n = 0;
     for (uint32_t i = 0; i <= R; ++i) {
@@ -90,7 +94,7 @@ bool BuildSphere(MeshRecord& mesh, bool create, math::Vec3 centre, float r, int 
             math::Vec3 d{std::sin(phi) * std::sin(theta), std::cos(theta),
                          std::cos(phi) * std::sin(theta)};
             math::Vec3 p{centre.x + r * d.x, centre.y + r * d.y, centre.z + r * d.z};
-            SetVertex(mesh, n++,
+            SetVertex(mesh, layout, n++,
                       Vertex(p, math::Normalize(d), diffuse, 1.0f - float(j) / float(S), v));
         }
     }

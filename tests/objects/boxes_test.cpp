@@ -222,5 +222,30 @@ TEST_F(RealBoxes, FandiskAndKnot) {
     }
 }
 
+// A limb copy of CGAL's knot carries the object's scale and turn but not its place.
+TEST_F(RealBoxes, KnotFromLimb) {
+    if (!Load(1, "knot2.off")) GTEST_SKIP() << "no knot2.off (scripts/install-deps)";
+    MakeObject(1, 1, 0);
+    ScaleObject(1, 200, 200, 200);
+    RotateObject(1, 0, 90, 0);
+    PositionObject(1, 500, 0, 0);
+    MakeObjectFromLimb(2, 1, 0);
+    ASSERT_EQ(gErrorCell, 0);
+    const objects::MeshRecord& from = *objects::S().objects.Find(1)->meshes[0];
+    const objects::MeshRecord& to = *objects::S().objects.Find(2)->meshes[0];
+    ASSERT_EQ(to.vertexCount, from.vertexCount);
+    const math::Matrix turn = math::Scaling(2, 2, 2) * math::RotationY(90 * math::kDegToRad);
+    for (uint32_t i = 0; i < to.vertexCount; i += 97) {
+        const math::Vec3 want =
+            math::TransformCoord({objects::ReadFloat(from, i, 0), objects::ReadFloat(from, i, 1),
+                                  objects::ReadFloat(from, i, 2)},
+                                 turn);
+        EXPECT_NEAR(objects::ReadFloat(to, i, 0), want.x, 1e-3);
+        EXPECT_NEAR(objects::ReadFloat(to, i, 1), want.y, 1e-3);
+        EXPECT_NEAR(objects::ReadFloat(to, i, 2), want.z, 1e-3);
+    }
+    EXPECT_NEAR(to.radius, from.radius * 2, 1e-2);
+}
+
 }  // namespace
 }  // namespace nk::testing
