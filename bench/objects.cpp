@@ -8,6 +8,7 @@
 
 #include <vector>
 
+#include "bench/repeated_main.h"
 #include "engine/camera/camera.h"
 #include "engine/core/host.h"
 #include "engine/objects/objects.h"
@@ -16,7 +17,6 @@
 
 #if NERIK_IRRLICHT
 #include "bench/peers/irrlicht_objects.h"
-#include "bench/repeated_main.h"
 #endif
 
 namespace {
