@@ -11,6 +11,7 @@
 
 #include <vector>
 
+#include "bench/engine.h"
 #include "bench/llvmpipe.h"
 #include "bench/repeated_main.h"
 #include "bench/scene3d.h"
@@ -41,7 +42,7 @@ nk::math::Vec3 Eye(int c, Layout layout) {
 
 // ---- Our engine ----------------------------------------------------------------------------
 
-int gErrorCell = 0;
+using bench::gErrorCell;
 DeviceScene* gScene = nullptr;
 
 void DrawSpheresHook() {
@@ -51,10 +52,7 @@ void DrawSpheresHook() {
 
 bool StartOnce() {
     static const bool started = [] {
-        nk::WireModules();
-        nk::SetErrorCell(&gErrorCell);
-        if (nk::StartEngine(1, kW, kH, 32, nullptr, "") != 0 || !nk::display::GetDevice())
-            return false;
+        if (!bench::StartEngineOnce(kW, kH) || !nk::display::GetDevice()) return false;
         gScene = new DeviceScene(nk::display::GetDevice());
         nk::display::GetDevice()->LightEnable(1, false);  // the scene's lamp: ours come below
         nk::SyncOn();

@@ -8,6 +8,7 @@
 
 #include <vector>
 
+#include "bench/engine.h"
 #include "bench/repeated_main.h"
 #include "engine/camera/camera.h"
 #include "engine/core/host.h"
@@ -23,16 +24,7 @@ namespace {
 
 constexpr int kObjects = 10000, kFandisk = 20000;
 
-int gErrorCell = 0;
-
-bool StartOnce() {
-    static const bool started = [] {
-        nk::WireModules();
-        nk::SetErrorCell(&gErrorCell);
-        return nk::StartEngine(1, 640, 480, 32, nullptr, "") == 0;
-    }();
-    return started;
-}
+using bench::gErrorCell;
 
 const nk::testing::OffMesh& Fandisk() {
     static const nk::testing::OffMesh mesh =
@@ -54,7 +46,7 @@ bool MakeObjects() {
 }
 
 void BM_NerikMoveObjects(benchmark::State& state) {
-    if (!StartOnce() || !MakeObjects()) {
+    if (!bench::StartEngineOnce() || !MakeObjects()) {
         state.SkipWithError("no engine");
         return;
     }
@@ -88,7 +80,7 @@ bool MakeFandisk() {
 }
 
 void BM_NerikSetObjectNormals(benchmark::State& state) {
-    if (!StartOnce() || !MakeFandisk()) {
+    if (!bench::StartEngineOnce() || !MakeFandisk()) {
         state.SkipWithError("no fandisk (scripts/install-deps unpacks it)");
         return;
     }
@@ -96,7 +88,7 @@ void BM_NerikSetObjectNormals(benchmark::State& state) {
 }
 
 void BM_NerikSetObjectSmoothing(benchmark::State& state) {
-    if (!StartOnce() || !MakeFandisk()) {
+    if (!bench::StartEngineOnce() || !MakeFandisk()) {
         state.SkipWithError("no fandisk (scripts/install-deps unpacks it)");
         return;
     }

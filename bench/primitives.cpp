@@ -8,6 +8,7 @@
 
 #include <vector>
 
+#include "bench/engine.h"
 #include "bench/repeated_main.h"
 #include "engine/camera/camera.h"
 #include "engine/core/host.h"
@@ -23,19 +24,8 @@ namespace {
 
 constexpr int kCubes = 10000, kSpheres = 1000, kRings = 48;
 
-int gErrorCell = 0;
-
-bool StartOnce() {
-    static const bool started = [] {
-        nk::WireModules();
-        nk::SetErrorCell(&gErrorCell);
-        return nk::StartEngine(1, 640, 480, 32, nullptr, "") == 0;
-    }();
-    return started;
-}
-
 void BM_NerikCubes(benchmark::State& state) {
-    if (!StartOnce()) {
+    if (!bench::StartEngineOnce()) {
         state.SkipWithError("no engine");
         return;
     }
@@ -47,7 +37,7 @@ void BM_NerikCubes(benchmark::State& state) {
 }
 
 void BM_NerikSpheres(benchmark::State& state) {
-    if (!StartOnce()) {
+    if (!bench::StartEngineOnce()) {
         state.SkipWithError("no engine");
         return;
     }
@@ -73,7 +63,7 @@ const std::vector<float>& Fandisk() {
 
 void BM_NerikConvertFandiskToBoxes(benchmark::State& state) {
     const std::vector<float>& soup = Fandisk();
-    if (!StartOnce() || soup.empty()) {
+    if (!bench::StartEngineOnce() || soup.empty()) {
         state.SkipWithError("no fandisk (scripts/install-deps unpacks it)");
         return;
     }
