@@ -3,7 +3,7 @@
 #include "engine/core/host.h"
 #include "engine/display/services.h"
 #include "engine/image/services.h"
-#include "engine/objects/draw.h"
+#include "engine/objects/pipeline/passes.h"
 #include "engine/objects/state.h"
 #include "engine/objects/textures.h"
 
@@ -51,7 +51,9 @@ namespace nk {
 void WireObjectsModule(EntryTable& t) {
     t.module[kModuleObjects] = {objects::Constructor, objects::Destructor, objects::SetErrorHandler,
                                 objects::PassCoreData, objects::RefreshD3D};
-    t.scene.Objects = objects::DrawObjects;
+    t.scene.Objects = objects::Update;
+    t.scene.Transparency = objects::DrawTransparency;
+    t.scene.LockedPass = objects::DrawLockedPass;
 }
 
 }  // namespace nk

@@ -79,6 +79,7 @@ struct FrameRecord {
     // Wireframes of the mesh's bounds, made when first shown and refitted with
     // the bounds.
     std::unique_ptr<MeshRecord> boundBox, boundSphere;
+    std::unique_ptr<MeshRecord> lodMesh[2];  // drawn instead at levels of detail 1 and 2
 };
 
 struct DeleteCallback {
@@ -120,6 +121,11 @@ struct ObjectRecord {
     bool showBounds = false;  // every frame's bound meshes are drawn
     float fieldOfView = 0;    // 0: the camera's
     uint32_t cameraMask = 0xFFFFFFFFu;
+
+    bool hasLevelsOfDetail = false;
+    float lodDistance[2] = {0, 0};  // where levels 1 and 2 begin; 0: not used
+    int lod = 0;
+    float cameraDistance = 0;  // from camera 0, when last drawn with levels of detail
 
     int instanceSource = 0;  // the object an instance draws, by number; 0 for an object
     std::vector<uint8_t> limbVisibility;  // instances: one byte a source limb, 255 shown

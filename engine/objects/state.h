@@ -4,6 +4,7 @@
 
 #include "engine/core/bank.h"
 #include "engine/core/module.h"
+#include "engine/objects/pipeline/manager.h"
 #include "engine/objects/records.h"
 
 namespace nk::objects {
@@ -23,6 +24,7 @@ struct State {
     CheckedBank<MeshRecord> meshes{link, kMeshRange, kNoMesh};
     MeshRecord* lockedMesh = nullptr;       // the mesh the vertex-data commands work on
     std::map<int, int> internalImageUsers;  // negative image: stages that use it
+    ObjectManager manager;
 };
 
 State& S();

@@ -95,6 +95,9 @@ struct DeviceCore {
     StateSnapshot state;
     StateBlock* recording = nullptr;  // between BeginStateBlock and EndStateBlock
     uint64_t stateVersion = 1;        // bumped by every state change
+    // Render, stage and sampler state and texture settings, and those that changed nothing
+    // (read by tests through testing.h).
+    uint64_t stateCalls = 0, repeatedStateCalls = 0;
     bool inScene = false;
     enum class Lost { kNo, kLost, kNotReset } lost = Lost::kNo;
     GammaRamp gamma{};

@@ -309,8 +309,11 @@ struct Target {
 
 // Setting a device state to the value it has already changes nothing, so compiled
 // pixel stages stay valid (a recording block still takes it).
-bool Unchanged(const DeviceCore& c, uint32_t now, uint32_t value) {
-    return !c.recording && now == value;
+bool Unchanged(DeviceCore& c, uint32_t now, uint32_t value) {
+    ++c.stateCalls;
+    bool same = !c.recording && now == value;
+    if (same) ++c.repeatedStateCalls;
+    return same;
 }
 
 Target Where(DeviceCore& c) {
@@ -373,7 +376,7 @@ Result Device::GetSamplerState(uint32_t sampler, uint32_t type, uint32_t* value)
 Result Device::SetTexture(uint32_t stage, BaseTexture* texture) {
     if (stage >= kMaxSamplers) return kErrInvalidCall;
     if (texture && texture->GetDevice() != this) return kErrInvalidCall;
-    if (!core_->recording && core_->state.textures[stage] == texture) return kOk;
+    if (Unchanged(*core_, uint32_t(core_->state.textures[stage] == texture), 1)) return kOk;
     Target t = Where(*core_);
     Hold(t.state.textures[stage], texture);
     if (t.mask) t.mask->textures.set(stage);

@@ -31,6 +31,10 @@ void SetWorkerThreads(Device* device, int count) {
 
 void SetFastPaths(Device* device, bool on) { device->Core().pipeline->SetFastPaths(on); }
 
+StateCalls CountStateCalls(Device* device) {
+    return {device->Core().stateCalls, device->Core().repeatedStateCalls};
+}
+
 void FailNextCreateDevice(System* system, Result result, int times) {
     Access::FailNextCreateDevice(system, result, times);
 }

@@ -20,6 +20,13 @@ void SetWorkerThreads(Device* device, int count);
 // Off: pixel stages are always the general ones (to compare the fast ones with).
 void SetFastPaths(Device* device, bool on);
 
+// Render, texture-stage and sampler state and texture settings so far, and how many of
+// them set the value already in force.
+struct StateCalls {
+    uint64_t calls, repeated;
+};
+StateCalls CountStateCalls(Device* device);
+
 // The next `times` CreateDevice calls fail with `result`.
 void FailNextCreateDevice(System* system, Result result, int times);
 // The adapter lists exactly these modes (count 0: the real ones again), the first as the

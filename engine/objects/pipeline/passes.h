@@ -1,0 +1,14 @@
+// The object module's scene entries, in the order the frame loop calls them for each
+// camera and render pass.
+#pragma once
+
+namespace nk::objects {
+
+// Passes 0 to 2: lists, culling, level of detail, then the solid objects.
+void Update();
+// Pass 3: ghosts and sorted transparency, farthest first.
+void DrawTransparency();
+// Pass 4: objects locked to the screen, then those drawn without depth.
+void DrawLockedPass();
+
+}  // namespace nk::objects
