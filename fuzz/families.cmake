@@ -63,6 +63,13 @@ set(NERIK_FUZZ_objects_UNITS nerik_objects)
 set(NERIK_FUZZ_objects_TARGETS object_commands)
 set(NERIK_FUZZ_objects_CORPUS ${_seeds}/objects)
 set(NERIK_FUZZ_objects_ENVIRONMENT "LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/lsan.supp")
+# The object passes: flag, transparency, ghost, lock, level-of-detail, shadow, buffer-mode,
+# limb and delete commands in any order between frames.
+list(APPEND NERIK_FUZZ_FAMILIES object_passes)
+set(NERIK_FUZZ_object_passes_UNITS nerik_objects)
+set(NERIK_FUZZ_object_passes_TARGETS object_passes)
+set(NERIK_FUZZ_object_passes_CORPUS ${_seeds}/object_passes)
+set(NERIK_FUZZ_object_passes_ENVIRONMENT "LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/lsan.supp")
 
 # The mesh-building helpers: any format codes, declarations and counts into layouts, storage
 # and the vertex writer, and small meshes into boxes.

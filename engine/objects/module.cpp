@@ -22,6 +22,7 @@ bool Constructor() {
 
 void Destructor() {
     RemoveAllObjects();
+    ClearPools(S().manager.pools);
     S().meshes.Clear();
     image::SetTextureFreedHandler(nullptr);
     S().device = nullptr;
@@ -31,11 +32,12 @@ void SetErrorHandler(int* cell) { S().link.errorCell = cell; }
 
 void PassCoreData(CoreData* core) { S().link.core = core; }
 
-// The records stay through a device change: meshes are drawn from their own arrays, so
-// only the device is dropped and taken again.
+// The records stay through a device change; their buffers go with the old device and
+// the meshes are placed again when next drawn.
 void RefreshD3D(int mode) {
     State& s = S();
     if (mode == 0) {
+        ClearPools(s.manager.pools);
         s.device = nullptr;
         return;
     }
@@ -51,8 +53,10 @@ namespace nk {
 void WireObjectsModule(EntryTable& t) {
     t.module[kModuleObjects] = {objects::Constructor, objects::Destructor, objects::SetErrorHandler,
                                 objects::PassCoreData, objects::RefreshD3D};
+    t.scene.StencilStart = objects::StencilStart;
     t.scene.Objects = objects::Update;
     t.scene.Transparency = objects::DrawTransparency;
+    t.scene.StencilEnd = objects::StencilEnd;
     t.scene.LockedPass = objects::DrawLockedPass;
 }
 

@@ -281,6 +281,21 @@ void SetBlendMapping(int object, int stage, int image, int operation, int coordi
 void SetBlendMapping(int object, int stage, int image, int operation);
 void SetBlendMapping(int object, int image, int operation);  // stage 1
 
+// Buffers of objects made from now on: 0 their own (the default), 1 shared with others.
+void SetGlobalObjectCreation(int mode);
+
+// Shadows cast through the stencil buffer by the light chosen (light 0 at first); nothing
+// without a stencil buffer. The volume is swept `range` units from the light (1000 when
+// -1), from every limb's mesh or, when given, the bank mesh in place of the root's.
+void SetShadowShadingOn(int object, int mesh, float range, int mode);
+void SetShadowShadingOn(int object);
+void SetShadowShadingOff(int object);
+void SetShadowPosition(int light, float x, float y, float z);  // light -1: from the point
+void StencilPassesOn();  // the shadow passes run (the default)
+void StencilPassesOff();
+void SetShadowColor(int red, int green, int blue, int strength);  // strength: alpha, 64 first
+void SetShadowLayers(int count);                                  // 1 to 64: darker overlaps
+
 // Mesh bank.
 // Every triangle of the object in its own space, in its first mesh's format
 // (one vertex a corner above 65,535 vertices); replaces a mesh of that number.

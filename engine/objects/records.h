@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/objects/pipeline/buffer_slot.h"
+#include "engine/objects/pipeline/shadow_volume.h"
 #include "engine/platform/math/math.h"
 #include "engine/platform/render/render.h"
 
@@ -59,6 +61,7 @@ struct MeshRecord {
     bool showFrameBounds = false;  // its frame's bound meshes are drawn
 
     bool verticesChanged = false;  // the device copy must be refreshed
+    BufferSlot slot;
 
     math::Vec3 boundsMin{0, 0, 0}, boundsMax{0, 0, 0}, centre{0, 0, 0};
     float radius = 0;
@@ -122,6 +125,9 @@ struct ObjectRecord {
     float fieldOfView = 0;    // 0: the camera's
     uint32_t cameraMask = 0xFFFFFFFFu;
 
+    bool shadowCaster = false;
+    std::vector<ShadowVolume> shadowVolumes;
+    int bufferMode = -1;  // the pools' mode when first placed: 1 own buffers, 0 shared
     bool hasLevelsOfDetail = false;
     float lodDistance[2] = {0, 0};  // where levels 1 and 2 begin; 0: not used
     int lod = 0;

@@ -23,8 +23,8 @@ uint32_t Bits(float f) {
 
 // Source and destination blend of each ghost mode.
 constexpr uint32_t kGhostBlend[6][2] = {
-    {kBlendOne, kBlendInvSrcColor},  {kBlendZero, kBlendSrcColor},
-    {kBlendSrcColor, kBlendOne},     {kBlendSrcAlpha, kBlendSrcAlpha},
+    {kBlendOne, kBlendInvSrcColor},    {kBlendZero, kBlendSrcColor},
+    {kBlendSrcColor, kBlendOne},       {kBlendSrcAlpha, kBlendSrcAlpha},
     {kBlendSrcColor, kBlendDestColor}, {kBlendDestColor, kBlendSrcColor},
 };
 
@@ -33,7 +33,7 @@ void ApplyFlags(ObjectManager& m, const MeshRecord& mesh, bool fogAvailable) {
     c.Render(kRsFillMode, mesh.wireframe ? kFillWireframe : kFillSolid);
     c.Render(kRsLighting, mesh.lighting);
     // A direction applies only while culling is on: turning culling off must draw both sides.
-    uint32_t cull = !mesh.culling                ? uint32_t(kCullNone)
+    uint32_t cull = !mesh.culling             ? uint32_t(kCullNone)
                     : mesh.cullDirection == 2 ? uint32_t(kCullCounterClockwise)
                     : mesh.cullDirection == 3 ? uint32_t(kCullClockwise)
                                               : m.defaultCull;
@@ -160,18 +160,12 @@ void SetStages(ObjectManager& m, const MeshRecord& mesh) {
     }
 }
 
-bool IndicesInside(const MeshRecord& mesh) {
-    for (uint16_t i : mesh.indices)
-        if (i >= mesh.vertexCount) return false;
-    return true;
-}
-
 }  // namespace
 
 void DrawMesh(ObjectManager& m, const MeshRecord& mesh) {
     if (!mesh.visible) return;
     uint32_t count = DrawablePrimitives(mesh);
-    if (!count || mesh.vertices.empty()) return;
+    if (!count || !mesh.slot.Placed()) return;
     CoreData* core = S().link.core;
     ApplyFlags(m, mesh, core && core->fogAvailable);
     m.cache.Fvf(mesh.format);
@@ -189,21 +183,10 @@ void DrawMesh(ObjectManager& m, const MeshRecord& mesh) {
         c.Render(kRsPointScaleC, Bits(2));
         c.Render(kRsPointSpriteEnable, 1);
     }
-    Device* d = c.Device();
-    auto type = PrimitiveType(mesh.primitiveType);
-    Result r = kErrInvalidCall;
-    if (mesh.indices.empty())
-        r = d->DrawPrimitiveUP(type, count, mesh.vertices.data(), mesh.vertexSize);
-    else if (IndicesInside(mesh))
-        r = d->DrawIndexedPrimitiveUP(type, 0, mesh.vertexCount, count, mesh.indices.data(),
-                                      kFormatIndex16, mesh.vertices.data(), mesh.vertexSize);
+    SubmitMesh(m, mesh, count);
     if (points) {
         c.Render(kRsPointSpriteEnable, 0);
         c.Render(kRsPointScaleEnable, 0);
-    }
-    if (Succeeded(r) && core) {
-        core->polygonCounter += int(count);
-        core->secondCounter += 1;
     }
 }
 

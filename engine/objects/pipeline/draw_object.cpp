@@ -11,15 +11,6 @@ namespace {
 
 using namespace render;
 
-const MeshRecord* MeshAtLevel(const FrameRecord& f, int lod) {
-    if (lod == 1 && f.lodMesh[0]) return f.lodMesh[0].get();
-    if (lod == 2) {
-        if (f.lodMesh[1]) return f.lodMesh[1].get();
-        if (f.lodMesh[0]) return f.lodMesh[0].get();
-    }
-    return f.mesh.get();
-}
-
 void SetFieldOfView(ObjectManager& m, float fieldOfView) {
     if (fieldOfView == m.lastFieldOfView) return;
     m.lastFieldOfView = fieldOfView;
@@ -50,6 +41,29 @@ void SetInstanceOverrides(ObjectManager& m, const ObjectRecord& o, const ObjectR
 
 }  // namespace
 
+MeshRecord* MeshAtLevel(const FrameRecord& f, int lod) {
+    if (lod == 1 && f.lodMesh[0]) return f.lodMesh[0].get();
+    if (lod == 2) {
+        if (f.lodMesh[1]) return f.lodMesh[1].get();
+        if (f.lodMesh[0]) return f.lodMesh[0].get();
+    }
+    return f.mesh.get();
+}
+
+void PrepareBuffers(ObjectManager& m) {
+    Device* d = m.cache.Device();
+    for (const ListedObject& l : m.visible) {
+        ObjectRecord* source = l.object;
+        if (source->instanceSource && !(source = S().objects.Find(source->instanceSource)))
+            continue;
+        if (source->bufferMode < 0) source->bufferMode = m.pools.mode;
+        for (FrameRecord* f : source->frames)
+            if (MeshRecord* mesh = MeshAtLevel(*f, l.object->lod))
+                PrepareMesh(d, m.pools, *mesh, source->bufferMode);
+    }
+    UnlockPools(m.pools);
+}
+
 void DrawObject(ObjectManager& m, ObjectRecord& o, int number) {
     // A glued object follows its target, which may have moved since.
     if (o.glueObject) Recompose(o);
@@ -61,8 +75,7 @@ void DrawObject(ObjectManager& m, ObjectRecord& o, int number) {
     if (o.instanceSource) SetInstanceOverrides(m, o, *source);
     for (size_t limb = 0; limb < source->frames.size(); ++limb) {
         const FrameRecord& f = *source->frames[limb];
-        if (o.instanceSource && limb < o.limbVisibility.size() && !o.limbVisibility[limb])
-            continue;
+        if (o.instanceSource && limb < o.limbVisibility.size() && !o.limbVisibility[limb]) continue;
         const MeshRecord* mesh = MeshAtLevel(f, o.lod);
         if (!mesh) continue;
         m.cache.World(f.combined * o.world);

@@ -27,8 +27,7 @@ bool KeysChanged(const ObjectManager& m) {
     size_t i = 0;
     for (const auto& [number, o] : bank) {
         const SortKey& k = m.keys[i++];
-        if (k.object != o.get() || k.number != number || k.key != FirstTextureKey(*o))
-            return true;
+        if (k.object != o.get() || k.number != number || k.key != FirstTextureKey(*o)) return true;
     }
     return false;
 }
@@ -80,8 +79,8 @@ void BuildVisibleList(ObjectManager& m) {
         if (!source) continue;
         float radius = source->scaledCullRadius;
         if (radius > 0) {
-            math::Matrix root = source->frames.empty() ? math::Matrix::Identity()
-                                                       : source->frames[0]->combined;
+            math::Matrix root =
+                source->frames.empty() ? math::Matrix::Identity() : source->frames[0]->combined;
             math::Vec3 centre = math::TransformCoord(source->centre, root * o.world);
             bool outside = false;
             for (const math::Plane& p : m.frustum)

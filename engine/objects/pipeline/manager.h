@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "engine/objects/pipeline/pools.h"
 #include "engine/objects/pipeline/state_cache.h"
 #include "engine/objects/records.h"
 
@@ -27,6 +28,14 @@ struct LayeredObject {
     float distance;
 };
 
+struct ShadowSettings {
+    bool passes = true;  // the stencil passes run at all
+    uint32_t colour = 0, strength = 64;
+    int layers = 1;
+    int light = 0;  // -1: the position below
+    math::Vec3 position{0, 0, 0};
+};
+
 struct ObjectManager {
     // Objects grouped by their first texture (lower images first, ties in creation order),
     // and what they were sorted from: an object and its key for each of the bank, in
@@ -38,9 +47,12 @@ struct ObjectManager {
     math::Plane frustum[6]{};
 
     StateCache cache;
+    BufferPools pools;
+    ShadowSettings shadows;
+    std::vector<uint32_t> fanIndices;  // scratch for fans drawn in batches
     uint32_t savedFog = 0, savedAmbient = 0;
     uint32_t defaultCull = render::kCullCounterClockwise;
-    uint32_t stagesUsed = 0;   // texture stages the last mesh set up
+    uint32_t stagesUsed = 0;    // texture stages the last mesh set up
     float lastFieldOfView = 0;  // the override in force; 0: the camera's own
     bool factorAsColour = false, factorAsAlpha = false;  // an instance's stage-0 overrides
 

@@ -102,6 +102,7 @@ void Update() {
     UpdateSortedList(m);
     BuildVisibleList(m);
     for (const ListedObject& l : m.visible) ChooseLevelOfDetail(*l.object);
+    PrepareBuffers(m);
     m.cache.Render(kRsCullMode, m.defaultCull);
 
     // Pass 0: the solid objects. Levels of detail go by camera 0, whichever is drawn.
@@ -112,6 +113,7 @@ void Update() {
         if (o.hasLevelsOfDetail) o.cameraDistance = CameraDistance(o, eye);
         DrawObject(m, o, l.number);
     }
+    DrawShadowVolumes(m);
     EndPass(m);
 }
 
@@ -146,10 +148,9 @@ void DrawTransparency() {
             float height = (o.boundsMax.y - o.boundsMin.y) * o.scale.y;
             if (!o.transparencyPriority && o.position.y - height < lowest) e.distance += far;
         }
-    std::stable_sort(m.layered.begin(), m.layered.end(),
-                     [](const LayeredObject& a, const LayeredObject& b) {
-                         return a.distance > b.distance;
-                     });
+    std::stable_sort(
+        m.layered.begin(), m.layered.end(),
+        [](const LayeredObject& a, const LayeredObject& b) { return a.distance > b.distance; });
     for (const LayeredObject& e : m.layered) DrawObject(m, *e.object, e.number);
     EndPass(m);
 }

@@ -4,6 +4,10 @@
 
 namespace nk::objects {
 
+// Before anything of the world is drawn: the stencil buffer cleared for shadows.
+void StencilStart();
+// After the transparent objects: the shadow colour where the volumes left a count.
+void StencilEnd();
 // Passes 0 to 2: lists, culling, level of detail, then the solid objects.
 void Update();
 // Pass 3: ghosts and sorted transparency, farthest first.

@@ -20,8 +20,21 @@ void ChooseLevelOfDetail(ObjectRecord& object);
 // The bit of the camera's number in camera masks (numbers past 31 wrap, as the sync mask).
 uint32_t CameraBit(int camera);
 
+// Stencil shadows.
+bool StencilAvailable(render::Device* device);
+// The core's draw mode from the casters there are.
+void UpdateStencilMode();
+// Pass 2: the volumes of the visible casters into the stencil buffer.
+void DrawShadowVolumes(ObjectManager& m);
+
 // Drawing.
 void DrawObject(ObjectManager& m, ObjectRecord& object, int number);
 void DrawMesh(ObjectManager& m, const MeshRecord& mesh);
+// The draw calls of a placed mesh, counted in the core record.
+void SubmitMesh(ObjectManager& m, const MeshRecord& mesh, uint32_t primitives);
+// The frame's mesh at a level of detail (null when it has none).
+MeshRecord* MeshAtLevel(const FrameRecord& frame, int lod);
+// Places or refreshes in the buffers the meshes of every visible object.
+void PrepareBuffers(ObjectManager& m);
 
 }  // namespace nk::objects

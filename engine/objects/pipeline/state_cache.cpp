@@ -20,6 +20,12 @@ void StateCache::Load(render::Device* d) {
     d->GetMaterial(&material_);
     d->GetTransform(render::kTransformWorld, &world_);
     d->GetFVF(&fvf_);
+    uint32_t offset = 0;
+    d->GetStreamSource(0, &stream_, &offset, &stride_);
+    if (stream_) stream_->Release();
+    if (offset) stream_ = nullptr;  // never ours: set again
+    d->GetIndices(&indices_);
+    if (indices_) indices_->Release();
 }
 
 void StateCache::Render(uint32_t state, uint32_t value) {
@@ -62,6 +68,23 @@ void StateCache::Fvf(uint32_t fvf) {
     if (fvf_ == fvf) return;
     fvf_ = fvf;
     device_->SetFVF(fvf);
+}
+
+void StateCache::Stream(render::VertexBuffer* buffer, uint32_t stride) {
+    if (stream_ == buffer && stride_ == stride) return;
+    stream_ = buffer, stride_ = stride;
+    device_->SetStreamSource(0, buffer, 0, stride);
+}
+
+void StateCache::Indices(render::IndexBuffer* buffer) {
+    if (indices_ == buffer) return;
+    indices_ = buffer;
+    device_->SetIndices(buffer);
+}
+
+void StateCache::ForgetStreams() {
+    stream_ = nullptr, stride_ = 0;
+    indices_ = nullptr;
 }
 
 }  // namespace nk::objects

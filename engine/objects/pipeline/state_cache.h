@@ -22,6 +22,10 @@ class StateCache {
     void Material(const render::Material& material);
     void World(const math::Matrix& world);
     void Fvf(uint32_t fvf);
+    void Stream(render::VertexBuffer* buffer, uint32_t stride);
+    void Indices(render::IndexBuffer* buffer);
+    // After a draw from memory, which unbinds them.
+    void ForgetStreams();
     uint32_t RenderValue(uint32_t state) const { return render_[state]; }
 
   private:
@@ -33,6 +37,9 @@ class StateCache {
     render::Material material_{};
     math::Matrix world_{};
     uint32_t fvf_ = 0;
+    render::VertexBuffer* stream_ = nullptr;  // compared by address only
+    uint32_t stride_ = 0;
+    render::IndexBuffer* indices_ = nullptr;
 };
 
 }  // namespace nk::objects

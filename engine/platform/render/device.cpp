@@ -519,7 +519,7 @@ bool BoundStreams(const detail::StateSnapshot& st, uint32_t start, DrawCall& cal
 Result Device::DrawPrimitive(PrimitiveType type, uint32_t startVertex, uint32_t prims) {
     DeviceCore& c = *core_;
     uint32_t n = VertexCountFor(type, prims);
-    if (n == 0 || prims > 0xFFFFFF) return kErrInvalidCall;
+    if (n == 0 || prims > c.maxDrawPrimitives) return kErrInvalidCall;
     DrawCall call{type, prims, {}, nullptr, false, 0};
     if (!BoundStreams(c.state, startVertex, call) || c.lost != DeviceCore::Lost::kNo) return kOk;
     return c.pipeline->Draw(call);
@@ -529,7 +529,7 @@ Result Device::DrawIndexedPrimitive(PrimitiveType type, int32_t baseVertexIndex,
                                     uint32_t numVertices, uint32_t startIndex, uint32_t prims) {
     DeviceCore& c = *core_;
     uint32_t n = VertexCountFor(type, prims);
-    if (n == 0 || prims > 0xFFFFFF) return kErrInvalidCall;
+    if (n == 0 || prims > c.maxDrawPrimitives) return kErrInvalidCall;
     IndexBuffer* ib = c.state.indices;
     if (!ib || Access::Locked(ib)) return kErrInvalidCall;
     bool i32 = Access::IndexFormat(ib) == kFormatIndex32;
@@ -546,7 +546,7 @@ Result Device::DrawPrimitiveUP(PrimitiveType type, uint32_t prims, const void* v
                                uint32_t stride) {
     DeviceCore& c = *core_;
     uint32_t n = VertexCountFor(type, prims);
-    if (n == 0 || !vertices || stride == 0 || prims > 0xFFFFFF) return kErrInvalidCall;
+    if (n == 0 || !vertices || stride == 0 || prims > c.maxDrawPrimitives) return kErrInvalidCall;
     // Drawing from memory unbinds stream 0, as the caller's pointer is not kept.
     Hold<VertexBuffer>(c.state.streams[0].buffer, nullptr);
     c.state.streams[0].offset = c.state.streams[0].stride = 0;
@@ -561,7 +561,8 @@ Result Device::DrawIndexedPrimitiveUP(PrimitiveType type, uint32_t minIndex, uin
                                       const void* vertices, uint32_t stride) {
     DeviceCore& c = *core_;
     uint32_t n = VertexCountFor(type, prims);
-    if (n == 0 || !vertices || !indices || stride == 0 || prims > 0xFFFFFF) return kErrInvalidCall;
+    if (n == 0 || !vertices || !indices || stride == 0 || prims > c.maxDrawPrimitives)
+        return kErrInvalidCall;
     if (indexFormat != kFormatIndex16 && indexFormat != kFormatIndex32) return kErrInvalidCall;
     Hold<VertexBuffer>(c.state.streams[0].buffer, nullptr);
     Hold<IndexBuffer>(c.state.indices, nullptr);

@@ -98,6 +98,7 @@ struct DeviceCore {
     // Render, stage and sampler state and texture settings, and those that changed nothing
     // (read by tests through testing.h).
     uint64_t stateCalls = 0, repeatedStateCalls = 0;
+    uint32_t maxDrawPrimitives = 0xFFFFFF;  // lowered by tests: larger draws are refused
     bool inScene = false;
     enum class Lost { kNo, kLost, kNotReset } lost = Lost::kNo;
     GammaRamp gamma{};

@@ -35,6 +35,10 @@ StateCalls CountStateCalls(Device* device) {
     return {device->Core().stateCalls, device->Core().repeatedStateCalls};
 }
 
+void RefuseDrawsAbove(Device* device, uint32_t primitives) {
+    device->Core().maxDrawPrimitives = primitives ? primitives : 0xFFFFFF;
+}
+
 void FailNextCreateDevice(System* system, Result result, int times) {
     Access::FailNextCreateDevice(system, result, times);
 }

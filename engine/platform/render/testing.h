@@ -27,6 +27,9 @@ struct StateCalls {
 };
 StateCalls CountStateCalls(Device* device);
 
+// Draw calls of more primitives than this are refused (0: the usual limit again).
+void RefuseDrawsAbove(Device* device, uint32_t primitives);
+
 // The next `times` CreateDevice calls fail with `result`.
 void FailNextCreateDevice(System* system, Result result, int times);
 // The adapter lists exactly these modes (count 0: the real ones again), the first as the

@@ -73,6 +73,8 @@ class PipelineTest : public EngineTest {
         BackdropOn(0);
         ColorBackdrop(0, 0xFF000000);
         FogOff();
+        SetAmbientLight(25);
+        ColorAmbientLight(0xFFFFFFFF);
         SyncOn();
         SyncMask(0xFFFFFFFF);
         gErrorCell = 0;

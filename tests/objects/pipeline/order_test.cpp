@@ -98,8 +98,8 @@ TEST_F(DrawOrder, PriorityObjectsAfterWhatLiesBelowThem) {
     // drawn after it, one below goes before it.
     Square(1, 0, 0, 0);
     SetObjectTransparency(1, 5);
-    Square(2, 0, 5, 40);    // above the water: its bottom at 3
-    Square(3, 0, -5, 5);    // below the water
+    Square(2, 0, 5, 40);  // above the water: its bottom at 3
+    Square(3, 0, -5, 5);  // below the water
     GhostObjectOn(2);
     GhostObjectOn(3);
     Sync();
@@ -128,8 +128,8 @@ TEST_F(DrawOrder, LockedThenNoDepthLast) {
 
 TEST_F(DrawOrder, OutsideTheViewNotDrawnUnlessGluedOrLocked) {
     Square(1, 0, 0, 0);
-    Square(2, 500, 0, 0);  // far off to the right
-    Square(3, 0, 0, -20);  // behind the camera
+    Square(2, 500, 0, 0);   // far off to the right
+    Square(3, 0, 0, -20);   // behind the camera
     Square(4, 0, 0, 5000);  // past the far plane
     Square(5, 500, 0, 0);
     LockObjectOn(5);
