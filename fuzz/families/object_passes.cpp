@@ -15,9 +15,22 @@
 
 namespace {
 
-constexpr float kNumbers[] = {0,  -1,   1,     2,   3,    6,     7,   100, 22000001.0f, 65536,
-                              1e30f, std::numeric_limits<float>::quiet_NaN(),
-                              std::numeric_limits<float>::infinity(), 0.5f, 90, -45};
+constexpr float kNumbers[] = {0,
+                              -1,
+                              1,
+                              2,
+                              3,
+                              6,
+                              7,
+                              100,
+                              22000001.0f,
+                              65536,
+                              1e30f,
+                              std::numeric_limits<float>::quiet_NaN(),
+                              std::numeric_limits<float>::infinity(),
+                              0.5f,
+                              90,
+                              -45};
 
 struct Reader {
     std::span<const uint8_t> data;

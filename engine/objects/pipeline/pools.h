@@ -17,8 +17,8 @@ constexpr uint32_t kSharedIndices = 1u << 18;
 struct BufferPools {
     std::list<std::shared_ptr<VertexPoolEntry>> vertices;
     std::list<std::shared_ptr<IndexPoolEntry>> indices;
-    int mode = 1;      // 1: buffers of each mesh's own size; 0: shared
-    int locks = 0;     // vertex buffer locks, for tests
+    int mode = 1;   // 1: buffers of each mesh's own size; 0: shared
+    int locks = 0;  // vertex buffer locks, for tests
 };
 
 // Places the mesh when it has no slot, refreshes its vertices when they changed (locking

@@ -87,7 +87,8 @@ bool BuildShadowVolume(const MeshRecord& mesh, ShadowVolume& v) {
 
 void SweepShadowVolume(ShadowVolume& v, math::Vec3 light, bool directional) {
     auto away = [&](math::Vec3 p) {
-        math::Vec3 d = directional ? light : math::Vec3{p.x - light.x, p.y - light.y, p.z - light.z};
+        math::Vec3 d =
+            directional ? light : math::Vec3{p.x - light.x, p.y - light.y, p.z - light.z};
         float length = std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z);
         float s = length > 0 ? v.range / length : 0;
         return math::Vec3{p.x + d.x * s, p.y + d.y * s, p.z + d.z * s};

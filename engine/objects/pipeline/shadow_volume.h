@@ -17,12 +17,12 @@ struct ShadowVolume {
     std::vector<math::Vec3> points;
     std::vector<uint32_t> corners;  // three points a triangle
     struct Edge {
-        uint32_t a, b;   // as the first face winds it
+        uint32_t a, b;     // as the first face winds it
         int32_t faces[2];  // the second -1 on an open edge
     };
     std::vector<Edge> edges;
-    std::vector<uint8_t> lit;         // per face, this frame
-    std::vector<math::Vec3> quads;    // this frame's triangles, three points each
+    std::vector<uint8_t> lit;       // per face, this frame
+    std::vector<math::Vec3> quads;  // this frame's triangles, three points each
 };
 
 // False when the mesh has no triangles to cast with.

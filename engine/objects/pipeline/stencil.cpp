@@ -122,8 +122,8 @@ void DrawShadowVolumes(ObjectManager& m) {
             for (const auto& side : sides) {
                 c.Render(kRsCullMode, side[0]);
                 c.Render(kRsStencilPass, side[1]);
-                if (Succeeded(c.Device()->DrawPrimitiveUP(kTriangleList, triangles,
-                                                          v.quads.data(), sizeof(math::Vec3))))
+                if (Succeeded(c.Device()->DrawPrimitiveUP(kTriangleList, triangles, v.quads.data(),
+                                                          sizeof(math::Vec3))))
                     Count(triangles);
                 c.ForgetStreams();
             }

@@ -38,10 +38,11 @@ bool DrawFanBatches(ObjectManager& m, const MeshRecord& mesh, uint32_t count, ui
     for (uint32_t k = 0; k < count; k += per) {
         uint32_t n = std::min(per, count - k);
         m.fanIndices.clear();
-        for (uint32_t t = k; t < k + n; ++t) m.fanIndices.insert(m.fanIndices.end(), {0, t + 1, t + 2});
-        Result r = d->DrawIndexedPrimitiveUP(kTriangleList, 0, mesh.vertexCount, n,
-                                             m.fanIndices.data(), kFormatIndex32,
-                                             mesh.vertices.data(), mesh.vertexSize);
+        for (uint32_t t = k; t < k + n; ++t)
+            m.fanIndices.insert(m.fanIndices.end(), {0, t + 1, t + 2});
+        Result r =
+            d->DrawIndexedPrimitiveUP(kTriangleList, 0, mesh.vertexCount, n, m.fanIndices.data(),
+                                      kFormatIndex32, mesh.vertices.data(), mesh.vertexSize);
         m.cache.ForgetStreams();
         if (Failed(r)) return false;
         Count(n);

@@ -8,15 +8,21 @@ namespace {
 // Bank mesh `mesh`: a 2 x 2 x 2 cube, every face wound clockwise seen from outside.
 void MakeCubeMesh(int mesh) {
     using V = math::Vec3;
-    const V faces[6][3] = {{{1, 0, 0}, {0, 1, 0}, {0, 0, 1}},  {{-1, 0, 0}, {0, 0, 1}, {0, 1, 0}},
-                           {{0, 1, 0}, {0, 0, 1}, {1, 0, 0}},  {{0, -1, 0}, {1, 0, 0}, {0, 0, 1}},
-                           {{0, 0, 1}, {1, 0, 0}, {0, 1, 0}},  {{0, 0, -1}, {0, 1, 0}, {1, 0, 0}}};
+    const V faces[6][3] = {{{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}, {{-1, 0, 0}, {0, 0, 1}, {0, 1, 0}},
+                           {{0, 1, 0}, {0, 0, 1}, {1, 0, 0}}, {{0, -1, 0}, {1, 0, 0}, {0, 0, 1}},
+                           {{0, 0, 1}, {1, 0, 0}, {0, 1, 0}}, {{0, 0, -1}, {0, 1, 0}, {1, 0, 0}}};
     std::vector<TexturedVertex> v;
     for (const auto& f : faces) {
         V n = f[0], u = f[1], w = f[2];
         auto corner = [&](float s, float t) {
-            return TexturedVertex{n.x + s * u.x + t * w.x, n.y + s * u.y + t * w.y,
-                                  n.z + s * u.z + t * w.z, n.x, n.y, n.z, (s + 1) / 2, (t + 1) / 2};
+            return TexturedVertex{n.x + s * u.x + t * w.x,
+                                  n.y + s * u.y + t * w.y,
+                                  n.z + s * u.z + t * w.z,
+                                  n.x,
+                                  n.y,
+                                  n.z,
+                                  (s + 1) / 2,
+                                  (t + 1) / 2};
         };
         for (auto [s, t] : {std::pair{-1, -1}, {1, -1}, {-1, 1}, {1, -1}, {1, 1}, {-1, 1}})
             v.push_back(corner(float(s), float(t)));
@@ -97,8 +103,9 @@ TEST_F(Shadows, NothingWithoutAStencilBuffer) {
     render::Surface* depth = nullptr;
     ASSERT_EQ(Device()->GetDepthStencilSurface(&depth), render::kOk);
     render::Surface* plain = nullptr;
-    ASSERT_EQ(Device()->CreateDepthStencilSurface(640, 480, render::kFormatD16, 0, 0, false, &plain),
-              render::kOk);
+    ASSERT_EQ(
+        Device()->CreateDepthStencilSurface(640, 480, render::kFormatD16, 0, 0, false, &plain),
+        render::kOk);
     Device()->SetDepthStencilSurface(plain);
     SetShadowShadingOn(2);
     Device()->SetDepthStencilSurface(depth);
