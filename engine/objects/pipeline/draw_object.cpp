@@ -1,6 +1,7 @@
 // Drawing an object: its world, its field of view, an instance's colour and alpha, then
 // each limb's mesh at the object's level of detail.
 #include "engine/camera/services.h"
+#include "engine/objects/bounds.h"
 #include "engine/objects/pipeline/pipeline.h"
 #include "engine/objects/state.h"
 #include "engine/objects/transform.h"
@@ -57,9 +58,13 @@ void PrepareBuffers(ObjectManager& m) {
         if (source->instanceSource && !(source = S().objects.Find(source->instanceSource)))
             continue;
         if (source->bufferMode < 0) source->bufferMode = m.pools.mode;
-        for (FrameRecord* f : source->frames)
+        for (FrameRecord* f : source->frames) {
             if (MeshRecord* mesh = MeshAtLevel(*f, l.object->lod))
                 PrepareMesh(d, m.pools, *mesh, source->bufferMode);
+            const BoundMeshes bounds = ShownBounds(*l.object, *f);
+            if (bounds.box) PrepareMesh(d, m.pools, *f->boundBox, source->bufferMode);
+            if (bounds.sphere) PrepareMesh(d, m.pools, *f->boundSphere, source->bufferMode);
+        }
     }
     UnlockPools(m.pools);
 }
@@ -80,6 +85,9 @@ void DrawObject(ObjectManager& m, ObjectRecord& o, int number) {
         if (!mesh) continue;
         m.cache.World(f.combined * o.world);
         DrawMesh(m, *mesh);
+        const BoundMeshes bounds = ShownBounds(o, f);
+        for (const MeshRecord* b : {bounds.box, bounds.sphere})
+            if (b) DrawMesh(m, *b);
     }
     // The next mesh sets stage 0 from its own stages again.
     m.factorAsColour = m.factorAsAlpha = false;
