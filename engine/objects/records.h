@@ -28,6 +28,24 @@ struct TextureStage {
     uint32_t magFilter = render::kFilterLinear, minFilter = render::kFilterLinear,
              mipFilter = render::kFilterLinear;
     int coordinateMode = 0;
+    uint32_t reserved1 = 0, reserved2 = 0;  // carried unchanged through files
+};
+
+struct FrameRecord;
+
+struct BoneRecord {
+    std::string name;                // the frame the bone follows
+    std::vector<uint32_t> vertices;  // influenced vertices
+    std::vector<float> weights;      // one a vertex
+    math::Matrix offset = math::Matrix::Identity();
+    const FrameRecord* frame = nullptr;  // bound by name at set-up
+};
+
+struct MaterialRange {
+    std::string name;  // the range's texture file
+    render::BaseTexture* texture = nullptr;
+    render::Material material{{1, 1, 1, 1}, {1, 1, 1, 1}, {0, 0, 0, 0}, {0, 0, 0, 0}, 0};
+    uint32_t start = 0, indexCount = 0, primitiveCount = 0;
 };
 
 struct MeshRecord {
@@ -65,9 +83,27 @@ struct MeshRecord {
 
     math::Vec3 boundsMin{0, 0, 0}, boundsMax{0, 0, 0}, centre{0, 0, 0};
     float radius = 0;
+
+    std::vector<render::VertexElement> declaration;  // 65 elements when the format is 0
+    std::vector<BoneRecord> bones;
+    std::vector<MaterialRange> ranges;
+    bool drawnByRanges = false;
+    std::vector<std::unique_ptr<FrameRecord>> morphFrames;  // each with its own mesh
+    int currentMorphFrame = 0;
+    bool usesEffect = false;
+    std::string effectFileName;
+    uint32_t collisionMode = 0;
 };
 
 struct FrameRecord {
+    FrameRecord() = default;
+    FrameRecord(const FrameRecord&) = delete;
+    FrameRecord& operator=(const FrameRecord&) = delete;
+    // Root limbs chain as siblings by the thousand: freed in a loop, not by recursion.
+    ~FrameRecord() {
+        while (sibling) sibling = std::move(sibling->sibling);
+    }
+
     std::string name;
     std::unique_ptr<FrameRecord> child, sibling;
     FrameRecord* parent = nullptr;
@@ -85,6 +121,48 @@ struct FrameRecord {
     std::unique_ptr<MeshRecord> lodMesh[2];  // drawn instead at levels of detail 1 and 2
 };
 
+// Keys of an animation track; times are in frames.
+struct PositionKey {
+    uint32_t time = 0;
+    math::Vec3 value{0, 0, 0}, delta{0, 0, 0};  // delta per time unit
+};
+using ScaleKey = PositionKey;
+struct RotationKey {
+    uint32_t time = 0;
+    math::Quat value{0, 0, 0, 1};
+};
+struct MatrixKey {
+    uint32_t time = 0;
+    math::Matrix value = math::Matrix::Identity(), delta{};
+};
+
+struct AnimationTrack {
+    std::string name;              // the frame it animates
+    FrameRecord* frame = nullptr;  // bound by name at set-up
+    int interpolation = 1;         // 1 linear; otherwise a spline through the positions
+    std::vector<PositionKey> positionKeys;
+    std::vector<RotationKey> rotationKeys;
+    std::vector<ScaleKey> scaleKeys;
+    // Held jointly with the clones that share this track's animation, so that deleting
+    // either leaves the other's keys alive.
+    std::shared_ptr<std::vector<MatrixKey>> matrixKeys = std::make_shared<std::vector<MatrixKey>>();
+    std::shared_ptr<const std::vector<MatrixKey>> sharedMatrixKeys;  // a sharing clone's
+    int matrixKeyCursor = 0;
+    uint32_t keyed = 1;                // 0: the bone-matrix table below drives the meshes
+    std::vector<uint32_t> frameIndex;  // one matrix number a vertex, across the meshes
+    uint32_t boneMatrixEntries = 0, matricesPerEntry = 0;
+    std::vector<math::Matrix> boneMatrices;  // entry by entry
+};
+
+struct AnimationSet {
+    std::string name;
+    uint32_t length = 0;  // in frames
+    std::vector<AnimationTrack> tracks;
+    // Per animation frame, made at set-up.
+    std::vector<math::Vec3> boundsMin, boundsMax, centres;
+    std::vector<float> radii;
+};
+
 struct DeleteCallback {
     void (*function)(int object, int user);
     int user;
@@ -94,6 +172,8 @@ struct ObjectRecord {
     std::vector<MeshRecord*> meshes;   // every mesh, in frame order
     std::vector<FrameRecord*> frames;  // depth first: index = limb number
     std::unique_ptr<FrameRecord> root;
+    std::unique_ptr<AnimationSet> animation;
+    std::vector<uint8_t> customData;  // opaque, saved with the object
 
     math::Vec3 boundsMin{0, 0, 0}, boundsMax{0, 0, 0}, centre{0, 0, 0};
     float radius = 0, scaledRadius = 0, cullRadius = 0, scaledCullRadius = 0;

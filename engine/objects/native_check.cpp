@@ -1,0 +1,113 @@
+// Checks of a read mesh and track. The file takes counts as stored; these make sure that
+// what the counts promise is there before anything draws, skins or morphs by them.
+#include "engine/objects/native_check.h"
+
+#include "engine/objects/native_codes.h"
+
+namespace nk::objects {
+
+namespace {
+
+uint32_t DeclTypeSize(uint8_t type) {
+    static constexpr uint8_t kSizes[] = {4, 8, 12, 16, 4, 4, 4, 8, 4, 4, 8, 4, 8, 4, 4, 4, 8};
+    return type < sizeof(kSizes) ? kSizes[type] : 0;
+}
+
+bool IsEnd(const render::VertexElement& e) {
+    return e.stream == 0xFF && e.type == render::kDeclUnused;
+}
+
+// The declaration ends within its 65 elements, and every element before the end lies
+// inside a vertex of the mesh's one stream.
+bool DeclarationFits(const MeshRecord& m) {
+    if (m.declaration.size() != nko::kDeclarationElements) return false;
+    for (const render::VertexElement& e : m.declaration) {
+        if (IsEnd(e)) return true;
+        const uint32_t bytes = DeclTypeSize(e.type);
+        if (e.stream != 0 || bytes == 0 || e.offset + bytes > m.vertexSize) return false;
+    }
+    return false;
+}
+
+// Indices (or vertices) a draw of `primitives` primitives reads.
+uint64_t CornersOf(uint32_t type, uint64_t primitives, bool& known) {
+    known = true;
+    if (primitives == 0) return 0;
+    switch (type) {
+        case render::kPointList: return primitives;
+        case render::kLineList: return primitives * 2;
+        case render::kLineStrip: return primitives + 1;
+        case render::kTriangleList: return primitives * 3;
+        case render::kTriangleStrip:
+        case render::kTriangleFan: return primitives + 2;
+        default: known = false; return 0;
+    }
+}
+
+bool DrawCountsFit(const MeshRecord& m) {
+    bool known;
+    const uint64_t corners = CornersOf(m.primitiveType, m.drawPrimitiveCount, known);
+    if (!known || m.drawVertexCount > m.vertexCount) return false;
+    return corners <= (m.indexCount ? m.indexCount : m.vertexCount);
+}
+
+bool RangesFit(const MeshRecord& m) {
+    for (const MaterialRange& g : m.ranges) {
+        bool known;
+        const uint64_t corners = CornersOf(m.primitiveType, g.primitiveCount, known);
+        if (uint64_t(g.start) + g.indexCount > m.indexCount || !known || corners > g.indexCount)
+            return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+uint32_t FvfVertexSize(uint32_t format) {
+    uint32_t bytes;
+    switch (format & render::kFvfPositionMask) {
+        case render::kFvfXyz: bytes = 12; break;
+        case render::kFvfXyzRhw:
+        case render::kFvfXyzw: bytes = 16; break;
+        case render::kFvfXyzB1:
+        case render::kFvfXyzB2:
+        case render::kFvfXyzB3:
+        case render::kFvfXyzB4:
+        case render::kFvfXyzB5: bytes = 12 + 4 * (((format & 0xE) - render::kFvfXyz) / 2); break;
+        default: return 0;
+    }
+    if (format & render::kFvfNormal) bytes += 12;
+    if (format & render::kFvfPointSize) bytes += 4;
+    if (format & render::kFvfDiffuse) bytes += 4;
+    if (format & render::kFvfSpecular) bytes += 4;
+    const uint32_t sets = (format & render::kFvfTexCountMask) >> render::kFvfTexCountShift;
+    if (sets > 8) return 0;
+    static constexpr uint32_t kSetBytes[] = {8, 12, 16, 4};  // by the set's two size bits
+    for (uint32_t i = 0; i < sets; ++i) bytes += kSetBytes[(format >> (16 + 2 * i)) & 3];
+    return bytes;
+}
+
+bool MeshIsSound(const MeshRecord& m) {
+    if (m.format ? FvfVertexSize(m.format) != m.vertexSize : !DeclarationFits(m)) return false;
+    if (m.vertices.size() != uint64_t(m.vertexCount) * m.vertexSize) return false;
+    if (m.indices.size() != m.indexCount) return false;
+    for (uint16_t i : m.indices)
+        if (i >= m.vertexCount) return false;
+    if (!DrawCountsFit(m) || !RangesFit(m)) return false;
+    for (const BoneRecord& b : m.bones)
+        for (uint32_t v : b.vertices)
+            if (v >= m.vertexCount) return false;
+    for (const auto& f : m.morphFrames)
+        if (!f || !f->mesh || f->mesh->vertexSize != m.vertexSize ||
+            f->mesh->vertexCount < m.vertexCount)
+            return false;
+    return true;
+}
+
+bool TrackTablesAreSound(const AnimationTrack& t) {
+    for (uint32_t i : t.frameIndex)
+        if (i >= t.matricesPerEntry) return false;
+    return true;
+}
+
+}  // namespace nk::objects
