@@ -79,6 +79,13 @@ set(NERIK_FUZZ_mesh_building_TARGETS mesh_helpers)
 set(NERIK_FUZZ_mesh_building_CORPUS ${_seeds}/mesh_building)
 set(NERIK_FUZZ_mesh_building_ENVIRONMENT "LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/lsan.supp")
 
+# Native object files, seeded by the files tests/data/objects/make_nko.py writes (the
+# corrupt ones among them).
+list(APPEND NERIK_FUZZ_FAMILIES native)
+set(NERIK_FUZZ_native_UNITS nerik_objects)
+set(NERIK_FUZZ_native_TARGETS native_object)
+set(NERIK_FUZZ_native_CORPUS ${PROJECT_SOURCE_DIR}/tests/data/objects)
+
 # A family's program: its targets file, its units' sources (instrumented with it) and what
 # they link, the library for the rest.
 function(nerik_fuzz_family family)
