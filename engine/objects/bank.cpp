@@ -37,9 +37,10 @@ bool FreeObjectNumber(int number) {
 
 MeshRecord* FindMesh(int number) { return S().meshes.Lookup(number); }
 
-bool SetUpObject(ObjectRecord& o, float cameraSize) {
+bool SetUpObject(ObjectRecord& o, float cameraSize, bool placeCamera) {
     RebuildLists(o);
     if (o.frames.empty()) return false;
+    if (o.animation && o.animation->tracks.empty()) o.animation.reset();
     UpdateFrameMatrices(o);
     for (MeshRecord* m : o.meshes)
         if (m->backup.empty()) m->backup = m->vertices;
@@ -48,7 +49,7 @@ bool SetUpObject(ObjectRecord& o, float cameraSize) {
     o.collisionResponse = 1;
     ComputeObjectBounds(o);
     Recompose(o);
-    camera::PlaceForObject(o.centre, cameraSize < 0 ? o.radius : cameraSize);
+    if (placeCamera) camera::PlaceForObject(o.centre, cameraSize < 0 ? o.radius : cameraSize);
     o.drawable = true;
     return true;
 }

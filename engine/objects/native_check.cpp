@@ -3,6 +3,7 @@
 #include "engine/objects/native_check.h"
 
 #include "engine/objects/native_codes.h"
+#include "engine/platform/mesh/mesh.h"
 
 namespace nk::objects {
 
@@ -63,32 +64,9 @@ bool RangesFit(const MeshRecord& m) {
 
 }  // namespace
 
-uint32_t FvfVertexSize(uint32_t format) {
-    uint32_t bytes;
-    switch (format & render::kFvfPositionMask) {
-        case render::kFvfXyz: bytes = 12; break;
-        case render::kFvfXyzRhw:
-        case render::kFvfXyzw: bytes = 16; break;
-        case render::kFvfXyzB1:
-        case render::kFvfXyzB2:
-        case render::kFvfXyzB3:
-        case render::kFvfXyzB4:
-        case render::kFvfXyzB5: bytes = 12 + 4 * (((format & 0xE) - render::kFvfXyz) / 2); break;
-        default: return 0;
-    }
-    if (format & render::kFvfNormal) bytes += 12;
-    if (format & render::kFvfPointSize) bytes += 4;
-    if (format & render::kFvfDiffuse) bytes += 4;
-    if (format & render::kFvfSpecular) bytes += 4;
-    const uint32_t sets = (format & render::kFvfTexCountMask) >> render::kFvfTexCountShift;
-    if (sets > 8) return 0;
-    static constexpr uint32_t kSetBytes[] = {8, 12, 16, 4};  // by the set's two size bits
-    for (uint32_t i = 0; i < sets; ++i) bytes += kSetBytes[(format >> (16 + 2 * i)) & 3];
-    return bytes;
-}
-
 bool MeshIsSound(const MeshRecord& m) {
-    if (m.format ? FvfVertexSize(m.format) != m.vertexSize : !DeclarationFits(m)) return false;
+    if (m.format ? mesh::FvfVertexSize(m.format) != m.vertexSize : !DeclarationFits(m))
+        return false;
     if (m.vertices.size() != uint64_t(m.vertexCount) * m.vertexSize) return false;
     if (m.indices.size() != m.indexCount) return false;
     for (uint16_t i : m.indices)

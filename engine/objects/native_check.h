@@ -7,8 +7,6 @@
 
 namespace nk::objects {
 
-// Bytes a vertex of the flexible format takes; 0 for a code that makes no vertex.
-uint32_t FvfVertexSize(uint32_t format);
 bool MeshIsSound(const MeshRecord& mesh);
 // Frame-index entries name one of the matrices of an entry.
 bool TrackTablesAreSound(const AnimationTrack& track);

@@ -1,18 +1,34 @@
 // 3D objects: numbered objects (1 to 22,000,000), each a tree of limbs that
 // carry meshes, and numbered meshes (1 to 22,000,000) to build them from.
 //
-// Codes: 7001 mesh number out of range, 7002 object could not be built (7029 a
-// sphere), 7003 no such mesh, 7006 object number out of range, 7007 object
-// exists, 7008 no such object (or an instance where an object is needed), 7018
-// object has no limbs, 7021 limb number out of range, 7023 no such limb, 7026
-// limb added out of turn, 7028 limb not added, 7032 limb has no mesh, 7801 no
-// such matrix.
+// Codes: 105 file not found, 106 file exists, 7001 mesh number out of range, 7002 object could
+// not be built (7029 a sphere), 7003 no such mesh, 7006 object number out of range, 7007
+// object exists, 7008 no such object (or an instance where an object is needed), 7018 object
+// has no limbs or could not be loaded, 7021 limb number out of range, 7023 no such limb, 7026
+// limb added out of turn, 7028 limb not added, 7030 not a ".nko" name, 7032 limb has no
+// mesh, 7801 no such matrix.
 #pragma once
 #include <cstdint>
 
 namespace nk {
 
 // Lifecycle.
+// A model file: ".nko" files of the engine's own format (other formats come with their
+// converters); its textures are found by name beside it. Texture mode 0: materials white,
+// ambient from diffuse; 2 and 3 keep the stored stages (3 sets argument 1 to the texture);
+// 4 sets stage 0 only; 5 as 0 with own material for ranged meshes. 7006, 7007, 105 (no such
+// file), 7018 (not a readable model; the number stays free).
+void LoadObject(const char* file, int object, int textureMode, int textureFlags);
+void LoadObject(const char* file, int object, int textureMode);
+void LoadObject(const char* file, int object);
+// Writes a new ".nko" file, never replacing one; 7006, 7008, 7030 (another extension), 106
+// (the file exists); "Failed to save object" when the write fails (no file is left).
+void SaveObject(const char* file, int object);
+// A deep copy made as a save and a load would, placed, turned and scaled as the source; an
+// instance's source is cloned. Sharing animation, the clone plays the source's matrix keys.
+// 7006, 7007, 7008 for the source, 7018.
+void CloneObject(int object, int source, int shareAnimation);
+void CloneObject(int object, int source);
 void MakeObject(int object, int mesh,
                 int image);  // a copy of the mesh; 7006, 7007, 7001, 7003
 // An existing object's geometry replaced by an empty mesh of this vertex

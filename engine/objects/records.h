@@ -43,6 +43,7 @@ struct BoneRecord {
 
 struct MaterialRange {
     std::string name;  // the range's texture file
+    int image = 0;     // as a stage's image
     render::BaseTexture* texture = nullptr;
     render::Material material{{1, 1, 1, 1}, {1, 1, 1, 1}, {0, 0, 0, 0}, {0, 0, 0, 0}, 0};
     uint32_t start = 0, indexCount = 0, primitiveCount = 0;
@@ -84,7 +85,6 @@ struct MeshRecord {
     math::Vec3 boundsMin{0, 0, 0}, boundsMax{0, 0, 0}, centre{0, 0, 0};
     float radius = 0;
 
-    std::vector<render::VertexElement> declaration;  // 65 elements when the format is 0
     std::vector<BoneRecord> bones;
     std::vector<MaterialRange> ranges;
     bool drawnByRanges = false;
@@ -153,6 +153,11 @@ struct AnimationTrack {
     uint32_t boneMatrixEntries = 0, matricesPerEntry = 0;
     std::vector<math::Matrix> boneMatrices;  // entry by entry
 };
+
+// The matrix keys a track plays: a sharing clone's are its source's.
+inline const std::vector<MatrixKey>& MatrixKeysOf(const AnimationTrack& track) {
+    return track.sharedMatrixKeys ? *track.sharedMatrixKeys : *track.matrixKeys;
+}
 
 struct AnimationSet {
     std::string name;

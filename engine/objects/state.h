@@ -14,7 +14,8 @@ constexpr size_t kMaxCallbacks = 25;
 // Codes.
 constexpr int kMeshRange = 7001, kObjectNotBuilt = 7002, kNoMesh = 7003, kObjectRange = 7006,
               kObjectExists = 7007, kNoObject = 7008, kNoFrames = 7018, kLimbRange = 7021,
-              kNoLimb = 7023, kLimbNotNext = 7026, kLimbNotAdded = 7028, kLimbWithoutMesh = 7032;
+              kNoLimb = 7023, kLimbNotNext = 7026, kLimbNotAdded = 7028, kNotNativeName = 7030,
+              kLimbWithoutMesh = 7032, kFileMissing = 105, kFileExists = 106;
 
 struct State {
     ModuleLink link;
@@ -39,8 +40,9 @@ MeshRecord* FindMesh(int number);
 // A new object with one frame of this name carrying an empty mesh (not yet set up).
 ObjectRecord& NewObject(int number, const char* frameName);
 // Runs the set-up of a built object: frame and mesh lists, matrices, backups, bounds,
-// transform defaults, the automatic camera (with this size, or the radius when below 0).
-bool SetUpObject(ObjectRecord& object, float cameraSize);
+// transform defaults, the automatic camera (with this size, or the radius when below 0)
+// unless told not to. An animation set without tracks is dropped.
+bool SetUpObject(ObjectRecord& object, float cameraSize, bool placeCamera = true);
 // Frame and mesh lists again after the tree changed.
 void RebuildLists(ObjectRecord& object);
 void ComputeObjectBounds(ObjectRecord& object);

@@ -69,18 +69,26 @@ int FindTexture(const std::string& stored, const std::string& folder, int flags)
     return 0;
 }
 
-void ReleaseStageImages(MeshRecord& mesh) {
+namespace {
+
+template <typename Holder>
+void ReleaseImage(Holder& h) {
     auto& users = S().internalImageUsers;
-    for (TextureStage& t : mesh.textures) {
-        if (t.image >= 0) continue;
-        auto it = users.find(t.image);
-        if (it != users.end() && --it->second <= 0) {
-            users.erase(it);
-            image::FreeInternalImage(t.image);
-        }
-        t.image = 0;
-        t.texture = nullptr;
+    if (h.image >= 0) return;
+    auto it = users.find(h.image);
+    if (it != users.end() && --it->second <= 0) {
+        users.erase(it);
+        image::FreeInternalImage(h.image);
     }
+    h.image = 0;
+    h.texture = nullptr;
+}
+
+}  // namespace
+
+void ReleaseStageImages(MeshRecord& mesh) {
+    for (TextureStage& t : mesh.textures) ReleaseImage(t);
+    for (MaterialRange& g : mesh.ranges) ReleaseImage(g);
 }
 
 void TextureObjectStage(ObjectRecord& object, int stage, int image) {
@@ -90,9 +98,12 @@ void TextureObjectStage(ObjectRecord& object, int stage, int image) {
 void ForgetTexture(render::BaseTexture* texture) {
     if (!texture) return;
     for (auto& [n, o] : S().objects)
-        for (MeshRecord* m : o->meshes)
+        for (MeshRecord* m : o->meshes) {
             for (TextureStage& t : m->textures)
                 if (t.texture == texture) t.texture = nullptr;
+            for (MaterialRange& g : m->ranges)
+                if (g.texture == texture) g.texture = nullptr;
+        }
     for (auto& [n, m] : S().meshes)
         for (TextureStage& t : m->textures)
             if (t.texture == texture) t.texture = nullptr;

@@ -14,7 +14,11 @@ void TextureObjectStage(ObjectRecord& object, int stage, int image);
 // for its extension (bases above 4 characters), the name as stored, the base alone. A
 // negative image made for it counts one more user. 0 when none loads.
 int FindTexture(const std::string& stored, const std::string& folder, int flags);
-// A mesh's images made for objects lose one user each; the last user frees the image.
+// The textures a loaded model's stages and ranges name, found from the model's folder and
+// combined with the materials as the texture mode says.
+void LoadModelTextures(ObjectRecord& object, const std::string& folder, int mode, int flags);
+// A mesh's images made for objects (its stages' and ranges') lose one user each; the last
+// user frees the image.
 void ReleaseStageImages(MeshRecord& mesh);
 // A texture the image module frees is dropped from every stage that points at it.
 void ForgetTexture(render::BaseTexture* texture);

@@ -117,6 +117,27 @@ bool WriteFile(const std::string& path, std::span<const uint8_t> data, unsigned 
     return true;
 }
 
+NewFile WriteNewFile(const std::string& path, std::span<const uint8_t> data, unsigned mode) {
+    if (path.empty()) return NewFile::kFailed;
+    struct stat st {};
+    if (lstat(path.c_str(), &st) == 0) return NewFile::kExists;
+    static unsigned serial = 0;
+    std::string temp;
+    int fd = -1;
+    for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
+        temp = path + ".nk-new-" + std::to_string(getpid()) + "-" + std::to_string(serial++);
+        fd = CreateNewFile(temp, mode);
+        if (fd < 0 && errno != EEXIST) return NewFile::kFailed;
+    }
+    if (fd < 0) return NewFile::kFailed;
+    bool ok = WriteAll(fd, data) && fsync(fd) == 0;
+    ok = close(fd) == 0 && ok;
+    if (ok && RenameWithoutReplacing(temp, path)) return NewFile::kWritten;
+    const bool taken = ok && errno == EEXIST;
+    unlink(temp.c_str());
+    return taken ? NewFile::kExists : NewFile::kFailed;
+}
+
 int CreateNewFile(const std::string& path, unsigned mode) {
     if (path.empty()) return -1;
     return open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);

@@ -63,6 +63,14 @@ bool ReadFile(const std::string& path, std::vector<uint8_t>& out, size_t limit =
 // the umask). False when the file cannot be written.
 bool WriteFile(const std::string& path, std::span<const uint8_t> data, unsigned mode = 0666);
 
+// What WriteNewFile did.
+enum class NewFile { kWritten, kExists, kFailed };
+
+// Writes the bytes as a new file at path (used as given): written and flushed under a
+// temporary name beside it, then renamed into place only when nothing of that name exists,
+// in one step. A name in the way gives kExists, any failure kFailed; neither leaves a file.
+NewFile WriteNewFile(const std::string& path, std::span<const uint8_t> data, unsigned mode = 0666);
+
 // Creates a new file at path (used as given) for writing; fails when anything of that
 // name exists, a link included, so two writers never share a file and no planted link
 // is followed. The descriptor, or -1. The caller closes it.
