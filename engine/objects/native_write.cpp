@@ -223,7 +223,8 @@ void WriteTrack(Sink& s, const AnimationTrack& t) {
     if (!t.rotationKeys.empty()) s.Array(kRotationKeys, t.rotationKeys);
     s.Block(kScaleKeyCount, uint32_t(t.scaleKeys.size()));
     if (!t.scaleKeys.empty()) s.Array(kScaleKeys, t.scaleKeys);
-    const std::vector<MatrixKey>& keys = *t.matrixKeys;
+    // A sharing clone writes the keys it plays, so its file keeps its animation.
+    const std::vector<MatrixKey>& keys = MatrixKeysOf(t);
     s.Block(kMatrixKeyCount, uint32_t(keys.size()));
     if (!keys.empty()) s.Array(kMatrixKeys, keys);
     if (t.keyed == 0) {

@@ -245,6 +245,11 @@ TEST_F(NativeFiles, SharedAnimationOutlivesTheSource) {
     EXPECT_TRUE(track.matrixKeys->empty());
     EXPECT_EQ(track.sharedMatrixKeys, Record(1).animation->tracks[0].matrixKeys);
     EXPECT_EQ(Record(3).animation->tracks[0].sharedMatrixKeys, track.sharedMatrixKeys);
+    // Saved, a sharing clone keeps the animation it plays.
+    SaveObject(Path("clone.nko").c_str(), 2);
+    LoadObject(Path("clone.nko").c_str(), 4, 2);
+    ASSERT_EQ(TakeError(), 0);
+    EXPECT_EQ(Record(4).animation->tracks[0].matrixKeys->size(), 2u);
     DeleteObject(1);
     const std::vector<objects::MatrixKey>& keys = objects::MatrixKeysOf(track);
     ASSERT_EQ(keys.size(), 2u);
