@@ -179,8 +179,9 @@ bool ReadMorphFrames(Reader& r, MeshRecord& m, int depth) {
     if (!r.Has(count, 8)) return false;  // each list is a terminator at least
     m.morphFrames.clear();
     for (uint32_t i = 0; i < count; ++i) {
-        std::unique_ptr<FrameRecord>& f = m.morphFrames.emplace_back();
+        std::unique_ptr<FrameRecord> f;
         if (!ReadFrames(r, f, nullptr, depth + 1) || !f || !f->mesh) return false;
+        m.morphFrames.push_back(std::move(f));
     }
     return true;
 }

@@ -88,7 +88,8 @@ struct MeshRecord {
     std::vector<BoneRecord> bones;
     std::vector<MaterialRange> ranges;
     bool drawnByRanges = false;
-    std::vector<std::unique_ptr<FrameRecord>> morphFrames;  // each with its own mesh
+    // Each with its own mesh; read only, so copies of the mesh share them.
+    std::vector<std::shared_ptr<const FrameRecord>> morphFrames;
     int currentMorphFrame = 0;
     bool usesEffect = false;
     std::string effectFileName;
