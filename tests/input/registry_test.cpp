@@ -110,7 +110,7 @@ TEST_F(RegistryTest, NamesNeverBecomePaths) {
 TEST_F(RegistryTest, InterruptedWriteLosesNothing) {
     WriteToRegistry("k", "kept", 1);
     // A crash after the temporary file was begun, before the rename.
-    std::ofstream(file.string() + ".nk-write") << "nerik registry 1\ndword\tk\tke";
+    std::ofstream(file.string() + ".nk-new-1-0") << "nerik registry 1\ndword\tk\tke";
     EXPECT_EQ(GetRegistry("k", "kept"), 1);
     WriteToRegistry("k", "more", 2);
     EXPECT_EQ(GetRegistry("k", "kept"), 1);

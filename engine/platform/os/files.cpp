@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 
 namespace nk::os {
@@ -96,24 +97,55 @@ bool ReadFile(const std::string& path, std::vector<uint8_t>& out, size_t limit, 
     return true;
 }
 
-bool WriteFile(const std::string& path, std::span<const uint8_t> data, unsigned mode) {
-    if (path.empty()) return false;
-    std::string temp = path + ".nk-write";
-    int fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, mode);
-    if (fd < 0) return false;
+namespace {
+
+// A new file beside path under a name of its own, created exclusively and never through a
+// link, so nothing planted at a guessable name receives the bytes. Its descriptor, or -1.
+int CreateTemporaryBeside(const std::string& path, unsigned mode, std::string& temp) {
+    static std::atomic<unsigned> serial{0};
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        temp = path + ".nk-new-" + std::to_string(getpid()) + "-" + std::to_string(serial++);
+        int fd = CreateNewFile(temp, mode);
+        if (fd >= 0 || errno != EEXIST) return fd;
+    }
+    return -1;
+}
+
+// The bytes written to a temporary file beside path and flushed; its name, or empty.
+std::string WriteTemporaryBeside(const std::string& path, std::span<const uint8_t> data,
+                                 unsigned mode) {
+    std::string temp;
+    int fd = CreateTemporaryBeside(path, mode, temp);
+    if (fd < 0) return {};
     bool ok = WriteAll(fd, data) && fsync(fd) == 0;
     ok = close(fd) == 0 && ok;
-    if (!ok || rename(temp.c_str(), path.c_str()) != 0) {
-        unlink(temp.c_str());
-        return false;
-    }
+    if (ok) return temp;
+    unlink(temp.c_str());
+    return {};
+}
+
+// Makes a rename in path's folder durable.
+void SyncFolderOf(const std::string& path) {
     size_t slash = path.rfind('/');
     std::string folder = slash == std::string::npos ? "." : path.substr(0, slash ? slash : 1);
     int dir = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dir >= 0) {
-        fsync(dir);  // makes the rename itself durable
+        fsync(dir);
         close(dir);
     }
+}
+
+}  // namespace
+
+bool WriteFile(const std::string& path, std::span<const uint8_t> data, unsigned mode) {
+    if (path.empty()) return false;
+    const std::string temp = WriteTemporaryBeside(path, data, mode);
+    if (temp.empty()) return false;
+    if (rename(temp.c_str(), path.c_str()) != 0) {
+        unlink(temp.c_str());
+        return false;
+    }
+    SyncFolderOf(path);
     return true;
 }
 
@@ -121,19 +153,13 @@ NewFile WriteNewFile(const std::string& path, std::span<const uint8_t> data, uns
     if (path.empty()) return NewFile::kFailed;
     struct stat st {};
     if (lstat(path.c_str(), &st) == 0) return NewFile::kExists;
-    static unsigned serial = 0;
-    std::string temp;
-    int fd = -1;
-    for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
-        temp = path + ".nk-new-" + std::to_string(getpid()) + "-" + std::to_string(serial++);
-        fd = CreateNewFile(temp, mode);
-        if (fd < 0 && errno != EEXIST) return NewFile::kFailed;
+    const std::string temp = WriteTemporaryBeside(path, data, mode);
+    if (temp.empty()) return NewFile::kFailed;
+    if (RenameWithoutReplacing(temp, path)) {
+        SyncFolderOf(path);
+        return NewFile::kWritten;
     }
-    if (fd < 0) return NewFile::kFailed;
-    bool ok = WriteAll(fd, data) && fsync(fd) == 0;
-    ok = close(fd) == 0 && ok;
-    if (ok && RenameWithoutReplacing(temp, path)) return NewFile::kWritten;
-    const bool taken = ok && errno == EEXIST;
+    const bool taken = errno == EEXIST;
     unlink(temp.c_str());
     return taken ? NewFile::kExists : NewFile::kFailed;
 }

@@ -125,6 +125,21 @@ TEST_F(FilesTest, WriteFileReplacesWholeOrNotAtAll) {
               fs::perms::owner_read | fs::perms::owner_write);
 }
 
+// The bytes go to a temporary file of the writer's own: a link planted where a fixed
+// temporary name would be is never followed, and what it points at stays as it was.
+TEST_F(FilesTest, WriteFileFollowsNoPlantedLink) {
+    const std::string path = base + "/Media/save.dat";
+    const std::vector<uint8_t> victim{7, 7, 7}, data{1, 2, 3, 4};
+    ASSERT_TRUE(WriteFile(base + "/victim.dat", victim));
+    fs::create_symlink(root / "victim.dat", root / "Media" / "save.dat.nk-write");
+    ASSERT_TRUE(WriteFile(path, data));
+    std::vector<uint8_t> back;
+    ASSERT_TRUE(ReadFile(base + "/victim.dat", back));
+    EXPECT_EQ(back, victim);
+    ASSERT_TRUE(ReadFile(path, back));
+    EXPECT_EQ(back, data);
+}
+
 TEST_F(FilesTest, ListFolderGivesNamesKindsAndSizes) {
     std::vector<FolderEntry> entries;
     ASSERT_TRUE(ListFolder(base + "/Media", entries));
