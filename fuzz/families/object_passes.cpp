@@ -11,6 +11,7 @@
 #include "engine/objects/objects.h"
 #include "engine/objects/services.h"
 #include "engine/objects/state.h"
+#include "fuzz/harness/commands.h"
 #include "fuzz/harness/targets.h"
 
 namespace {
@@ -32,26 +33,10 @@ constexpr float kNumbers[] = {0,
                               90,
                               -45};
 
-struct Reader {
-    std::span<const uint8_t> data;
-    size_t at = 0;
-    bool More() const { return at < data.size(); }
-    uint8_t Byte() { return at < data.size() ? data[at++] : 0; }
-    float Number() { return kNumbers[Byte() % std::size(kNumbers)]; }
+struct Reader : nk::fuzz::CommandBytes {
+    Reader(std::span<const uint8_t> data) : CommandBytes(data, kNumbers) {}
     int Small() { return Byte() % 8 - 1; }  // -1 to 6: objects, meshes, modes, limbs
 };
-
-bool Started() {
-    static int cell = 0;
-    static const bool started = [] {
-        setenv("SDL_VIDEODRIVER", "dummy", 0);
-        setenv("SDL_AUDIODRIVER", "dummy", 0);
-        nk::WireModules();
-        nk::SetErrorCell(&cell);
-        return nk::StartEngine(1, 64, 64, 32, nullptr, "") == 0;
-    }();
-    return started;
-}
 
 // Meshes 1 (a quad) and 2 (a fan of four triangles) in the bank.
 void MakeMeshes() {
@@ -120,10 +105,10 @@ void Run(Reader& r) {
 }  // namespace
 
 NK_FUZZ_TARGET(object_passes, "") {
-    if (!Started()) return;
+    if (!nk::fuzz::StartEngineOnce()) return;
     nk::SyncOn();
     MakeMeshes();
-    Reader r{data};
+    Reader r(data);
     // Enough commands to reach every pass; more only slow the suite's run down.
     for (int i = 0; i < 64 && r.More(); ++i) Run(r);
     nk::Sync();

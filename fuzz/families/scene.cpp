@@ -9,6 +9,7 @@
 #include "engine/core/host.h"
 #include "engine/display/services.h"
 #include "engine/nerik.h"
+#include "fuzz/harness/commands.h"
 #include "fuzz/harness/targets.h"
 
 namespace {
@@ -30,29 +31,7 @@ constexpr float kNumbers[] = {0,
                               180,
                               -90};
 
-struct Reader {
-    std::span<const uint8_t> data;
-    size_t at = 0;
-    bool More() const { return at < data.size(); }
-    uint8_t Byte() { return at < data.size() ? data[at++] : 0; }
-    float Number() { return kNumbers[Byte() % std::size(kNumbers)]; }
-    int Int() {
-        float f = Number();
-        return std::isfinite(f) && std::fabs(f) < 3e9f ? int(f) : 0;
-    }
-};
-
-bool Started() {
-    static int cell = 0;
-    static const bool started = [] {
-        setenv("SDL_VIDEODRIVER", "dummy", 0);
-        setenv("SDL_AUDIODRIVER", "dummy", 0);
-        nk::WireModules();
-        nk::SetErrorCell(&cell);
-        return nk::StartEngine(1, 64, 64, 32, nullptr, "") == 0;
-    }();
-    return started;
-}
+using Reader = nk::fuzz::CommandBytes;
 
 void CheckTransforms() {
     nk::render::Device* d = nk::display::GetDevice();
@@ -117,9 +96,9 @@ void Run(Reader& r) {
 }  // namespace
 
 NK_FUZZ_TARGET(scene_commands, "") {
-    if (!Started()) return;
+    if (!nk::fuzz::StartEngineOnce()) return;
     nk::SyncOn();
-    Reader r{data};
+    Reader r(data, kNumbers);
     while (r.More()) Run(r);
     nk::SyncMask(0xFFFFFFFF);
     nk::Sync();
