@@ -9,7 +9,7 @@
 #include "engine/objects/mesh.h"
 #include "engine/objects/services.h"
 #include "engine/objects/state.h"
-#include "tests/support/engine_fixture.h"
+#include "tests/objects/support/fixture.h"
 #include "tests/support/off_mesh.h"
 
 namespace nk::testing {
@@ -78,17 +78,7 @@ void ExpectConsistent(const BoxGrid& g) {
     }
 }
 
-class Boxes : public EngineTest {
-  protected:
-    void SetUp() override {
-        EngineTest::SetUp();
-        if (IsSkipped() || HasFatalFailure()) return;
-        DeleteObjects(1, 100);
-        for (int m = 1; m <= 10; ++m)
-            if (MeshExist(m)) DeleteMesh(m);
-        gErrorCell = 0;
-    }
-};
+using Boxes = ObjectTest;
 
 TEST_F(Boxes, OneBoxStaysOneBox) {
     MakeObjectCube(1, 10);

@@ -7,23 +7,17 @@
 #include "engine/objects/records.h"
 #include "engine/objects/services.h"
 #include "engine/objects/state.h"
-#include "tests/support/engine_fixture.h"
+#include "tests/objects/support/fixture.h"
 
 namespace nk::testing {
 namespace {
 
-class Limbs : public EngineTest {
+class Limbs : public ObjectTest {
   protected:
     void SetUp() override {
-        EngineTest::SetUp();
+        ObjectTest::SetUp();
         if (IsSkipped() || HasFatalFailure()) return;
-        DeleteObjects(1, 100);
-        struct V {
-            float x, y, z, nx, ny, nz, u, v;
-        } tri[3] = {
-            {0, 0, 0, 0, 0, -1, 0, 0}, {1, 0, 0, 0, 0, -1, 0, 0}, {0, 1, 0, 0, 0, -1, 0, 0}};
-        ASSERT_TRUE(
-            objects::MeshFromTriangles(1, 0x112, reinterpret_cast<uint8_t*>(tri), sizeof tri));
+        MakeTriangleMesh(1);
         MakeObject(1, 1, 0);
         gErrorCell = 0;
     }

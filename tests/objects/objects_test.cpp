@@ -6,7 +6,7 @@
 #include "engine/objects/records.h"
 #include "engine/objects/services.h"
 #include "engine/objects/state.h"
-#include "tests/support/engine_fixture.h"
+#include "tests/objects/support/fixture.h"
 
 namespace nk::testing {
 namespace {
@@ -29,14 +29,11 @@ void MakeSquare(int mesh) {
     MakeBankMesh(mesh, {{-1, 1, 0}, {1, 1, 0}, {-1, -1, 0}, {1, 1, 0}, {1, -1, 0}, {-1, -1, 0}});
 }
 
-class Objects : public EngineTest {
+class Objects : public ObjectTest {
   protected:
     void SetUp() override {
-        EngineTest::SetUp();
+        ObjectTest::SetUp();
         if (IsSkipped() || HasFatalFailure()) return;
-        DeleteObjects(1, 100);
-        for (int m = 1; m <= 10; ++m)
-            if (MeshExist(m)) DeleteMesh(m);
         MakeSquare(1);
         gErrorCell = 0;
     }

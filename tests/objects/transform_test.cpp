@@ -8,7 +8,7 @@
 #include "engine/objects/services.h"
 #include "engine/objects/state.h"
 #include "engine/platform/math/math.h"
-#include "tests/support/engine_fixture.h"
+#include "tests/objects/support/fixture.h"
 
 namespace nk::testing {
 namespace {
@@ -25,18 +25,12 @@ void ExpectMatrixNear(const Matrix& got, const Matrix& want, const char* what) {
             EXPECT_NEAR(got.m[r][c], want.m[r][c], 1e-4) << what << " [" << r << "][" << c << "]";
 }
 
-class Transforms : public EngineTest {
+class Transforms : public ObjectTest {
   protected:
     void SetUp() override {
-        EngineTest::SetUp();
+        ObjectTest::SetUp();
         if (IsSkipped() || HasFatalFailure()) return;
-        DeleteObjects(1, 100);
-        struct V {
-            float x, y, z, nx, ny, nz, u, v;
-        } tri[3] = {
-            {0, 0, 0, 0, 0, -1, 0, 0}, {1, 0, 0, 0, 0, -1, 0, 0}, {0, 1, 0, 0, 0, -1, 0, 0}};
-        ASSERT_TRUE(
-            objects::MeshFromTriangles(1, 0x112, reinterpret_cast<uint8_t*>(tri), sizeof tri));
+        MakeTriangleMesh(1);
         MakeObject(1, 1, 0);
         MakeObject(2, 1, 0);
         gErrorCell = 0;
