@@ -42,7 +42,8 @@ Token::Kind Classify(std::string_view word, double& number) {
     int64_t integer = 0;
     auto [p, ec] = std::from_chars(begin, end, integer);
     if (ec == std::errc() && p == end) {
-        number = double(integer);
+        // "-0" stays negative zero, should a real member be written so.
+        number = integer == 0 && word[0] == '-' ? -0.0 : double(integer);
         return Token::kInteger;
     }
     auto [q, ec2] = std::from_chars(begin, end, number);
