@@ -86,6 +86,12 @@ set(NERIK_FUZZ_native_UNITS nerik_objects)
 set(NERIK_FUZZ_native_TARGETS native_object)
 set(NERIK_FUZZ_native_CORPUS ${PROJECT_SOURCE_DIR}/tests/data/objects)
 
+# X files, seeded by the files tests/data/xfile/make_x.py writes (the corrupt ones among them).
+list(APPEND NERIK_FUZZ_FAMILIES xfile)
+set(NERIK_FUZZ_xfile_UNITS nerik_platform_xfile)
+set(NERIK_FUZZ_xfile_TARGETS xfile)
+set(NERIK_FUZZ_xfile_CORPUS ${PROJECT_SOURCE_DIR}/tests/data/xfile)
+
 # A family's program: its targets file, its units' sources (instrumented with it) and what
 # they link, the library for the rest.
 function(nerik_fuzz_family family)
