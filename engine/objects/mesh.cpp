@@ -170,6 +170,20 @@ bool SetVertex(MeshRecord& mesh, const VertexLayout& l, uint32_t index, const Ve
     return true;
 }
 
+VertexValues GetVertex(const MeshRecord& m, const VertexLayout& l, uint32_t i) {
+    VertexValues v;
+    if (l.hasPosition)
+        v.x = ReadFloat(m, i, l.position), v.y = ReadFloat(m, i, l.position + 1),
+        v.z = ReadFloat(m, i, l.position + 2);
+    if (l.hasNormal)
+        v.nx = ReadFloat(m, i, l.normal), v.ny = ReadFloat(m, i, l.normal + 1),
+        v.nz = ReadFloat(m, i, l.normal + 2);
+    if (l.hasDiffuse) v.diffuse = ReadWord(m, i, l.diffuse);
+    if (l.textureSets >= 1 && l.textureSize[0] >= 2)
+        v.u = ReadFloat(m, i, l.texture[0]), v.v = ReadFloat(m, i, l.texture[0] + 1);
+    return v;
+}
+
 bool CopyMeshTransformed(MeshRecord& to, const MeshRecord& from, const math::Matrix& matrix) {
     to.format = from.format;
     to.declaration = from.declaration;

@@ -50,6 +50,9 @@ bool SetVertex(MeshRecord& mesh, uint32_t index, const VertexValues& values);
 bool SetVertex(MeshRecord& mesh, const VertexLayout& layout, uint32_t index,
                const VertexValues& values);
 
+// The elements SetVertex writes, read back (the defaults where the layout has none).
+VertexValues GetVertex(const MeshRecord& mesh, const VertexLayout& layout, uint32_t index);
+
 // Copies geometry and drawing counts (not material, textures or flags), positions moved by
 // the matrix and normals turned and normalised, then the bounds.
 bool CopyMeshTransformed(MeshRecord& to, const MeshRecord& from,

@@ -6,22 +6,6 @@
 
 namespace nk::objects {
 
-namespace {
-
-VertexValues ReadValues(const MeshRecord& m, const VertexLayout& l, uint32_t i) {
-    VertexValues v;
-    if (l.hasPosition) v.x = ReadFloat(m, i, 0), v.y = ReadFloat(m, i, 1), v.z = ReadFloat(m, i, 2);
-    if (l.hasNormal)
-        v.nx = ReadFloat(m, i, l.normal), v.ny = ReadFloat(m, i, l.normal + 1),
-        v.nz = ReadFloat(m, i, l.normal + 2);
-    if (l.hasDiffuse) v.diffuse = ReadWord(m, i, l.diffuse);
-    if (l.textureSets >= 1 && l.textureSize[0] >= 2)
-        v.u = ReadFloat(m, i, l.texture[0]), v.v = ReadFloat(m, i, l.texture[0] + 1);
-    return v;
-}
-
-}  // namespace
-
 // Every triangle of every mesh of the object, in object space, in the first mesh's format;
 // indexed when the vertices fit 16-bit indices, else one vertex a corner.
 bool MeshFromObject(MeshRecord& out, const ObjectRecord& o) {
@@ -37,7 +21,7 @@ bool MeshFromObject(MeshRecord& out, const ObjectRecord& o) {
             continue;
         uint32_t base = uint32_t(vertices.size());
         for (uint32_t i = 0; i < m->vertexCount; ++i) {
-            VertexValues v = ReadValues(*m, l, i);
+            VertexValues v = GetVertex(*m, l, i);
             math::Vec3 p = math::TransformCoord({v.x, v.y, v.z}, f->combined);
             math::Vec3 n = math::Normalize(math::TransformNormal({v.nx, v.ny, v.nz}, f->combined));
             v.x = p.x, v.y = p.y, v.z = p.z;

@@ -323,6 +323,14 @@ void MakeMeshFromObject(int mesh, int object);
 // border. Unchanged when more than 65,535 indices would be needed. The second
 // and third values are not used.
 void ConvertMeshToBoxes(int mesh, int unused1, int unused2, int xCells, int yCells, int zCells);
+// Every Mesh of an X file (text, binary or compressed; meshes inside frames placed by them)
+// as one triangle list: position, and normal, diffuse and one texture set when the file has
+// them; 16-bit indices, or one vertex a corner past 65,535. The first material is the
+// mesh's. Replaces a mesh of that number. 7001; 7003 when the file cannot be read.
+void LoadMesh(const char* file, int mesh);
+// Writes the mesh as a text X file (replacing a file of that name). 7001, 7003 (also when
+// the file cannot be written).
+void SaveMesh(const char* file, int mesh);
 void DeleteMesh(int mesh);  // 7001, 7003
 int MeshExist(int mesh);
 
