@@ -2,6 +2,7 @@
 // Mesh in the file, placed by its frames; a vertex whose corners ask for different normals
 // is split, the extra copies following the file's own vertices so that their numbers stay.
 #include <cstring>
+#include <new>
 #include <unordered_map>
 
 #include "engine/objects/mesh.h"
@@ -169,12 +170,17 @@ using namespace objects;
 
 void LoadMesh(const char* file, int mesh) {
     if (!S().meshes.InRange(mesh)) return;
-    std::vector<uint8_t> bytes;
-    xfile::Document document;
-    std::vector<xfile::PlacedMesh> meshes;
     auto m = std::make_unique<MeshRecord>();
-    if (!os::ReadFile(os::ResolvePath(file ? file : ""), bytes) || !xfile::Read(bytes, document) ||
-        !xfile::ReadMeshes(document, meshes) || !MeshFromFile(*m, meshes)) {
+    bool loaded = false;
+    try {
+        std::vector<uint8_t> bytes;
+        xfile::Document document;
+        std::vector<xfile::PlacedMesh> meshes;
+        loaded = os::ReadFile(os::ResolvePath(file ? file : ""), bytes) &&
+                 xfile::Read(bytes, document) && xfile::ReadMeshes(document, meshes) &&
+                 MeshFromFile(*m, meshes);
+    } catch (const std::bad_alloc&) { loaded = false; }
+    if (!loaded) {
         Error(kNoMesh);
         return;
     }

@@ -3,6 +3,7 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <new>
 
 namespace nk::xfile {
 
@@ -21,7 +22,7 @@ struct RawInflater {
 
 }  // namespace
 
-bool Expand(std::span<const uint8_t> data, std::vector<uint8_t>& out) {
+bool Expand(std::span<const uint8_t> data, std::vector<uint8_t>& out) try {
     out.clear();
     if (data.size() < 4) return false;
     uint32_t total = uint32_t(data[0]) | uint32_t(data[1]) << 8 | uint32_t(data[2]) << 16 |
@@ -54,6 +55,6 @@ bool Expand(std::span<const uint8_t> data, std::vector<uint8_t>& out) {
         at += 4 + stored;
     }
     return true;
-}
+} catch (const std::bad_alloc&) { return false; }
 
 }  // namespace nk::xfile

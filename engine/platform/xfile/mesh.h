@@ -58,7 +58,8 @@ struct PlacedMesh {
 };
 
 // Every Mesh of the file in file order: top-level ones as they are, those inside Frames
-// placed by the product of the FrameTransformMatrix values from the frame outward.
+// placed by the product of the FrameTransformMatrix values from the frame outward. False
+// for a bad mesh or when memory runs out.
 bool ReadMeshes(const Document& document, std::vector<PlacedMesh>& out, std::string* why = nullptr);
 
 // ARGB with each channel c as 255 for c >= 1, 0 for c <= 0, else the integer part of

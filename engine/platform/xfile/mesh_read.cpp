@@ -2,6 +2,7 @@
 #include <strings.h>
 
 #include <cstring>
+#include <new>
 
 #include "engine/platform/xfile/mesh.h"
 
@@ -168,13 +169,16 @@ bool ReadMesh(const DataObject& mesh, MeshData& m, std::string* why) {
     return ReadChildren(mesh, m, e);
 }
 
-bool ReadMeshes(const Document& document, std::vector<PlacedMesh>& out, std::string* why) {
+bool ReadMeshes(const Document& document, std::vector<PlacedMesh>& out, std::string* why) try {
     out.clear();
     for (const auto& o : document.objects) {
         if (Is(*o, "Mesh") && !Place(*o, kIdentity, out, why)) return false;
         if (Is(*o, "Frame") && !WalkFrame(*o, kIdentity, out, why)) return false;
     }
     return true;
+} catch (const std::bad_alloc&) {
+    out.clear();
+    return Reading{why}.Fail("out of memory");
 }
 
 uint32_t ColourToArgb(const float rgba[4]) {

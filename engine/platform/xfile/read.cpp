@@ -2,6 +2,8 @@
 // declared, data objects are built with their values, children and references, and the
 // references are bound to the objects they name once the whole file is read.
 #include <cstring>
+#include <map>
+#include <new>
 #include <unordered_map>
 
 #include "engine/platform/xfile/compressed.h"
@@ -131,7 +133,7 @@ class Parser {
             ((n.kind == Token::kInteger || n.kind == Token::kReal) && !n.text.empty()))
             object.name = std::string(lex_.Next().text);
         if (!Expect(Token::kOpenBrace, "data object without '{'")) return false;
-        if (lex_.Peek().kind == Token::kGuid) lex_.Next();
+        if (lex_.Peek().kind == Token::kGuid) object.id = lex_.Next().guid, object.hasId = true;
         for (;;) {
             Token t = lex_.Next();
             switch (t.kind) {
@@ -195,7 +197,11 @@ class Parser {
             c.reference = std::string(t.text);
             t = lex_.Next();
         }
-        if (t.kind == Token::kGuid) t = lex_.Next();
+        if (t.kind == Token::kGuid) {
+            c.referenceId = t.guid;
+            c.byId = c.reference.empty();
+            t = lex_.Next();
+        }
         if (t.kind != Token::kCloseBrace) return Fail("bad reference");
         object.children.push_back(std::move(c));
         return true;
@@ -205,24 +211,34 @@ class Parser {
     Document& doc_;
 };
 
-void IndexNames(std::unordered_map<std::string_view, const DataObject*>& names,
-                const DataObject& object) {
-    if (!object.name.empty()) names.emplace(object.name, &object);
-    for (const Child& c : object.children)
-        if (c.object) IndexNames(names, *c.object);
-}
+// Every named object and every object with a GUID, the first of each name or GUID winning.
+struct Index {
+    std::unordered_map<std::string_view, const DataObject*> names;
+    std::map<std::string, const DataObject*> ids;  // the GUID's 16 bytes
 
-void BindReferences(const std::unordered_map<std::string_view, const DataObject*>& names,
-                    DataObject& object) {
-    for (Child& c : object.children) {
-        if (c.object) {
-            BindReferences(names, *c.object);
-        } else {
-            auto found = names.find(c.reference);
-            c.target = found == names.end() ? nullptr : found->second;
+    static std::string Key(const Guid& g) {
+        return std::string(reinterpret_cast<const char*>(&g), sizeof g);
+    }
+    void Add(const DataObject& object) {
+        if (!object.name.empty()) names.emplace(object.name, &object);
+        if (object.hasId) ids.emplace(Key(object.id), &object);
+        for (const Child& c : object.children)
+            if (c.object) Add(*c.object);
+    }
+    void Bind(DataObject& object) const {
+        for (Child& c : object.children) {
+            if (c.object) {
+                Bind(*c.object);
+            } else if (c.byId) {
+                auto found = ids.find(Key(c.referenceId));
+                c.target = found == ids.end() ? nullptr : found->second;
+            } else {
+                auto found = names.find(c.reference);
+                c.target = found == names.end() ? nullptr : found->second;
+            }
         }
     }
-}
+};
 
 }  // namespace
 
@@ -262,13 +278,14 @@ bool Read(std::span<const uint8_t> bytes, Document& out, std::string* why) {
         if (!Expand(body, expanded)) return fail("broken compressed data");
         body = expanded;
     }
-    Lexer lexer(body, out.header.encoding, out.header.floatBits);
-    Parser parser(lexer, out);
-    if (!parser.File()) return fail(parser.why);
-    // References name objects anywhere in the file; the first of a name wins.
-    std::unordered_map<std::string_view, const DataObject*> names;
-    for (const auto& o : out.objects) IndexNames(names, *o);
-    for (auto& o : out.objects) BindReferences(names, *o);
+    try {
+        Lexer lexer(body, out.header.encoding, out.header.floatBits);
+        Parser parser(lexer, out);
+        if (!parser.File()) return fail(parser.why);
+        Index index;
+        for (const auto& o : out.objects) index.Add(*o);
+        for (auto& o : out.objects) index.Bind(*o);
+    } catch (const std::bad_alloc&) { return fail("out of memory"); }
     return true;
 }
 

@@ -55,18 +55,22 @@ struct Template {
 
 struct DataObject;
 
-// A child of a data object: an object of its own, or a reference ("{ Name }") to a named
-// object elsewhere in the file. `target` is the object either way; null for a reference to
-// a name the file does not hold.
+// A child of a data object: an object of its own, or a reference to an object elsewhere in
+// the file, by name ("{ Name }", "{ Name <GUID> }") or by GUID alone ("{ <GUID> }").
+// `target` is the object either way; null for a reference to nothing the file holds.
 struct Child {
     std::unique_ptr<DataObject> object;
     std::string reference;
+    Guid referenceId;
+    bool byId = false;  // no name: the GUID names the object
     const DataObject* target = nullptr;
 };
 
 struct DataObject {
     std::string templateName;
     std::string name;  // empty when the file gives none
+    Guid id;           // the object's own GUID, when it has one
+    bool hasId = false;
     std::vector<Value> values;
     std::vector<std::string> strings;
     std::vector<Child> children;
@@ -86,7 +90,7 @@ bool ReadHeader(std::span<const uint8_t> bytes, Header& out);
 
 // The whole file. False, with a reason in `why` when given, for anything that is not a
 // complete, well-formed file (a missing brace, a count past the end, a broken compressed
-// block, nesting deeper than kMaxDepth).
+// block, nesting deeper than kMaxDepth) and when memory runs out.
 bool Read(std::span<const uint8_t> bytes, Document& out, std::string* why = nullptr);
 
 constexpr int kMaxDepth = 256;

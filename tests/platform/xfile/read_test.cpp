@@ -188,12 +188,14 @@ Document ReadText(const std::string& body, bool ok = true) {
 
 TEST(XRead, TextDetails) {
     // Comments of both kinds, numbers in every spelling, a name that looks like a number, an
-    // object's own GUID, references by name, by name and GUID, and to a missing name.
+    // object's own GUID, references by name, by name and GUID, by GUID alone, and to a name
+    // and a GUID the file does not hold.
     Document d = ReadText(
         "# a comment {\n"
         "Thing 1 { <12345678-9abc-def0-1234-56789abcdef0> // another }\n"
         "  -2; +3; 1e3, -0.5,.25;\"a b;{\"; 7 ;;\n"
         "  { 1 } { 1 <12345678-9abc-def0-1234-56789abcdef0> } { Nobody }\n"
+        "  { <12345678-9ABC-DEF0-1234-56789ABCDEF0> } { <12345678-9abc-def0-1234-56789abcdef1> }\n"
         "  Inner { 4294967295; }\n"
         "}\n");
     ASSERT_EQ(d.objects.size(), 1u);
@@ -206,12 +208,18 @@ TEST(XRead, TextDetails) {
     EXPECT_EQ(o.values[2].kind, Value::kReal);
     EXPECT_EQ(o.values[5].kind, Value::kString);
     EXPECT_EQ(o.strings[0], "a b;{");
-    ASSERT_EQ(o.children.size(), 4u);
+    ASSERT_TRUE(o.hasId);
+    EXPECT_EQ(o.id.data1, 0x12345678u);
+    EXPECT_EQ(o.id.data4[7], 0xf0u);
+    ASSERT_EQ(o.children.size(), 6u);
     EXPECT_EQ(o.children[0].target, &o);
     EXPECT_EQ(o.children[1].target, &o);
     EXPECT_EQ(o.children[2].reference, "Nobody");
     EXPECT_EQ(o.children[2].target, nullptr);
-    ValueReader inner(*o.children[3].object);
+    EXPECT_TRUE(o.children[3].byId);
+    EXPECT_EQ(o.children[3].target, &o);
+    EXPECT_EQ(o.children[4].target, nullptr);
+    ValueReader inner(*o.children[5].object);
     uint32_t big;
     ASSERT_TRUE(inner.Integer(big));
     EXPECT_EQ(big, 4294967295u);
