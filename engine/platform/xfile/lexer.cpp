@@ -2,6 +2,7 @@
 // Binary: 16-bit little-endian token codes, some followed by their data.
 #include "engine/platform/xfile/lexer.h"
 
+#include <array>
 #include <charconv>
 #include <cstring>
 
@@ -14,8 +15,16 @@ uint32_t Read32(const uint8_t* p) {
 }
 uint16_t Read16(const uint8_t* p) { return uint16_t(p[0] | p[1] << 8); }
 
-bool IsSpace(uint8_t c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == 0; }
-bool IsSpecial(uint8_t c) { return std::strchr("{}[]();,<>\"#", c) != nullptr || IsSpace(c); }
+// Character classes of the text form, by table: words are most of a file.
+enum : uint8_t { kWordChar, kSpace, kSpecial };
+constexpr auto kClasses = [] {
+    std::array<uint8_t, 256> c{};
+    for (unsigned char s : {' ', '\t', '\r', '\n', '\0'}) c[s] = kSpace;
+    for (unsigned char s : std::string_view("{}[]();,<>\"#")) c[s] = kSpecial;
+    return c;
+}();
+bool IsSpace(uint8_t c) { return kClasses[c] == kSpace; }
+bool IsSpecial(uint8_t c) { return kClasses[c] != kWordChar; }
 
 int HexDigit(char c) {
     if (c >= '0' && c <= '9') return c - '0';
@@ -40,7 +49,9 @@ Token::Kind Classify(std::string_view word, double& number) {
     const char* end = begin + word.size();
     if (begin != end && *begin == '+') ++begin;
     int64_t integer = 0;
-    auto [p, ec] = std::from_chars(begin, end, integer);
+    const bool real = word.find_first_of(".eEnN") != std::string_view::npos;
+    auto [p, ec] = real ? std::from_chars_result{begin, std::errc::invalid_argument}
+                        : std::from_chars(begin, end, integer);
     if (ec == std::errc() && p == end) {
         // "-0" stays negative zero, should a real member be written so.
         number = integer == 0 && word[0] == '-' ? -0.0 : double(integer);
@@ -102,9 +113,11 @@ const Token& Lexer::Peek() {
 }
 
 Token Lexer::Next() {
-    Peek();
-    hasPeeked_ = false;
-    return peeked_;
+    if (hasPeeked_) {
+        hasPeeked_ = false;
+        return peeked_;
+    }
+    return binary_ ? ReadBinary() : ReadText();
 }
 
 Token Lexer::ReadText() {
