@@ -25,19 +25,44 @@ constexpr bool ValidNumber(int number, int first = 1) {
 
 template <typename Record>
 class NumberedBank {
+    using Entry = std::pair<int, std::unique_ptr<Record>>;
+    using Items = std::vector<Entry>;
+
+    // Walks the creation order, stepping over the places removed records left.
+    template <typename It, typename Ref>
+    class Walk {
+      public:
+        Walk(It at, It end) : at_(at), end_(end) { Skip(); }
+        Ref operator*() const { return *at_; }
+        auto operator->() const { return &*at_; }
+        Walk& operator++() {
+            ++at_;
+            Skip();
+            return *this;
+        }
+        bool operator==(const Walk& o) const { return at_ == o.at_; }
+        bool operator!=(const Walk& o) const { return at_ != o.at_; }
+
+      private:
+        void Skip() {
+            while (at_ != end_ && !at_->second) ++at_;
+        }
+        It at_, end_;
+    };
+
   public:
     // The record with this number, or null. Sets the current record on success.
     Record* Find(int number) {
         auto it = index_.find(number);
         if (it == index_.end()) return nullptr;
-        current_ = it->second;
+        current_ = items_[it->second].second.get();
         return current_;
     }
     const Record* Find(int number) const {
         auto it = index_.find(number);
-        return it == index_.end() ? nullptr : it->second;
+        return it == index_.end() ? nullptr : items_[it->second].second.get();
     }
-    bool Exists(int number) const { return Find(number) != nullptr; }
+    bool Exists(int number) const { return index_.count(number) != 0; }
 
     // Adds a record at the end of the creation order and makes it current.
     // The caller checks that the number is free.
@@ -45,7 +70,7 @@ class NumberedBank {
         items_.emplace_back(number, std::move(rec));
         current_ = items_.back().second.get();
         // A number given twice finds the first.
-        if (!index_.emplace(number, current_).second) duplicated_ = true;
+        if (!index_.emplace(number, items_.size() - 1).second) duplicated_ = true;
         return *current_;
     }
     template <typename... Args>
@@ -53,48 +78,70 @@ class NumberedBank {
         return Add(number, std::make_unique<Record>(std::forward<Args>(args)...));
     }
 
-    // Removes the record with this number; false when there is none.
+    // Removes the record with this number; false when there is none. The record's place
+    // is left empty and the list closed up once half of it is empty, so removing is
+    // constant time however many records there are.
     bool Remove(int number) {
         auto found = index_.find(number);
         if (found == index_.end()) return false;
-        Record* rec = found->second;
+        Entry& entry = items_[found->second];
         index_.erase(found);
-        for (auto it = items_.begin(); it != items_.end(); ++it) {
-            if (it->second.get() == rec) {
-                if (current_ == rec) current_ = nullptr;
-                items_.erase(it);
-                break;
-            }
-        }
+        if (current_ == entry.second.get()) current_ = nullptr;
+        entry.second.reset();
+        ++holes_;
         if (duplicated_)
-            for (auto& [n, other] : items_)
-                if (n == number) {
-                    index_.emplace(number, other.get());
+            for (size_t i = 0; i < items_.size(); ++i)
+                if (items_[i].first == number && items_[i].second) {
+                    index_.emplace(number, i);
                     break;
                 }
+        if (holes_ > 32 && holes_ * 2 > items_.size()) CloseUp();
         return true;
     }
     void Clear() {
         items_.clear();
         index_.clear();
+        holes_ = head_ = 0;
         duplicated_ = false;
         current_ = nullptr;
     }
 
     Record* Current() const { return current_; }
-    size_t Size() const { return items_.size(); }
-    bool Empty() const { return items_.empty(); }
+    size_t Size() const { return items_.size() - holes_; }
+    bool Empty() const { return Size() == 0; }
 
-    // Creation-order walk: for (auto& [number, record] : bank) ... (numbers read only)
-    auto begin() { return items_.begin(); }
-    auto end() { return items_.end(); }
-    auto begin() const { return items_.begin(); }
-    auto end() const { return items_.end(); }
+    // Creation-order walk: for (auto& [number, record] : bank) ... (numbers read only).
+    // Removing a record ends every walk under way.
+    auto begin() {
+        return Walk<typename Items::iterator, Entry&>(items_.begin() + Head(), items_.end());
+    }
+    auto end() { return Walk<typename Items::iterator, Entry&>(items_.end(), items_.end()); }
+    auto begin() const {
+        return Walk<typename Items::const_iterator, const Entry&>(items_.begin() + Head(),
+                                                                  items_.end());
+    }
+    auto end() const {
+        return Walk<typename Items::const_iterator, const Entry&>(items_.end(), items_.end());
+    }
 
   private:
-    std::vector<std::pair<int, std::unique_ptr<Record>>> items_;
-    std::unordered_map<int, Record*> index_;
-    bool duplicated_ = false;  // some number was added twice
+    // The first place that may hold a record: removing in creation order (all of a bank, one
+    // at a time from its start) then does not walk the same empty places again each time.
+    size_t Head() const {
+        while (head_ < items_.size() && !items_[head_].second) ++head_;
+        return head_;
+    }
+    void CloseUp() {
+        std::erase_if(items_, [](const Entry& e) { return !e.second; });
+        holes_ = head_ = 0;
+        for (size_t i = items_.size(); i-- > 0;) index_[items_[i].first] = i;  // first wins
+    }
+
+    Items items_;                            // creation order; removed records leave null
+    std::unordered_map<int, size_t> index_;  // number -> place in items_
+    size_t holes_ = 0;                       // removed places not yet closed up
+    mutable size_t head_ = 0;                // no record before this place
+    bool duplicated_ = false;                // some number was added twice
     Record* current_ = nullptr;
 };
 

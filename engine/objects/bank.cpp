@@ -85,23 +85,27 @@ void RemoveObject(int number) {
     o->deleting = true;
     std::vector<DeleteCallback> callbacks = o->callbacks;
     for (const DeleteCallback& c : callbacks) c.function(number, c.user);
-    if (!o->instanceSource) {
-        // Instances of it go first; the list changes under each deletion, so look again.
-        for (bool found = true; found;) {
-            found = false;
+    if (o->instanceSource) {
+        if (ObjectRecord* source = s.objects.Find(o->instanceSource)) --source->instances;
+    } else {
+        // Instances of it go first (their callbacks may make more: look again until none).
+        std::vector<int> instances;
+        while (o->instances > 0) {
+            instances.clear();
             for (auto& [n, other] : s.objects)
-                if (other->instanceSource == number && !other->deleting) {
+                if (other->instanceSource == number && !other->deleting) instances.push_back(n);
+            if (instances.empty()) break;
+            for (int n : instances)  // unless a callback already replaced it
+                if (ObjectRecord* i = s.objects.Find(n); i && i->instanceSource == number)
                     RemoveObject(n);
-                    found = true;
-                    break;
-                }
         }
     }
     for (MeshRecord* m : o->meshes) {
         ForgetMesh(m);
         ReleaseStageImages(*m);
     }
-    ForgetGlueTo(number);
+    ForgetGlueTo(*o, number);
+    if (o->glueObject) SetGlue(*o, 0, 0, false);
     s.objects.Remove(number);
 }
 
@@ -168,6 +172,7 @@ void InstanceObject(int object, int source) {
     from = S().objects.Find(sourceNumber);
     auto o = std::make_unique<ObjectRecord>();
     o->instanceSource = sourceNumber;
+    ++from->instances;
     o->boundsMin = from->boundsMin, o->boundsMax = from->boundsMax, o->centre = from->centre;
     o->radius = from->radius, o->scaledRadius = from->radius;
     o->cullRadius = from->cullRadius, o->scaledCullRadius = from->cullRadius;

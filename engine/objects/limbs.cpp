@@ -59,6 +59,7 @@ void TreeChanged(ObjectRecord& o, int number) {
     UpdateFrameMatrices(o);
     ComputeObjectBounds(o);
     Recompose(o);
+    if (o.instances == 0) return;
     for (auto& [n, other] : S().objects)
         if (other->instanceSource == number) other->limbVisibility.resize(o.frames.size(), 255);
 }

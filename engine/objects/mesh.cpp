@@ -118,31 +118,6 @@ bool CreateMesh(MeshRecord& mesh, uint32_t format, uint32_t vertexCount, uint32_
     return AllocateMeshStorage(mesh, vertexCount, indexCount);
 }
 
-namespace {
-
-size_t At(const MeshRecord& mesh, uint32_t vertex, uint32_t word) {
-    return size_t(vertex) * mesh.vertexSize + size_t(word) * 4;
-}
-
-}  // namespace
-
-float ReadFloat(const MeshRecord& mesh, uint32_t vertex, uint32_t word) {
-    float f;
-    std::memcpy(&f, &mesh.vertices[At(mesh, vertex, word)], 4);
-    return f;
-}
-void WriteFloat(MeshRecord& mesh, uint32_t vertex, uint32_t word, float value) {
-    std::memcpy(&mesh.vertices[At(mesh, vertex, word)], &value, 4);
-}
-uint32_t ReadWord(const MeshRecord& mesh, uint32_t vertex, uint32_t word) {
-    uint32_t w;
-    std::memcpy(&w, &mesh.vertices[At(mesh, vertex, word)], 4);
-    return w;
-}
-void WriteWord(MeshRecord& mesh, uint32_t vertex, uint32_t word, uint32_t value) {
-    std::memcpy(&mesh.vertices[At(mesh, vertex, word)], &value, 4);
-}
-
 bool SetVertex(MeshRecord& mesh, uint32_t index, const VertexValues& v) {
     VertexLayout l;
     return ComputeVertexLayout(mesh, l) && SetVertex(mesh, l, index, v);
@@ -241,6 +216,25 @@ std::vector<uint32_t> TriangleCorners(const MeshRecord& m) {
     return out;
 }
 
+PointBounds FitPoints(const std::vector<math::Vec3>& points, math::Vec3 lo, math::Vec3 hi) {
+    // A NaN coordinate fails every comparison and is passed over, as fmin and fmax do.
+    for (const math::Vec3& v : points) {
+        lo = {std::min(lo.x, v.x), std::min(lo.y, v.y), std::min(lo.z, v.z)};
+        hi = {std::max(hi.x, v.x), std::max(hi.y, v.y), std::max(hi.z, v.z)};
+    }
+    PointBounds b{
+        lo,
+        hi,
+        {lo.x + (hi.x - lo.x) * 0.5f, lo.y + (hi.y - lo.y) * 0.5f, lo.z + (hi.z - lo.z) * 0.5f}};
+    float largest = 0;
+    for (const math::Vec3& v : points) {
+        float dx = v.x - b.centre.x, dy = v.y - b.centre.y, dz = v.z - b.centre.z;
+        largest = std::max(largest, dx * dx + dy * dy + dz * dz);
+    }
+    b.radius = std::sqrt(largest);
+    return b;
+}
+
 void ComputeMeshBounds(MeshRecord& mesh) {
     mesh.boundsMin = {1e6f, 1e6f, 1e6f};
     mesh.boundsMax = {-1e6f, -1e6f, -1e6f};
@@ -250,27 +244,13 @@ void ComputeMeshBounds(MeshRecord& mesh) {
     if (!ComputeVertexLayout(mesh, l) || !l.hasPosition || mesh.vertexCount == 0 ||
         mesh.vertices.size() < size_t(mesh.vertexCount) * mesh.vertexSize)
         return;
+    thread_local std::vector<math::Vec3> points;  // kept: bounds are taken often
+    points.resize(mesh.vertexCount);
     const uint32_t p = l.position;
-    auto at = [&](uint32_t i) {
-        return math::Vec3{ReadFloat(mesh, i, p), ReadFloat(mesh, i, p + 1),
-                          ReadFloat(mesh, i, p + 2)};
-    };
-    math::Vec3& lo = mesh.boundsMin;
-    math::Vec3& hi = mesh.boundsMax;
-    for (uint32_t i = 0; i < mesh.vertexCount; ++i) {
-        math::Vec3 v = at(i);
-        lo = {std::fmin(lo.x, v.x), std::fmin(lo.y, v.y), std::fmin(lo.z, v.z)};
-        hi = {std::fmax(hi.x, v.x), std::fmax(hi.y, v.y), std::fmax(hi.z, v.z)};
-    }
-    mesh.centre = {lo.x + (hi.x - lo.x) * 0.5f, lo.y + (hi.y - lo.y) * 0.5f,
-                   lo.z + (hi.z - lo.z) * 0.5f};
-    float largest = 0;
-    for (uint32_t i = 0; i < mesh.vertexCount; ++i) {
-        math::Vec3 v = at(i);
-        float dx = v.x - mesh.centre.x, dy = v.y - mesh.centre.y, dz = v.z - mesh.centre.z;
-        largest = std::fmax(largest, dx * dx + dy * dy + dz * dz);
-    }
-    mesh.radius = std::sqrt(largest);
+    for (uint32_t i = 0; i < mesh.vertexCount; ++i)
+        points[i] = {ReadFloat(mesh, i, p), ReadFloat(mesh, i, p + 1), ReadFloat(mesh, i, p + 2)};
+    const PointBounds b = FitPoints(points, mesh.boundsMin, mesh.boundsMax);
+    mesh.boundsMin = b.lo, mesh.boundsMax = b.hi, mesh.centre = b.centre, mesh.radius = b.radius;
 }
 
 }  // namespace nk::objects

@@ -2,6 +2,7 @@
 // the vertex writer, the transforming copy and the bounds.
 #pragma once
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 #include "engine/objects/records.h"
@@ -65,10 +66,32 @@ std::vector<uint32_t> TriangleCorners(const MeshRecord& mesh);
 // Box, centre and radius of the positions; a mesh without positions gets the empty box.
 void ComputeMeshBounds(MeshRecord& mesh);
 
+// The box of the points widening lo..hi, its centre, and the radius about that centre.
+struct PointBounds {
+    math::Vec3 lo, hi, centre;
+    float radius = 0;
+};
+PointBounds FitPoints(const std::vector<math::Vec3>& points, math::Vec3 lo, math::Vec3 hi);
+
 // Reads and writes floats of a vertex by word offset, whatever the alignment of the data.
-float ReadFloat(const MeshRecord& mesh, uint32_t vertex, uint32_t word);
-void WriteFloat(MeshRecord& mesh, uint32_t vertex, uint32_t word, float value);
-uint32_t ReadWord(const MeshRecord& mesh, uint32_t vertex, uint32_t word);
-void WriteWord(MeshRecord& mesh, uint32_t vertex, uint32_t word, uint32_t value);
+inline size_t VertexByte(const MeshRecord& mesh, uint32_t vertex, uint32_t word) {
+    return size_t(vertex) * mesh.vertexSize + size_t(word) * 4;
+}
+inline float ReadFloat(const MeshRecord& mesh, uint32_t vertex, uint32_t word) {
+    float f;
+    std::memcpy(&f, &mesh.vertices[VertexByte(mesh, vertex, word)], 4);
+    return f;
+}
+inline void WriteFloat(MeshRecord& mesh, uint32_t vertex, uint32_t word, float value) {
+    std::memcpy(&mesh.vertices[VertexByte(mesh, vertex, word)], &value, 4);
+}
+inline uint32_t ReadWord(const MeshRecord& mesh, uint32_t vertex, uint32_t word) {
+    uint32_t w;
+    std::memcpy(&w, &mesh.vertices[VertexByte(mesh, vertex, word)], 4);
+    return w;
+}
+inline void WriteWord(MeshRecord& mesh, uint32_t vertex, uint32_t word, uint32_t value) {
+    std::memcpy(&mesh.vertices[VertexByte(mesh, vertex, word)], &value, 4);
+}
 
 }  // namespace nk::objects

@@ -6,6 +6,7 @@
 #include "engine/objects/objects.h"
 #include "engine/objects/state.h"
 #include "engine/objects/textures.h"
+#include "engine/objects/transform.h"
 #include "engine/platform/os/files.h"
 #include "engine/platform/os/names.h"
 
@@ -47,8 +48,8 @@ void CopyTransform(ObjectRecord& to, const ObjectRecord& from) {
     to.look = from.look, to.up = from.up, to.right = from.right;
     to.previousPosition = from.previousPosition, to.previousRotation = from.previousRotation;
     to.freeRotation = from.freeRotation, to.pivot = from.pivot, to.worldLocked = from.worldLocked;
-    to.glueObject = from.glueObject, to.glueLimb = from.glueLimb;
-    to.gluePositionOnly = from.gluePositionOnly, to.rotationOrder = from.rotationOrder;
+    SetGlue(to, from.glueObject, from.glueLimb, from.gluePositionOnly);
+    to.rotationOrder = from.rotationOrder;
     to.rotationMatrix = from.rotationMatrix, to.scaleRotation = from.scaleRotation;
     to.world = from.world, to.freeMatrix = from.freeMatrix, to.pivotMatrix = from.pivotMatrix;
     to.visible = from.visible, to.drawable = from.drawable, to.excluded = from.excluded;

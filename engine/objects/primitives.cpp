@@ -86,13 +86,17 @@ bool BuildSphere(MeshRecord& mesh, bool create, math::Vec3 centre, float r, int 
     VertexLayout layout;
     ComputeVertexLayout(mesh, layout);
     const float ringStep = 3.1415927f / float(R), segmentStep = 6.2831855f / float(S);
+    // Each segment's turn, worked out once for all rings.
+    thread_local std::vector<float> sines, cosines;
+    sines.resize(S + 1), cosines.resize(S + 1);
+    for (uint32_t j = 0; j <= S; ++j)
+        sines[j] = std::sin(float(j) * segmentStep), cosines[j] = std::cos(float(j) * segmentStep);
     uint32_t n = 0;
     for (uint32_t i = 0; i <= R; ++i) {
         const float theta = float(i) * ringStep, v = float(i) / float(R);
+        const float ringSine = std::sin(theta), ringCosine = std::cos(theta);
         for (uint32_t j = 0; j <= S; ++j) {
-            const float phi = float(j) * segmentStep;
-            math::Vec3 d{std::sin(phi) * std::sin(theta), std::cos(theta),
-                         std::cos(phi) * std::sin(theta)};
+            math::Vec3 d{sines[j] * ringSine, ringCosine, cosines[j] * ringSine};
             math::Vec3 p{centre.x + r * d.x, centre.y + r * d.y, centre.z + r * d.z};
             SetVertex(mesh, layout, n++,
                       Vertex(p, math::Normalize(d), diffuse, 1.0f - float(j) / float(S), v));

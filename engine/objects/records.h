@@ -194,8 +194,10 @@ struct ObjectRecord {
     math::Vec3 previousPosition{0, 0, 0}, previousRotation{0, 0, 0};
     bool freeRotation = false, pivot = false, worldLocked = false;
     // Glued to a limb of another object: world = own x that limb's world.
+    // Set through SetGlue, which keeps the target's gluedHere count.
     int glueObject = 0, glueLimb = 0;  // glueObject 0: not glued
     bool gluePositionOnly = false;     // follows the limb's position, not its turn
+    int gluedHere = 0;                 // objects glued to this one
     int rotationOrder = 0;             // 0: X, then Y, then Z; 1: Z, then Y, then X
     math::Matrix rotationMatrix = math::Matrix::Identity();
     math::Matrix scaleRotation = math::Matrix::Identity();
@@ -220,6 +222,7 @@ struct ObjectRecord {
     float cameraDistance = 0;  // from camera 0, when last drawn with levels of detail
 
     int instanceSource = 0;  // the object an instance draws, by number; 0 for an object
+    int instances = 0;       // instances drawing this object
     std::vector<uint8_t> limbVisibility;  // instances: one byte a source limb, 255 shown
     bool instanceAlphaOn = false, instanceColourOn = false;
     uint32_t instanceAlpha = 0, instanceColour = 0;

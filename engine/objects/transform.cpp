@@ -80,10 +80,21 @@ bool GlueTargetMatrix(const ObjectRecord& o, math::Matrix& out) {
     return o.glueObject && GlueMatrix(o, out, 0);
 }
 
-void ForgetGlueTo(int number) {
+void SetGlue(ObjectRecord& o, int target, int limb, bool positionOnly) {
+    if (o.glueObject)
+        if (ObjectRecord* old = S().objects.Find(o.glueObject)) --old->gluedHere;
+    if (target)
+        if (ObjectRecord* to = S().objects.Find(target)) ++to->gluedHere;
+    o.glueObject = target, o.glueLimb = limb, o.gluePositionOnly = positionOnly;
+}
+
+void ForgetGlueTo(ObjectRecord& target, int number) {
+    // Most objects have nothing glued to them: deleting one then looks at no other.
+    if (target.gluedHere == 0) return;
     for (auto& [n, o] : S().objects)
         if (o->glueObject == number)
             o->glueObject = 0, o->glueLimb = 0, o->gluePositionOnly = false;
+    target.gluedHere = 0;
 }
 
 math::Matrix LimbAdjustment(const FrameRecord& f) {

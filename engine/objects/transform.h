@@ -15,7 +15,11 @@ math::Matrix EulerRotation(const ObjectRecord& object);
 // The world matrix of the limb the object is glued to; false when it is not glued.
 bool GlueTargetMatrix(const ObjectRecord& object, math::Matrix& out);
 // Objects glued to this one (gone) come loose.
-void ForgetGlueTo(int number);
+// Glues o to a limb of object target (0: unglues), keeping the targets' counts of objects
+// glued to them.
+void SetGlue(ObjectRecord& o, int target, int limb, bool positionOnly);
+// Unglues every object glued to this one, which is going.
+void ForgetGlueTo(ObjectRecord& target, int number);
 // Frame matrices from the limb vectors and base matrices, root first.
 void UpdateFrameMatrices(ObjectRecord& object);
 math::Matrix LimbAdjustment(const FrameRecord& frame);

@@ -183,9 +183,7 @@ void GlueObjectToLimb(int object, int target, int limb, int mode) {
     }
     // Glued to itself, or to an object that follows it, the matrices would chase each other.
     if (GlueReaches(target, object)) return;
-    o->glueObject = target;
-    o->glueLimb = limb;
-    o->gluePositionOnly = mode == 1;
+    SetGlue(*o, target, limb, mode == 1);
     if (mode == 2) o->position = {0, 0, 0};
     Changed(*o);
 }
@@ -199,8 +197,7 @@ void UnglueObject(int object) {
     math::Matrix limb;
     if (o->glueObject && GlueTargetMatrix(*o, limb))
         o->position = {limb.m[3][0], limb.m[3][1], limb.m[3][2]};
-    o->glueObject = o->glueLimb = 0;
-    o->gluePositionOnly = false;
+    SetGlue(*o, 0, 0, false);
     Changed(*o);
 }
 

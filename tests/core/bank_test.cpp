@@ -57,6 +57,27 @@ TEST(NumberedBank, ANumberGivenTwiceFindsTheFirstUntilItGoes) {
     EXPECT_EQ(Order(bank), (std::vector<int>{8}));
 }
 
+TEST(NumberedBank, ManyRemovalsKeepOrderLookupsAndTheFirstOfATwiceGivenNumber) {
+    // Enough removals that the emptied places are closed up more than once on the way.
+    NumberedBank<Rec> bank;
+    for (int n = 1; n <= 200; ++n) bank.Emplace(n, Rec{std::to_string(n)});
+    bank.Emplace(151, Rec{"second 151"});
+    for (int n = 1; n <= 200; ++n)
+        if (n % 3 != 0 || n < 100) { EXPECT_TRUE(bank.Remove(n)); }
+    std::vector<int> expected;
+    for (int n = 102; n <= 200; n += 3) expected.push_back(n);
+    expected.push_back(151);  // the second record given 151 outlives the first
+    EXPECT_EQ(Order(bank), expected);
+    EXPECT_EQ(bank.Size(), expected.size());
+    EXPECT_EQ(bank.Find(151)->name, "second 151");
+    EXPECT_EQ(bank.Find(102)->name, "102");
+    EXPECT_EQ(bank.Find(101), nullptr);
+    while (!bank.Empty()) bank.Remove(bank.begin()->first);
+    EXPECT_EQ(Order(bank), std::vector<int>{});
+    bank.Emplace(4, Rec{"four"});
+    EXPECT_EQ(Order(bank), std::vector<int>{4});
+}
+
 TEST(CheckedBank, RaisesTheModulesCodesForNumbersOutOfRangeAndMissing) {
     int cell = 0;
     ModuleLink link;

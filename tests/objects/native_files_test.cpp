@@ -104,7 +104,7 @@ TEST_F(NativeFiles, Codes) {
         SCOPED_TRACE(c.what);
         c.command();
         EXPECT_EQ(TakeError(), c.code);
-        if (c.loaded) EXPECT_EQ(ObjectExist(c.loaded), 0);
+        if (c.loaded) { EXPECT_EQ(ObjectExist(c.loaded), 0); }
     }
     EXPECT_EQ(Bytes(rich), before);
     EXPECT_FALSE(fs::exists(Path("out.nk")) || fs::exists(Path("instance.nko")));

@@ -136,10 +136,13 @@ TEST_F(Objects, InstancesGoWithTheirSource) {
     // Instances are refused where an object that owns its meshes is needed.
     TextureObject(2, 0);
     EXPECT_EQ(gErrorCell, 7008);
+    DeleteObject(2);  // one instance goes alone
+    EXPECT_EQ(ObjectExist(3), 1);
+    InstanceObject(4, 1);
     DeleteObject(1);
     EXPECT_EQ(ObjectExist(1), 0);
-    EXPECT_EQ(ObjectExist(2), 0);
     EXPECT_EQ(ObjectExist(3), 0);
+    EXPECT_EQ(ObjectExist(4), 0);
 }
 
 std::vector<std::pair<int, int>>& Calls() {

@@ -199,6 +199,19 @@ TEST_F(Transforms, Glue) {
     EXPECT_EQ(ObjectWorldX(1), 0.0f);
 }
 
+TEST_F(Transforms, DeletingAnObjectUngluesOnlyWhatIsGluedToItNow) {
+    MakeObject(3, 1, 0);
+    MakeObject(4, 1, 0);
+    GlueObjectToLimb(1, 2, 0);
+    GlueObjectToLimb(1, 3, 0);  // moved on from 2
+    GlueObjectToLimb(4, 3, 0);
+    DeleteObject(2);
+    EXPECT_EQ(O(1).glueObject, 3);
+    UnglueObject(4);
+    DeleteObject(3);
+    EXPECT_EQ(O(1).glueObject, 0);
+}
+
 TEST_F(Transforms, OrientationCopies) {
     RotateObject(2, 10, 20, 30);
     SetObjectToObjectOrientation(1, 2);

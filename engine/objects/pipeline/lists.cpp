@@ -69,8 +69,7 @@ void BuildVisibleList(ObjectManager& m) {
     for (const ListedObject& l : m.sorted) {
         ObjectRecord& o = *l.object;
         if (o.excluded) continue;
-        if (o.glueObject && !S().objects.Find(o.glueObject))
-            o.glueObject = 0, o.glueLimb = 0, o.gluePositionOnly = false;
+        if (o.glueObject && !S().objects.Find(o.glueObject)) SetGlue(o, 0, 0, false);
         if (o.glueObject || o.lockedToScreen) {
             m.visible.push_back(l);
             continue;
