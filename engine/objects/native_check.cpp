@@ -2,6 +2,8 @@
 // what the counts promise is there before anything draws, skins or morphs by them.
 #include "engine/objects/native_check.h"
 
+#include <algorithm>
+
 #include "engine/objects/native_codes.h"
 #include "engine/platform/mesh/mesh.h"
 
@@ -69,12 +71,16 @@ bool MeshIsSound(const MeshRecord& m) {
         return false;
     if (m.vertices.size() != uint64_t(m.vertexCount) * m.vertexSize) return false;
     if (m.indices.size() != m.indexCount) return false;
-    for (uint16_t i : m.indices)
-        if (i >= m.vertexCount) return false;
+    // The largest of each list against the count: one pass the compiler can widen.
+    uint32_t highest = 0;
+    for (uint16_t i : m.indices) highest = std::max<uint32_t>(highest, i);
+    if (!m.indices.empty() && highest >= m.vertexCount) return false;
     if (!DrawCountsFit(m) || !RangesFit(m)) return false;
-    for (const BoneRecord& b : m.bones)
-        for (uint32_t v : b.vertices)
-            if (v >= m.vertexCount) return false;
+    for (const BoneRecord& b : m.bones) {
+        highest = 0;
+        for (uint32_t v : b.vertices) highest = std::max(highest, v);
+        if (!b.vertices.empty() && highest >= m.vertexCount) return false;
+    }
     for (const auto& f : m.morphFrames)
         if (!f || !f->mesh || f->mesh->vertexSize != m.vertexSize ||
             f->mesh->vertexCount < m.vertexCount)

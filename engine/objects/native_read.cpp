@@ -67,8 +67,13 @@ class Reader {
     template <typename T>
     bool Array(std::vector<T>& out, uint64_t count) {
         if (!Has(count, sizeof(T))) return false;
-        out.resize(size_t(count));
-        Copy(out.data(), count, sizeof(T));
+        if constexpr (sizeof(T) == 1) {  // bytes (the vertex data) straight in, not zeroed first
+            out.assign(data_ + at_, data_ + at_ + count);
+            at_ += size_t(count);
+        } else {
+            out.resize(size_t(count));
+            Copy(out.data(), count, sizeof(T));
+        }
         return true;
     }
     bool Header(uint32_t& code, uint32_t& size) {
