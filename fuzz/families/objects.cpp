@@ -54,7 +54,7 @@ void Run(Reader& r) {
     using namespace nk;
     int o = r.Int(), n = r.Int();
     float a = r.Number(), b = r.Number(), c = r.Number();
-    switch (r.Byte() % 46) {
+    switch (r.Byte() % 51) {
         case 0: MakeObject(o, n, 0); break;
         case 1: DeleteObject(o); break;
         case 2: InstanceObject(o, n); break;
@@ -102,6 +102,16 @@ void Run(Reader& r) {
             SetVertexDataPosition(n, a, b, c), SetIndexData(n, r.Int()), UnlockVertexData();
             break;
         case 44: (void)ObjectScreenX(o), (void)ObjectInScreen(o), (void)ObjectSizeY(o, 1); break;
+        // Built-in shapes with any size and ring counts: a huge sphere is refused, not made.
+        case 45: MakeObjectSphere(o, a, r.Int(), r.Int()); break;
+        case 46:
+            MakeObjectBox(o, a, b, c), MakeObjectCone(n, a), MakeObjectCylinder(o, b);
+            MakeObjectPyramid(n, c);
+            break;
+        case 47: MakeObjectPlane(o, a, b), MakeObjectTriangle(n, a, b, c, c, b, a, 0, 1, 0); break;
+        case 48: MakeObjectFromLimb(o, n, r.Int()); break;
+        case 49: ConvertMeshToBoxes(n, 0, 0, r.Byte() % 8, r.Byte() % 8, r.Byte() % 8); break;
+        case 50: ShowObjectBounds(o, n), ShowObjectBounds(n), HideObjectBounds(o); break;
         default: Sync(); break;
     }
 }
