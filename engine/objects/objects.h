@@ -305,12 +305,17 @@ void SetGlobalObjectCreation(int mode);
 // -1), from every limb's mesh or, when given, the bank mesh in place of the root's.
 void SetShadowShadingOn(int object, int mesh, float range, int mode);
 void SetShadowShadingOn(int object);
-void SetShadowShadingOff(int object);
+void SetShadowShadingOff(int object);                          // ends its shadow, or its mirror
 void SetShadowPosition(int light, float x, float y, float z);  // light -1: from the point
-void StencilPassesOn();  // the shadow passes run (the default)
+void StencilPassesOn();  // the shadow and reflection passes run (the default)
 void StencilPassesOff();
 void SetShadowColor(int red, int green, int blue, int strength);  // strength: alpha, 64 first
 void SetShadowLayers(int count);                                  // 1 to 64: darker overlaps
+// The object becomes a mirror (the plane through its position facing along its look axis):
+// the scene on that side is drawn reflected where the plane shows, in a second pass. While
+// any mirror remains, shadows are not drawn. Nothing without a stencil buffer.
+void SetReflectionShadingOn(int object);
+void SetReflectionColor(int red, int green, int blue, int alpha);  // laid over reflections
 
 // Mesh bank.
 // Every triangle of the object in its own space, in its first mesh's format

@@ -215,6 +215,9 @@ struct ObjectRecord {
 
     bool shadowCaster = false;
     std::vector<ShadowVolume> shadowVolumes;
+    // A stencil mirror: the plane through its position with its look axis as normal,
+    // clipping the reflected scene to that side when the device has user clip planes.
+    bool reflectionPlane = false, reflectionClip = false;
     int bufferMode = -1;  // the pools' mode when first placed: 1 own buffers, 0 shared
     bool hasLevelsOfDetail = false;
     float lodDistance[2] = {0, 0};  // where levels 1 and 2 begin; 0: not used

@@ -1,12 +1,14 @@
-// Lit, textured objects and their shadows.
+// Lit, textured objects, their shadows and their reflection.
 // A ring of cubes turns around a sphere over a tiled floor. The objects are drawn grouped by
-// their texture; the cubes and the sphere cast stencil shadows from the point the light
-// shines from, and the two ghosts in front blend with what lies behind them, farthest first.
+// their texture; the two ghosts in front blend with what lies behind them, farthest first.
+// The stencil buffer serves one effect at a time: every 300 frames a mirror laid on the
+// floor comes or goes, and while it is away the cubes and the sphere cast stencil shadows
+// from the point the light shines from.
 #include <nerik/nerik.h>
 
 #include <cmath>
 
-enum { kTiles = 1, kCard = 2, kFloor = 1, kSphere = 2, kFirstCube = 10, kCubes = 6 };
+enum { kTiles = 1, kCard = 2, kFloor = 1, kSphere = 2, kMirror = 3, kFirstCube = 10, kCubes = 6 };
 
 static void Example() {
     nk::SyncOn();
@@ -19,6 +21,10 @@ static void Example() {
     nk::MakeObjectPlane(kFloor, 30, 30);
     nk::XRotateObject(kFloor, 90);
     nk::TextureObject(kFloor, kTiles);
+    // The mirror reflects what lies on the side its look axis points to: up.
+    nk::MakeObjectPlane(kMirror, 16, 16);
+    nk::XRotateObject(kMirror, -90);
+    nk::PositionObject(kMirror, 0, 0.05f, 0);
     nk::MakeObjectSphere(kSphere, 2.5f, 16, 16);
     nk::PositionObject(kSphere, 0, 2, 0);
     nk::ColorObject(kSphere, nk::Rgb(220, 120, 60));
@@ -45,8 +51,19 @@ static void Example() {
     nk::PointCamera(0, 0, 1, 0);
 
     float t = 0;
-    while (nk::LoopTest()) {
+    bool mirror = false;
+    for (int frame = 0; nk::LoopTest(); ++frame) {
         t += 0.02f;
+        if (bool wanted = frame / 300 % 2 == 0; wanted != mirror) {
+            mirror = wanted;
+            if (mirror) {
+                nk::ExcludeObjectOff(kMirror);
+                nk::SetReflectionShadingOn(kMirror);
+            } else {
+                nk::SetShadowShadingOff(kMirror);
+                nk::ExcludeObjectOn(kMirror);
+            }
+        }
         for (int i = 0; i < kCubes; ++i) {
             float a = t + float(i) * 6.2831853f / kCubes;
             nk::PositionObject(kFirstCube + i, 5 * std::cos(a), 1.5f + std::sin(2 * a),

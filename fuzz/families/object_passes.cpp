@@ -1,6 +1,6 @@
 // The object passes under any order of commands: bytes become flag, transparency, ghost,
-// lock, level-of-detail, shadow, buffer-mode, limb and delete commands between frames on a
-// 64 x 64 device. Nothing may crash, keep a freed object or leak.
+// lock, level-of-detail, shadow, reflection, buffer-mode, limb and delete commands between frames
+// on a 64 x 64 device. Nothing may crash, keep a freed object or leak.
 #include <cmath>
 #include <cstdlib>
 #include <limits>
@@ -66,7 +66,7 @@ void Run(Reader& r) {
     using namespace nk;
     int o = r.Small(), n = r.Small();
     float a = r.Number(), b = r.Number();
-    switch (r.Byte() % 32) {
+    switch (r.Byte() % 34) {
         case 0: MakeObject(o, n, 0); break;
         case 1: DeleteObject(o); break;
         case 2: InstanceObject(o, n); break;
@@ -98,6 +98,8 @@ void Run(Reader& r) {
         case 28: ChangeMesh(o, n, r.Small()); break;
         case 29: MakeObjectFromFormat(o, 0x112, r.Small() * 3, r.Small() * 3); break;
         case 30: DeleteMesh(n), MakeMeshes(); break;
+        case 32: SetReflectionShadingOn(o); break;
+        case 33: SetReflectionColor(n, n, n, r.Byte()); break;
         default: Sync(); break;
     }
 }
@@ -118,4 +120,5 @@ NK_FUZZ_TARGET(object_passes, "") {
     nk::SetGlobalObjectCreation(0);
     nk::StencilPassesOn();
     nk::SetShadowLayers(1);
+    nk::SetReflectionColor(0, 0, 0, 64);
 }

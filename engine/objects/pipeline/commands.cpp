@@ -39,6 +39,7 @@ void SetShadowShadingOff(int object) {
     if (!o) return;
     o->shadowVolumes.clear();
     o->shadowCaster = false;
+    o->reflectionPlane = o->reflectionClip = false;
     UpdateStencilMode();
 }
 
@@ -48,8 +49,31 @@ void SetShadowPosition(int light, float x, float y, float z) {
     s.position = {x, y, z};
 }
 
-void StencilPassesOn() { Manager().shadows.passes = true; }
-void StencilPassesOff() { Manager().shadows.passes = false; }
+void SetReflectionShadingOn(int object) {
+    ObjectRecord* o = FindObject(object, false);
+    render::Device* d = S().device;
+    if (!o || !StencilAvailable(d)) return;
+    o->shadowVolumes.clear();
+    o->shadowCaster = false;
+    o->reflectionPlane = true;
+    render::Caps caps{};
+    o->reflectionClip = render::Succeeded(d->GetDeviceCaps(&caps)) && caps.maxUserClipPlanes > 0;
+    UpdateStencilMode();
+}
+
+void SetReflectionColor(int red, int green, int blue, int alpha) {
+    Manager().reflection.tint = uint32_t(alpha & 255) << 24 | uint32_t(red & 255) << 16 |
+                                uint32_t(green & 255) << 8 | uint32_t(blue & 255);
+}
+
+void StencilPassesOn() {
+    Manager().shadows.passes = true;
+    UpdateStencilMode();
+}
+void StencilPassesOff() {
+    Manager().shadows.passes = false;
+    UpdateStencilMode();
+}
 
 void SetShadowColor(int red, int green, int blue, int strength) {
     ShadowSettings& s = Manager().shadows;

@@ -76,7 +76,7 @@ void ApplyFlags(ObjectManager& m, const MeshRecord& mesh, bool fogAvailable) {
     } else if (!mesh.transparency) {
         c.Render(kRsAlphaBlendEnable, 0);
     }
-    c.Render(kRsZWriteEnable, mesh.depthWrite);
+    c.Render(kRsZWriteEnable, mesh.depthWrite && !m.markingPlanes);
     c.Render(kRsDepthBias, mesh.depthBiasOn ? Bits(mesh.depthBias) : 0);
     c.Render(kRsSlopeScaleDepthBias, mesh.depthBiasOn ? Bits(mesh.slopeBias) : 0);
     c.Render(kRsZEnable, mesh.depthTest);

@@ -36,6 +36,18 @@ struct ShadowSettings {
     math::Vec3 position{0, 0, 0};
 };
 
+// The reflection planes' stencil pass and the reflected pass after it.
+struct ReflectionSettings {
+    uint32_t tint = 0x40000000;  // laid over the reflection
+    // The first plane marked this frame: what the reflected pass mirrors through.
+    math::Plane plane{0, 1, 0, 0};
+    bool clip = false;
+    // What the reflected pass changes and gives back.
+    math::Matrix savedView = math::Matrix::Identity();
+    uint32_t savedClipEnable = 0, savedFogEnable = 0;
+    float savedClipPlane[4] = {};
+};
+
 struct ObjectManager {
     // Objects grouped by their first texture (lower images first, ties in creation order),
     // and what they were sorted from: an object and its key for each of the bank, in
@@ -49,6 +61,8 @@ struct ObjectManager {
     StateCache cache;
     BufferPools pools;
     ShadowSettings shadows;
+    ReflectionSettings reflection;
+    bool markingPlanes = false;        // meshes drawn into the stencil only
     std::vector<uint32_t> fanIndices;  // scratch for fans drawn in batches
     uint32_t savedFog = 0, savedAmbient = 0;
     uint32_t defaultCull = render::kCullCounterClockwise;

@@ -94,7 +94,7 @@ void Update() {
     CoreData& core = *S().link.core;
     if (core.passIndex == 0) m.drawn.clear();
     ResetPassStates(m);
-    m.defaultCull = kCullCounterClockwise;
+    m.defaultCull = ReflectedPass(core) ? kCullClockwise : kCullCounterClockwise;
     math::Matrix view, projection;
     d->GetTransform(kTransformView, &view);
     d->GetTransform(kTransformProjection, &projection);
@@ -109,10 +109,12 @@ void Update() {
     math::Vec3 eye = camera::Position(0);
     for (const ListedObject& l : m.visible) {
         ObjectRecord& o = *l.object;
-        if (!InCamera(o) || o.layered) continue;
+        // A mirror shows only its reflection, drawn in the passes after.
+        if (!InCamera(o) || o.layered || (o.reflectionPlane && m.shadows.passes)) continue;
         if (o.hasLevelsOfDetail) o.cameraDistance = CameraDistance(o, eye);
         DrawObject(m, o, l.number);
     }
+    MarkReflectionPlanes(m);
     DrawShadowVolumes(m);
     EndPass(m);
 }
@@ -158,6 +160,9 @@ void DrawTransparency() {
 void DrawLockedPass() {
     Device* d = Ready();
     if (!d) return;
+    // Drawn once, over the reflection too: drawn in both passes, a ghost would double.
+    const CoreData& core = *S().link.core;
+    if (core.passIndex + 1 < core.passCount) return;
     ObjectManager& m = Manager();
     ResetPassStates(m);
     bool noDepth = std::any_of(m.visible.begin(), m.visible.end(), [](const ListedObject& l) {

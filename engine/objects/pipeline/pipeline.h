@@ -1,5 +1,6 @@
 // The steps the object passes share.
 #pragma once
+#include "engine/core/coredata.h"
 #include "engine/objects/pipeline/manager.h"
 
 namespace nk::objects {
@@ -26,6 +27,17 @@ bool StencilAvailable(render::Device* device);
 void UpdateStencilMode();
 // Pass 2: the volumes of the visible casters into the stencil buffer.
 void DrawShadowVolumes(ObjectManager& m);
+// A quad over the viewport in one colour (screen-space vertices; the caller's states).
+void DrawScreenQuad(StateCache& c, uint32_t colour);
+
+// Stencil mirrors. The reflected pass is the second pass while mirrors exist.
+bool ReflectedPass(const CoreData& core);
+// Pass 1: the visible planes into the stencil buffer, the first one kept to mirror through.
+void MarkReflectionPlanes(ObjectManager& m);
+// From the stencil start to the stencil end of the reflected pass: the view mirrored, the
+// clip plane and the stencil test on.
+void BeginReflectedPass(ObjectManager& m);
+void EndReflectedPass(ObjectManager& m);
 
 // Drawing.
 void DrawObject(ObjectManager& m, ObjectRecord& object, int number);

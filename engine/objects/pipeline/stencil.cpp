@@ -39,7 +39,8 @@ bool ShadowLight(const ShadowSettings& s, math::Vec3& light) {
     return false;
 }
 
-// A quad over the viewport in one colour where the stencil test passes.
+}  // namespace
+
 void DrawScreenQuad(StateCache& c, uint32_t colour) {
     struct Vertex {
         float x, y, z, rhw;
@@ -55,8 +56,6 @@ void DrawScreenQuad(StateCache& c, uint32_t colour) {
     c.ForgetStreams();
 }
 
-}  // namespace
-
 bool StencilAvailable(Device* d) {
     Surface* s = nullptr;
     if (!d || Failed(d->GetDepthStencilSurface(&s)) || !s) return false;
@@ -68,9 +67,16 @@ bool StencilAvailable(Device* d) {
 void UpdateStencilMode() {
     CoreData* core = S().link.core;
     if (!core) return;
-    bool casters = false;
-    for (const auto& [number, o] : S().objects) casters = casters || o->shadowCaster;
-    core->drawMode = casters ? 1 : 0;
+    int casters = 0, planes = 0;
+    for (const auto& [number, o] : S().objects) {
+        casters += o->shadowCaster;
+        planes += o->reflectionPlane;
+    }
+    core->objectPrivate[0] = casters;
+    core->objectPrivate[1] = planes;
+    // One stencil effect at a time: mirrors win.
+    core->drawMode = planes ? 2 : casters ? 1 : 0;
+    core->passCount = planes && Manager().shadows.passes ? 2 : 1;
 }
 
 void StencilStart() {
@@ -79,6 +85,7 @@ void StencilStart() {
     if (!d || !core) return;
     if (core->passIndex == 0) UpdateStencilMode();
     if (Active(*core)) d->Clear(0, nullptr, kClearStencil, 0, 1.0f, 0);
+    if (ReflectedPass(*core)) BeginReflectedPass(Manager());
 }
 
 void DrawShadowVolumes(ObjectManager& m) {
@@ -140,8 +147,10 @@ void DrawShadowVolumes(ObjectManager& m) {
 void StencilEnd() {
     Device* d = S().device;
     CoreData* core = S().link.core;
-    if (!d || !core || !Active(*core)) return;
+    if (!d || !core) return;
     ObjectManager& m = Manager();
+    if (ReflectedPass(*core)) EndReflectedPass(m);
+    if (!Active(*core)) return;
     StateCache& c = m.cache;
     c.Load(d);
     c.Render(kRsZEnable, 0);

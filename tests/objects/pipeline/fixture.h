@@ -29,6 +29,32 @@ inline void MakeSquareMesh(int mesh) {
                                sizeof v);
 }
 
+// Bank mesh `mesh`: a 2 x 2 x 2 cube, every face wound clockwise seen from outside.
+inline void MakeCubeMesh(int mesh) {
+    using V = math::Vec3;
+    const V faces[6][3] = {{{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}, {{-1, 0, 0}, {0, 0, 1}, {0, 1, 0}},
+                           {{0, 1, 0}, {0, 0, 1}, {1, 0, 0}}, {{0, -1, 0}, {1, 0, 0}, {0, 0, 1}},
+                           {{0, 0, 1}, {1, 0, 0}, {0, 1, 0}}, {{0, 0, -1}, {0, 1, 0}, {1, 0, 0}}};
+    std::vector<TexturedVertex> v;
+    for (const auto& f : faces) {
+        V n = f[0], u = f[1], w = f[2];
+        auto corner = [&](float s, float t) {
+            return TexturedVertex{n.x + s * u.x + t * w.x,
+                                  n.y + s * u.y + t * w.y,
+                                  n.z + s * u.z + t * w.z,
+                                  n.x,
+                                  n.y,
+                                  n.z,
+                                  (s + 1) / 2,
+                                  (t + 1) / 2};
+        };
+        for (auto [s, t] : {std::pair{-1, -1}, {1, -1}, {-1, 1}, {1, -1}, {1, 1}, {-1, 1}})
+            v.push_back(corner(float(s), float(t)));
+    }
+    objects::MeshFromTriangles(mesh, kTexturedFormat, reinterpret_cast<uint8_t*>(v.data()),
+                               v.size() * sizeof v[0]);
+}
+
 // Image `image`, size x size, each texel from f(x, y) as ARGB.
 template <typename F>
 void MakePatternImage(int image, int size, F f) {
