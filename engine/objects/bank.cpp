@@ -73,6 +73,7 @@ void ForgetMeshesOf(FrameRecord& frame) {
         ForgetMesh(frame.mesh.get());
         ReleaseStageImages(*frame.mesh);
     }
+    ReleaseLevelMeshes(frame);
     for (FrameRecord* c = frame.child.get(); c; c = c->sibling.get()) ForgetMeshesOf(*c);
 }
 
@@ -104,6 +105,7 @@ void RemoveObject(int number) {
         ForgetMesh(m);
         ReleaseStageImages(*m);
     }
+    for (FrameRecord* f : o->frames) ReleaseLevelMeshes(*f);
     ForgetGlueTo(*o, number);
     if (o->glueObject) SetGlue(*o, 0, 0, false);
     s.objects.Remove(number);

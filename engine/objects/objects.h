@@ -188,6 +188,10 @@ void SetLimbSmoothing(int object, int limb, float percent);
 void AddLimb(int object, int limb,
              int mesh);                 // limb = the limb count; 7026, 7028
 void RemoveLimb(int object, int limb);  // with its children; limb 0: 7021
+// From `distance` (camera 0's) on, each frame draws the mesh of the source's frame of the
+// same name (any case) with its own texture stages: level 0 the first such mesh, level 1 a
+// second one further away. A frame keeps the mesh it already has at that level.
+void AddLODToObject(int object, int source, int level, float distance);
 void LinkLimb(int object, int parent,
               int limb);  // under parent, last; never limb 0 (7021)
                           // nor under itself (7023)

@@ -51,6 +51,8 @@ void ComputeObjectBounds(ObjectRecord& object);
 void ForgetMesh(const MeshRecord* mesh);
 // The frame, its children and their meshes about to be freed: locks and own images let go.
 void ForgetMeshesOf(FrameRecord& frame);
+// The frame's level-of-detail meshes about to be freed: their own images let go.
+void ReleaseLevelMeshes(FrameRecord& frame);
 
 void RemoveObject(int number);
 void RemoveAllObjects();

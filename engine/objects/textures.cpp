@@ -97,13 +97,18 @@ void TextureObjectStage(ObjectRecord& object, int stage, int image) {
 
 void ForgetTexture(render::BaseTexture* texture) {
     if (!texture) return;
-    for (auto& [n, o] : S().objects)
-        for (MeshRecord* m : o->meshes) {
-            for (TextureStage& t : m->textures)
-                if (t.texture == texture) t.texture = nullptr;
-            for (MaterialRange& g : m->ranges)
-                if (g.texture == texture) g.texture = nullptr;
-        }
+    auto forget = [&](MeshRecord& m) {
+        for (TextureStage& t : m.textures)
+            if (t.texture == texture) t.texture = nullptr;
+        for (MaterialRange& g : m.ranges)
+            if (g.texture == texture) g.texture = nullptr;
+    };
+    for (auto& [n, o] : S().objects) {
+        for (MeshRecord* m : o->meshes) forget(*m);
+        for (FrameRecord* f : o->frames)
+            for (auto& level : f->lodMesh)
+                if (level) forget(*level);
+    }
     for (auto& [n, m] : S().meshes)
         for (TextureStage& t : m->textures)
             if (t.texture == texture) t.texture = nullptr;

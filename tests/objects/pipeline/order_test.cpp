@@ -165,18 +165,26 @@ TEST_F(DrawOrder, CountersAddPrimitivesAndDraws) {
 }
 
 // Levels of detail by camera 0's distance when the object was last drawn: the square
-// (2 triangles), then a mesh of 1 triangle from 20, then one of 3 from 40.
+// (2 triangles), then the mesh of 1 triangle of object 2 from 20, then the one of 3
+// triangles of object 3 from 40, each with the square's own texture.
 TEST_F(DrawOrder, LevelOfDetailSwitching) {
     TexturedVertex v[9] = {};
     for (int i = 0; i < 9; ++i) v[i] = {float(i % 3), float(i % 2), 0, 0, 0, -1, 0, 0};
     objects::MeshFromTriangles(2, kTexturedFormat, reinterpret_cast<uint8_t*>(v), sizeof v[0] * 3);
     objects::MeshFromTriangles(3, kTexturedFormat, reinterpret_cast<uint8_t*>(v), sizeof v);
-    Square(1, 0, 0, 0);
-    objects::ObjectRecord& o = *objects::S().objects.Find(1);
-    o.root->lodMesh[0] = std::make_unique<objects::MeshRecord>(*objects::S().meshes.Find(2));
-    o.root->lodMesh[1] = std::make_unique<objects::MeshRecord>(*objects::S().meshes.Find(3));
-    o.hasLevelsOfDetail = true;
-    o.lodDistance[0] = 20, o.lodDistance[1] = 40;
+    ImageOfColour(4, 0xFFFF0000);
+    ImageOfColour(5, 0xFF00FF00);
+    Square(1, 0, 0, 0, 4);
+    MakeObject(2, 2, 5);
+    MakeObject(3, 3, 5);
+    SetObjectLight(3, 0);  // the sources' settings come along, not their textures
+    AddLODToObject(1, 2, 0, 20);
+    AddLODToObject(1, 3, 1, 40);
+    // A level already filled keeps its mesh; the sources may go.
+    AddLODToObject(1, 3, 0, 20);
+    DeleteObject(2);
+    DeleteObject(3);
+    EXPECT_EQ(gErrorCell, 0);
     struct Case {
         float z;
         int triangles;
@@ -187,6 +195,35 @@ TEST_F(DrawOrder, LevelOfDetailSwitching) {
         Sync();
         EXPECT_EQ(GetCoreData()->polygonCounter, c.triangles) << c.z;
     }
+    // Far away, drawn in the square's red, not the sources' green.
+    PositionObject(1, -1, -1, 35);
+    ScaleObject(1, 400, 400, 100);
+    Sync();
+    Sync();
+    EXPECT_EQ(ReadScreen().Rgb(320, 240), 0xFF0000u);
+    // The image going while only a level of detail shows it leaves no stale texture.
+    DeleteImage(4);
+    Sync();
+    EXPECT_EQ(GetCoreData()->polygonCounter, 3);
+}
+
+TEST_F(DrawOrder, LevelOfDetailRefusals) {
+    Square(1, 0, 0, 0);
+    Square(2, 0, 0, 0);
+    struct Case {
+        int object, source, level, error;
+    };
+    for (Case c : {Case{9, 2, 0, 7008}, Case{1, 9, 0, 7008}, Case{1, 2, 2, 0}, Case{1, 2, -1, 0}}) {
+        gErrorCell = 0;
+        AddLODToObject(c.object, c.source, c.level, 10);
+        EXPECT_EQ(gErrorCell, c.error) << c.object << " " << c.source << " " << c.level;
+        EXPECT_FALSE(objects::S().objects.Find(1)->hasLevelsOfDetail);
+    }
+    // Frames meet by name: none of a cube's matches the square's.
+    MakeObjectCube(3, 1);
+    AddLODToObject(1, 3, 0, 10);
+    EXPECT_TRUE(objects::S().objects.Find(1)->hasLevelsOfDetail);
+    EXPECT_FALSE(objects::S().objects.Find(1)->root->lodMesh[0]);
 }
 
 }  // namespace
