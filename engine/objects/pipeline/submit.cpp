@@ -24,6 +24,17 @@ uint32_t BatchPrimitives(uint32_t type) {
     return type == kTriangleStrip || type == kLineStrip ? 21844 : 21845;
 }
 
+uint64_t IndicesOf(uint32_t type, uint64_t primitives) {
+    switch (type) {
+        case kLineList: return primitives * 2;
+        case kTriangleList: return primitives * 3;
+        case kLineStrip: return primitives + 1;
+        case kTriangleStrip:
+        case kTriangleFan: return primitives + 2;
+        default: return primitives;
+    }
+}
+
 uint32_t FirstVertexOf(uint32_t type, uint32_t primitive) {
     switch (type) {
         case kLineList: return primitive * 2;
@@ -50,6 +61,25 @@ bool DrawFanBatches(ObjectManager& m, const MeshRecord& mesh, uint32_t count, ui
     return true;
 }
 
+// Each range of a loaded model with its own texture and material, from its first index.
+void DrawRanges(ObjectManager& m, const MeshRecord& mesh) {
+    StateCache& c = m.cache;
+    const BufferSlot& s = mesh.slot;
+    auto type = PrimitiveType(mesh.primitiveType);
+    for (const MaterialRange& r : mesh.ranges) {
+        if (!r.primitiveCount || r.start > mesh.indexCount ||
+            mesh.indexCount - r.start < IndicesOf(mesh.primitiveType, r.primitiveCount))
+            continue;
+        c.Texture(0, r.texture);
+        // Without its own material the mesh keeps the vertex colours (set with its flags).
+        if (mesh.ownMaterial) c.Material(r.material);
+        if (Failed(c.Device()->DrawIndexedPrimitive(type, int32_t(s.firstVertex), 0, s.vertexCount,
+                                                    s.firstIndex + r.start, r.primitiveCount)))
+            return;
+        Count(r.primitiveCount);
+    }
+}
+
 }  // namespace
 
 void SubmitMesh(ObjectManager& m, const MeshRecord& mesh, uint32_t count) {
@@ -62,6 +92,10 @@ void SubmitMesh(ObjectManager& m, const MeshRecord& mesh, uint32_t count) {
     c.Stream(v->buffer, v->vertexSize);
     if (auto i = s.indices.lock()) {
         c.Indices(i->buffer);
+        if (mesh.drawnByRanges && !mesh.ranges.empty()) {
+            DrawRanges(m, mesh);
+            return;
+        }
         if (Succeeded(d->DrawIndexedPrimitive(type, int32_t(s.firstVertex), 0, s.vertexCount,
                                               s.firstIndex, count)))
             Count(count);
