@@ -66,7 +66,7 @@ void Run(Reader& r) {
     using namespace nk;
     int o = r.Small(), n = r.Small();
     float a = r.Number(), b = r.Number();
-    switch (r.Byte() % 34) {
+    switch (r.Byte() % 35) {
         case 0: MakeObject(o, n, 0); break;
         case 1: DeleteObject(o); break;
         case 2: InstanceObject(o, n); break;
@@ -100,6 +100,7 @@ void Run(Reader& r) {
         case 30: DeleteMesh(n), MakeMeshes(); break;
         case 32: SetReflectionShadingOn(o); break;
         case 33: SetReflectionColor(n, n, n, r.Byte()); break;
+        case 34: AddLODToObject(o, n, r.Small(), a); break;
         default: Sync(); break;
     }
 }
