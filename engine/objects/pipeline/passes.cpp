@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "engine/camera/services.h"
+#include "engine/objects/pipeline/hooks.h"
 #include "engine/objects/pipeline/pipeline.h"
 #include "engine/objects/state.h"
 
@@ -98,10 +99,14 @@ void Update() {
     math::Matrix view, projection;
     d->GetTransform(kTransformView, &view);
     d->GetTransform(kTransformProjection, &projection);
+    AdvanceAnimations();
     BuildFrustum(m, view * projection);
     UpdateSortedList(m);
     BuildVisibleList(m);
-    for (const ListedObject& l : m.visible) ChooseLevelOfDetail(*l.object);
+    for (const ListedObject& l : m.visible) {
+        ChooseLevelOfDetail(*l.object);
+        AnimateVisibleObject(*l.object);
+    }
     PrepareBuffers(m);
     m.cache.Render(kRsCullMode, m.defaultCull);
 
@@ -110,7 +115,7 @@ void Update() {
     for (const ListedObject& l : m.visible) {
         ObjectRecord& o = *l.object;
         // A mirror shows only its reflection, drawn in the passes after.
-        if (!InCamera(o) || o.layered || (o.reflectionPlane && m.shadows.passes)) continue;
+        if (!InCamera(o) || o.layered || (o.reflectionPlane && core.passCount == 2)) continue;
         if (o.hasLevelsOfDetail) o.cameraDistance = CameraDistance(o, eye);
         DrawObject(m, o, l.number);
     }

@@ -41,13 +41,11 @@ void QuadStates(StateCache& c) {
 
 }  // namespace
 
-bool ReflectedPass(const CoreData& core) {
-    return Manager().shadows.passes && core.drawMode == 2 && core.passIndex == 1;
-}
+bool ReflectedPass(const CoreData& core) { return core.drawMode == 2 && core.passIndex == 1; }
 
 void MarkReflectionPlanes(ObjectManager& m) {
     const CoreData& core = *S().link.core;
-    if (!m.shadows.passes || core.drawMode != 2 || core.passIndex != 0) return;
+    if (core.drawMode != 2 || core.passCount != 2 || core.passIndex != 0) return;
     StateCache& c = m.cache;
     c.Render(kRsStencilEnable, 1);
     c.Render(kRsStencilFunc, kCmpAlways);

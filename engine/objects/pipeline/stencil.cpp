@@ -76,7 +76,8 @@ void UpdateStencilMode() {
     core->objectPrivate[1] = planes;
     // One stencil effect at a time: mirrors win.
     core->drawMode = planes ? 2 : casters ? 1 : 0;
-    core->passCount = planes && Manager().shadows.passes ? 2 : 1;
+    // Without a stencil buffer (a later device) the reflection would cover the screen.
+    core->passCount = planes && Manager().shadows.passes && StencilAvailable(S().device) ? 2 : 1;
 }
 
 void StencilStart() {
