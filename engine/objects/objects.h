@@ -340,6 +340,11 @@ void LoadMesh(const char* file, int mesh);
 // Writes the mesh as a text X file (replacing a file of that name). 7001, 7003 (also when
 // the file cannot be written).
 void SaveMesh(const char* file, int mesh);
+// Keeps about `percent` of the mesh's triangles (below 1: 1; 100 and above: unchanged) by
+// collapsing the edges whose loss changes the surface least, in the mesh's own vertex
+// format; seams (one position, other normals or texture coordinates) and borders stay where
+// they are. 7001, 7003.
+void ReduceMesh(int mesh, int percent);
 void DeleteMesh(int mesh);  // 7001, 7003
 int MeshExist(int mesh);
 
