@@ -16,11 +16,16 @@ namespace {
 constexpr uint32_t kNone = 0xFFFFFFFFu;
 // Planes standing on border edges weigh this much against the triangles' own.
 constexpr double kBorderWeight = 10;
+// Where the planes leave a choice (a flat stretch), the shorter move wins: an error term of
+// the distance moved, weighted by the area, far below any error of a curved surface.
+constexpr double kTieWeight = 1e-8;
 // A border vertex moves only when it lies this close to the line its removal leaves, as a
 // fraction of that line's length.
 constexpr double kBorderDrift = 1e-3;
 // A collapse may turn no triangle's normal further than about 78 degrees.
 constexpr double kMinTurnCosine = 0.2;
+// Nor leave a triangle with a sine below this at the corner that moved.
+constexpr double kMinSine = 1e-3;
 
 enum Kind : uint8_t {
     kInterior,  // moves onto any neighbour
@@ -31,6 +36,7 @@ enum Kind : uint8_t {
 
 struct Quadric {
     double a00 = 0, a01 = 0, a02 = 0, a11 = 0, a12 = 0, a22 = 0, b0 = 0, b1 = 0, b2 = 0, c = 0;
+    double area = 0;  // of the triangles gathered into it
 
     // The plane n.p + d = 0 (n unit length), weighted.
     void AddPlane(const double n[3], double d, double w) {
@@ -42,6 +48,7 @@ struct Quadric {
     void Add(const Quadric& q) {
         a00 += q.a00, a01 += q.a01, a02 += q.a02, a11 += q.a11, a12 += q.a12, a22 += q.a22;
         b0 += q.b0, b1 += q.b1, b2 += q.b2, c += q.c;
+        area += q.area;
     }
     double Error(const float* p) const {
         const double x = p[0], y = p[1], z = p[2];
@@ -58,8 +65,12 @@ struct Entry {
     bool operator<(const Entry& o) const { return cost > o.cost; }
 };
 
-inline uint32_t NextCorner(uint32_t c) { return c % 3 == 2 ? c - 2 : c + 1; }
-inline uint32_t PrevCorner(uint32_t c) { return c % 3 == 0 ? c + 2 : c - 1; }
+// Corners go four to a triangle (the fourth unused), so that finding a corner's triangle
+// and its neighbours in it is a shift and a mask.
+constexpr uint32_t kSlots = 4;
+inline uint32_t Tri(uint32_t c) { return c >> 2; }
+inline uint32_t NextCorner(uint32_t c) { return (c & 3) == 2 ? c - 2 : c + 1; }
+inline uint32_t PrevCorner(uint32_t c) { return (c & 3) == 0 ? c + 2 : c - 1; }
 
 void Cross(const float* a, const float* b, const float* c, double out[3]) {
     const double e1[3] = {double(b[0]) - a[0], double(b[1]) - a[1], double(b[2]) - a[2]};
@@ -82,10 +93,11 @@ class Reducer {
     void Link(std::span<const uint32_t> groups);
     void Classify();
     void Quadrics();
-    bool Choose(uint32_t u);
+    float Cost(uint32_t u, uint32_t w) const;
+    bool Reaches(uint32_t u, uint32_t w) const;
+    bool Choose(uint32_t u, bool allowedOnly = false);
     bool Allowed(uint32_t u, uint32_t v, uint32_t& wedge);
     void Collapse(uint32_t u, uint32_t v, uint32_t wedge);
-    void Refresh(uint32_t u);
     uint32_t OtherSharing(uint32_t t, uint32_t a, uint32_t b) const;
     void MarkBorder(uint32_t t, uint32_t a, uint32_t b);
     bool BorderBetween(uint32_t t, uint32_t a, uint32_t b) const;
@@ -97,7 +109,8 @@ class Reducer {
     std::vector<uint32_t> head_;   // first corner of the position's list
     std::vector<uint8_t> kind_, onBorder_, dead_;
     std::vector<Quadric> quadric_;
-    std::vector<uint32_t> target_, targetWedge_, version_, mark_;
+    std::vector<uint32_t> target_, version_, mark_;
+    std::vector<float> cost_;
     // Per corner and triangle.
     std::vector<uint32_t> cornerPosition_, cornerWedge_, next_, sourceTriangle_;
     std::vector<uint8_t> border_;  // the edge from this corner to the next has one side
@@ -105,6 +118,7 @@ class Reducer {
     size_t aliveCount_ = 0;
     std::vector<Entry> heap_;
     std::vector<uint32_t> ring_;  // scratch
+    std::vector<std::pair<uint32_t, uint32_t>> fan_;
     std::vector<std::pair<float, uint32_t>> choices_;
     uint32_t stamp_ = 0;
 };
@@ -145,6 +159,11 @@ void Reducer::Weld(const Vertices& v, std::span<const uint32_t> corners) {
     while (size < size_t(n) * 2) size *= 2;
     std::vector<uint32_t> table(size, kNone);
     std::vector<uint32_t> firstWedge;
+    firstWedge.reserve(n);
+    position_.reserve(size_t(n) * 3);
+    cornerPosition_.reserve(kept.size() * kSlots);
+    cornerWedge_.reserve(kept.size() * kSlots);
+    sourceTriangle_.reserve(kept.size());
     for (uint32_t i = 0; i < n; ++i) {
         if (!used[i]) continue;
         float p[3];
@@ -186,8 +205,9 @@ void Reducer::Weld(const Vertices& v, std::span<const uint32_t> corners) {
         const uint32_t* c = &corners[size_t(t) * 3];
         const uint32_t a = positionOf[c[0]], b = positionOf[c[1]], d = positionOf[c[2]];
         if (a == b || b == d || a == d) continue;
-        cornerPosition_.insert(cornerPosition_.end(), {a, b, d});
-        cornerWedge_.insert(cornerWedge_.end(), {wedgeOf[c[0]], wedgeOf[c[1]], wedgeOf[c[2]]});
+        cornerPosition_.insert(cornerPosition_.end(), {a, b, d, kNone});
+        cornerWedge_.insert(cornerWedge_.end(),
+                            {wedgeOf[c[0]], wedgeOf[c[1]], wedgeOf[c[2]], kNone});
         sourceTriangle_.push_back(t);
     }
     // Into the unit box, so that errors compare alike at any scale.
@@ -210,15 +230,16 @@ void Reducer::Link(std::span<const uint32_t> groups) {
     head_.assign(positions, kNone);
     next_.assign(cornerCount, kNone);
     for (uint32_t c = uint32_t(cornerCount); c-- > 0;) {
+        if ((c & 3) == 3) continue;
         next_[c] = head_[cornerPosition_[c]];
         head_[cornerPosition_[c]] = c;
     }
-    alive_.assign(cornerCount / 3, 1);
-    aliveCount_ = cornerCount / 3;
+    alive_.assign(cornerCount / kSlots, 1);
+    aliveCount_ = cornerCount / kSlots;
     // A position among triangles of different groups stays where it is.
     if (groups.empty()) return;
     auto group = [&](uint32_t c) {
-        const uint32_t t = sourceTriangle_[c / 3];
+        const uint32_t t = sourceTriangle_[Tri(c)];
         return t < groups.size() ? groups[t] : 0;
     };
     for (size_t p = 0; p < positions; ++p)
@@ -233,19 +254,27 @@ void Reducer::Classify() {
     border_.assign(cornerPosition_.size(), 0);
     onBorder_.assign(positions, 0);
     std::vector<uint8_t> out(positions, 0), in(positions, 0), broken(positions, 0);
-    for (uint32_t c = 0; c < cornerPosition_.size(); ++c) {
-        const uint32_t a = cornerPosition_[c], b = cornerPosition_[NextCorner(c)];
-        int twins = 0, same = 0;
-        for (uint32_t d = head_[b]; d != kNone; d = next_[d])
-            twins += cornerPosition_[NextCorner(d)] == a;
-        for (uint32_t d = head_[a]; d != kNone; d = next_[d])
-            same += d != c && cornerPosition_[NextCorner(d)] == b;
-        if (twins > 1 || same > 0) broken[a] = broken[b] = 1;
-        if (twins == 0) {
-            border_[c] = 1;
-            onBorder_[a] = onBorder_[b] = 1;
-            out[a] = uint8_t(std::min(out[a] + 1, 2));
-            in[b] = uint8_t(std::min(in[b] + 1, 2));
+    // Round each position a: the edges leaving it (a to the next corner) and those coming in
+    // (the previous corner to a). An edge out is a border when no edge comes back from its end.
+    std::vector<uint32_t> from, to;
+    for (uint32_t a = 0; a < positions; ++a) {
+        from.clear(), to.clear();
+        for (uint32_t c = head_[a]; c != kNone; c = next_[c]) {
+            to.push_back(cornerPosition_[NextCorner(c)]);
+            from.push_back(cornerPosition_[PrevCorner(c)]);
+        }
+        uint32_t k = 0;
+        for (uint32_t c = head_[a]; c != kNone; c = next_[c], ++k) {
+            const uint32_t b = to[k];
+            const auto twins = std::count(from.begin(), from.end(), b);
+            const auto same = std::count(to.begin(), to.end(), b);
+            if (twins > 1 || same > 1) broken[a] = broken[b] = 1;
+            if (twins == 0) {
+                border_[c] = 1;
+                onBorder_[a] = onBorder_[b] = 1;
+                out[a] = uint8_t(std::min(out[a] + 1, 2));
+                in[b] = uint8_t(std::min(in[b] + 1, 2));
+            }
         }
     }
     for (size_t p = 0; p < positions; ++p) {
@@ -260,7 +289,7 @@ void Reducer::Classify() {
 void Reducer::Quadrics() {
     quadric_.assign(kind_.size(), Quadric{});
     for (uint32_t t = 0; t < alive_.size(); ++t) {
-        const uint32_t* p = &cornerPosition_[size_t(t) * 3];
+        const uint32_t* p = &cornerPosition_[size_t(t) * kSlots];
         double n[3];
         Cross(At(p[0]), At(p[1]), At(p[2]), n);
         const double length = std::sqrt(Dot(n, n));
@@ -269,9 +298,10 @@ void Reducer::Quadrics() {
         Quadric q;
         const float* a = At(p[0]);
         q.AddPlane(n, -(n[0] * a[0] + n[1] * a[1] + n[2] * a[2]), length * 0.5);
+        q.area = length * 0.5;
         for (int k = 0; k < 3; ++k) quadric_[p[k]].Add(q);
         for (uint32_t k = 0; k < 3; ++k) {
-            if (!border_[t * 3 + k]) continue;
+            if (!border_[t * kSlots + k]) continue;
             const float* e0 = At(p[k]);
             const float* e1 = At(p[(k + 1) % 3]);
             const double e[3] = {double(e1[0]) - e0[0], double(e1[1]) - e0[1],
@@ -291,7 +321,7 @@ void Reducer::Quadrics() {
 
 // Whether the edge between positions a and b of triangle t is a border edge.
 bool Reducer::BorderBetween(uint32_t t, uint32_t a, uint32_t b) const {
-    for (uint32_t c = t * 3; c < t * 3 + 3; ++c) {
+    for (uint32_t c = t * kSlots; c < t * kSlots + 3; ++c) {
         const uint32_t from = cornerPosition_[c], to = cornerPosition_[NextCorner(c)];
         if ((from == a && to == b) || (from == b && to == a)) return border_[c];
     }
@@ -299,7 +329,7 @@ bool Reducer::BorderBetween(uint32_t t, uint32_t a, uint32_t b) const {
 }
 
 void Reducer::MarkBorder(uint32_t t, uint32_t a, uint32_t b) {
-    for (uint32_t c = t * 3; c < t * 3 + 3; ++c) {
+    for (uint32_t c = t * kSlots; c < t * kSlots + 3; ++c) {
         const uint32_t from = cornerPosition_[c], to = cornerPosition_[NextCorner(c)];
         if ((from == a && to == b) || (from == b && to == a)) border_[c] = 1;
     }
@@ -308,7 +338,7 @@ void Reducer::MarkBorder(uint32_t t, uint32_t a, uint32_t b) {
 // A live triangle other than t with positions a and b, found among a's corners.
 uint32_t Reducer::OtherSharing(uint32_t t, uint32_t a, uint32_t b) const {
     for (uint32_t c = head_[a]; c != kNone; c = next_[c]) {
-        const uint32_t s = c / 3;
+        const uint32_t s = Tri(c);
         if (s == t || !alive_[s]) continue;
         if (cornerPosition_[NextCorner(c)] == b || cornerPosition_[PrevCorner(c)] == b) return s;
     }
@@ -320,7 +350,7 @@ uint32_t Reducer::OtherSharing(uint32_t t, uint32_t a, uint32_t b) const {
 bool Reducer::OnBorderLine(uint32_t u, uint32_t v) const {
     uint32_t w = kNone;
     for (uint32_t c = head_[u]; c != kNone && w == kNone; c = next_[c]) {
-        if (!alive_[c / 3]) continue;
+        if (!alive_[Tri(c)]) continue;
         const uint32_t n = NextCorner(c), p = PrevCorner(c);
         if (border_[c] && cornerPosition_[n] != v) w = cornerPosition_[n];
         if (border_[p] && cornerPosition_[p] != v) w = cornerPosition_[p];
@@ -339,16 +369,22 @@ bool Reducer::OnBorderLine(uint32_t u, uint32_t v) const {
 // Whether u may move onto v, and the wedge of v its corners take.
 bool Reducer::Allowed(uint32_t u, uint32_t v, uint32_t& wedge) {
     if (kind_[u] >= kSeam || kind_[v] == kFixed || dead_[v]) return false;
+    // u's fan once: the two other corners of each live triangle.
+    fan_.clear();
     uint32_t shared = 0, opposite[2] = {kNone, kNone};
     wedge = kNone;
     for (uint32_t c = head_[u]; c != kNone; c = next_[c]) {
-        const uint32_t t = c / 3;
+        const uint32_t t = Tri(c);
         if (!alive_[t]) continue;
         const uint32_t n = NextCorner(c), p = PrevCorner(c);
-        const uint32_t at = cornerPosition_[n] == v ? n : cornerPosition_[p] == v ? p : kNone;
-        if (at == kNone) continue;
+        const uint32_t b = cornerPosition_[n], d = cornerPosition_[p];
+        if (b != v && d != v) {
+            fan_.emplace_back(b, d);
+            continue;
+        }
+        const uint32_t at = b == v ? n : p;
         if (shared == 2) return false;
-        opposite[shared++] = cornerPosition_[at == n ? p : n];
+        opposite[shared++] = b == v ? d : b;
         if (wedge != kNone && wedge != cornerWedge_[at]) return false;
         wedge = cornerWedge_[at];
         if (kind_[u] == kBorder && !BorderBetween(t, u, v)) return false;
@@ -358,85 +394,113 @@ bool Reducer::Allowed(uint32_t u, uint32_t v, uint32_t& wedge) {
     // The neighbours u and v share are exactly the corners facing the edge.
     ++stamp_;
     for (uint32_t c = head_[v]; c != kNone; c = next_[c])
-        if (alive_[c / 3])
+        if (alive_[Tri(c)])
             mark_[cornerPosition_[NextCorner(c)]] = mark_[cornerPosition_[PrevCorner(c)]] = stamp_;
-    for (uint32_t c = head_[u]; c != kNone; c = next_[c]) {
-        if (!alive_[c / 3]) continue;
-        for (uint32_t w : {cornerPosition_[NextCorner(c)], cornerPosition_[PrevCorner(c)]})
-            if (w != v && mark_[w] == stamp_ && w != opposite[0] && w != opposite[1]) return false;
-    }
+    for (const auto& [b, d] : fan_)
+        for (uint32_t w : {b, d})
+            if (mark_[w] == stamp_ && w != opposite[0] && w != opposite[1]) return false;
     // A closed corner of three triangles facing the edge would fold into two back to back.
     for (uint32_t i = 0; i < shared; ++i) {
         const uint32_t x = opposite[i];
         if (onBorder_[x]) continue;
         int around = 0;
         for (uint32_t c = head_[x]; c != kNone && around <= 3; c = next_[c])
-            around += alive_[c / 3];
+            around += alive_[Tri(c)];
         if (around <= 3) return false;
     }
     // No triangle left turns over or flat.
+    const float* from = At(u);
     const float* to = At(v);
-    for (uint32_t c = head_[u]; c != kNone; c = next_[c]) {
-        if (!alive_[c / 3]) continue;
-        const uint32_t b = cornerPosition_[NextCorner(c)], d = cornerPosition_[PrevCorner(c)];
-        if (b == v || d == v) continue;
+    for (const auto& [b, d] : fan_) {
         double before[3], after[3];
-        Cross(At(u), At(b), At(d), before);
+        Cross(from, At(b), At(d), before);
         Cross(to, At(b), At(d), after);
         const double bb = Dot(before, before), aa = Dot(after, after), ba = Dot(before, after);
         if (bb > 0 && (ba <= 0 || ba * ba < kMinTurnCosine * kMinTurnCosine * bb * aa))
             return false;
+        // Nor folds flat: its sine at v next to nothing (rounding leaves a line some area).
+        const float *pb = At(b), *pd = At(d);
+        const double e1[3] = {double(pb[0]) - to[0], double(pb[1]) - to[1], double(pb[2]) - to[2]};
+        const double e2[3] = {double(pd[0]) - to[0], double(pd[1]) - to[1], double(pd[2]) - to[2]};
+        if (aa <= kMinSine * kMinSine * Dot(e1, e1) * Dot(e2, e2)) return false;
     }
     return true;
 }
 
-// The cheapest allowed collapse of u, pushed on the heap.
-bool Reducer::Choose(uint32_t u) {
+// The error of moving u onto w.
+float Reducer::Cost(uint32_t u, uint32_t w) const {
+    const float *a = At(u), *b = At(w);
+    const double d[3] = {double(b[0]) - a[0], double(b[1]) - a[1], double(b[2]) - a[2]};
+    const Quadric& q = quadric_[u];
+    return float(q.Error(b) + kTieWeight * q.area * Dot(d, d));
+}
+
+// Whether w is a neighbour u looks at: any for an interior vertex, those along its border
+// edges for a border vertex.
+bool Reducer::Reaches(uint32_t u, uint32_t w) const {
+    if (kind_[u] == kInterior) return true;
+    if (kind_[u] != kBorder) return false;
+    for (uint32_t c = head_[u]; c != kNone; c = next_[c]) {
+        if (!alive_[Tri(c)]) continue;
+        const uint32_t n = NextCorner(c), p = PrevCorner(c);
+        if ((border_[c] && cornerPosition_[n] == w) || (border_[p] && cornerPosition_[p] == w))
+            return true;
+    }
+    return false;
+}
+
+// The cheapest collapse of u, pushed on the heap; with `allowedOnly` the cheapest of those
+// allowed now. Without, it is asked whether it is allowed when it comes off the heap.
+bool Reducer::Choose(uint32_t u, bool allowedOnly) {
     target_[u] = kNone;
     if (kind_[u] >= kSeam || dead_[u]) return false;
     choices_.clear();
     ++stamp_;
-    const Quadric& q = quadric_[u];
-    auto consider = [&](uint32_t w) {
-        if (mark_[w] == stamp_) return;
-        mark_[w] = stamp_;
-        choices_.emplace_back(float(q.Error(At(w))), w);
-    };
-    for (uint32_t c = head_[u]; c != kNone; c = next_[c]) {
-        if (!alive_[c / 3]) continue;
+    // Corners of dead triangles leave the list on the way.
+    for (uint32_t* link = &head_[u]; *link != kNone;) {
+        const uint32_t c = *link;
+        if (!alive_[Tri(c)]) {
+            *link = next_[c];
+            continue;
+        }
+        link = &next_[c];
         // A border vertex looks only along its border edges.
         const uint32_t n = NextCorner(c), p = PrevCorner(c);
-        if (kind_[u] != kBorder || border_[c]) consider(cornerPosition_[n]);
-        if (kind_[u] != kBorder || border_[p]) consider(cornerPosition_[p]);
+        for (uint32_t w : {n, p}) {
+            const uint32_t at = cornerPosition_[w];
+            if (mark_[at] == stamp_ || (kind_[u] == kBorder && !border_[w == n ? c : p])) continue;
+            mark_[at] = stamp_;
+            choices_.emplace_back(Cost(u, at), at);
+        }
     }
-    std::sort(choices_.begin(), choices_.end());
+    if (allowedOnly) {
+        std::sort(choices_.begin(), choices_.end());
+    } else if (!choices_.empty()) {
+        std::swap(choices_[0], *std::min_element(choices_.begin(), choices_.end()));
+        choices_.resize(1);
+    }
     for (const auto& [cost, w] : choices_) {
         uint32_t wedge;
-        if (!Allowed(u, w, wedge)) continue;
-        target_[u] = w, targetWedge_[u] = wedge;
-        heap_.push_back({cost, u, version_[u]});
+        if (allowedOnly && !Allowed(u, w, wedge)) continue;
+        target_[u] = w, cost_[u] = cost;
+        heap_.push_back({cost, u, ++version_[u]});
         std::push_heap(heap_.begin(), heap_.end());
         return true;
     }
     return false;
 }
 
-void Reducer::Refresh(uint32_t u) {
-    ++version_[u];
-    Choose(u);
-}
-
 void Reducer::Collapse(uint32_t u, uint32_t v, uint32_t wedge) {
     // The neighbours whose choices change: u's ring.
     ring_.clear();
     for (uint32_t c = head_[u]; c != kNone; c = next_[c])
-        if (alive_[c / 3])
+        if (alive_[Tri(c)])
             ring_.insert(ring_.end(),
                          {cornerPosition_[NextCorner(c)], cornerPosition_[PrevCorner(c)]});
     // Triangles on the edge go. Where one of their other two edges was a border, the edge
     // the two merge into keeps being one.
     for (uint32_t c = head_[u]; c != kNone; c = next_[c]) {
-        const uint32_t t = c / 3;
+        const uint32_t t = Tri(c);
         if (!alive_[t]) continue;
         const uint32_t n = NextCorner(c), p = PrevCorner(c);
         if (cornerPosition_[n] != v && cornerPosition_[p] != v) continue;
@@ -454,7 +518,7 @@ void Reducer::Collapse(uint32_t u, uint32_t v, uint32_t wedge) {
     uint32_t moved = kNone;
     for (uint32_t c = head_[u], after; c != kNone; c = after) {
         after = next_[c];
-        if (!alive_[c / 3]) continue;
+        if (!alive_[Tri(c)]) continue;
         cornerPosition_[c] = v;
         cornerWedge_[c] = wedge;
         next_[c] = moved;
@@ -463,7 +527,7 @@ void Reducer::Collapse(uint32_t u, uint32_t v, uint32_t wedge) {
     head_[u] = kNone;
     uint32_t* link = &head_[v];
     while (*link != kNone) {
-        if (!alive_[*link / 3]) {
+        if (!alive_[Tri(*link)]) {
             *link = next_[*link];
         } else {
             link = &next_[*link];
@@ -472,20 +536,34 @@ void Reducer::Collapse(uint32_t u, uint32_t v, uint32_t wedge) {
     *link = moved;
     quadric_[v].Add(quadric_[u]);
     dead_[u] = 1;
-    Refresh(v);
-    for (uint32_t w : ring_)
-        if (w != v && !dead_[w]) Refresh(w);
+    Choose(v);
+    // u's neighbours now have v instead: a better choice for them, or the only one left
+    // when u was theirs. Any other choice costs what it did; whether it is still allowed is
+    // asked when it comes off the heap.
+    std::sort(ring_.begin(), ring_.end());
+    ring_.erase(std::unique(ring_.begin(), ring_.end()), ring_.end());
+    for (uint32_t w : ring_) {
+        if (w == v || dead_[w]) continue;
+        if (target_[w] == u || target_[w] == kNone) {
+            Choose(w);
+        } else if (const float c = Cost(w, v); c < cost_[w] && Reaches(w, v)) {
+            target_[w] = v, cost_[w] = c;
+            heap_.push_back({c, w, ++version_[w]});
+            std::push_heap(heap_.begin(), heap_.end());
+        }
+    }
 }
 
 void Reducer::Run(size_t target) {
     const size_t positions = kind_.size();
     target_.assign(positions, kNone);
-    targetWedge_.assign(positions, kNone);
+    cost_.assign(positions, 0);
     version_.assign(positions, 0);
     mark_.assign(positions, 0);
     dead_.assign(positions, 0);
-    heap_.reserve(positions * 2);
+    heap_.reserve(positions * 4);
     ring_.reserve(64);
+    fan_.reserve(64);
     choices_.reserve(64);
     if (aliveCount_ <= target) return;
     for (uint32_t u = 0; u < positions; ++u) Choose(u);
@@ -497,7 +575,7 @@ void Reducer::Run(size_t target) {
         if (dead_[u] || e.version != version_[u] || target_[u] == kNone) continue;
         uint32_t wedge;
         if (!Allowed(u, target_[u], wedge)) {
-            Refresh(u);
+            Choose(u, true);
             continue;
         }
         Collapse(u, target_[u], wedge);
@@ -510,8 +588,8 @@ Reduction Reducer::Result() const {
     r.triangles.reserve(aliveCount_);
     for (uint32_t t = 0; t < alive_.size(); ++t) {
         if (!alive_[t]) continue;
-        r.corners.insert(r.corners.end(), &cornerWedge_[size_t(t) * 3],
-                         &cornerWedge_[size_t(t) * 3] + 3);
+        r.corners.insert(r.corners.end(), &cornerWedge_[size_t(t) * kSlots],
+                         &cornerWedge_[size_t(t) * kSlots] + 3);
         r.triangles.push_back(sourceTriangle_[t]);
     }
     return r;
