@@ -2,8 +2,12 @@
 // world matrix) beside 10,000 Irrlicht scene nodes (setPosition, setRotation,
 // updateAbsolutePosition); (b) SetObjectNormals and SetObjectSmoothing on CGAL's fandisk
 // (6,475 vertices, 12,946 triangles, made through the vertex-data commands) beside
-// Irrlicht's recalculateNormals, flat and smooth. Peers interleaved at random and
-// repeated: read the medians.
+// Irrlicht's recalculateNormals, flat and smooth; (c) ReduceMesh of the fandisk (as a bank
+// mesh from MakeMeshFromObject) to 25 percent beside meshoptimizer's meshopt_simplify to
+// the same index count over the same vertices, each row's counter "distance" the mean
+// surface distance of its result from the fandisk (points sampled on each surface, nearest
+// point on the other, both ways averaged). Peers interleaved at random and repeated: read
+// the medians.
 #include <benchmark/benchmark.h>
 
 #include <vector>
@@ -12,17 +16,24 @@
 #include "bench/repeated_main.h"
 #include "engine/camera/camera.h"
 #include "engine/core/host.h"
+#include "engine/objects/mesh.h"
 #include "engine/objects/objects.h"
 #include "engine/objects/services.h"
+#include "engine/objects/state.h"
 #include "tests/support/off_mesh.h"
+#include "tests/support/surface_distance.h"
 
 #if NERIK_IRRLICHT
 #include "bench/peers/irrlicht_objects.h"
 #endif
+#if NERIK_MESHOPT
+#include <meshoptimizer.h>
+#endif
 
 namespace {
 
-constexpr int kObjects = 10000, kFandisk = 20000;
+constexpr int kObjects = 10000, kFandisk = 20000, kFandiskMesh = 100, kReducedMesh = 101;
+constexpr int kReducePercent = 25;
 
 using bench::gErrorCell;
 
@@ -95,6 +106,81 @@ void BM_NerikSetObjectSmoothing(benchmark::State& state) {
     for (auto _ : state) nk::SetObjectSmoothing(kFandisk, 50);
 }
 
+// The fandisk as bank mesh kFandiskMesh, indexed, and the surface it is measured against.
+const nk::objects::MeshRecord* FandiskMesh() {
+    if (!bench::StartEngineOnce() || !MakeFandisk()) return nullptr;
+    if (!nk::MeshExist(kFandiskMesh)) nk::MakeMeshFromObject(kFandiskMesh, kFandisk);
+    const nk::objects::MeshRecord* m = nk::objects::S().meshes.Find(kFandiskMesh);
+    return m && !m->indices.empty() ? m : nullptr;
+}
+
+nk::testing::Surface SurfaceOf(const nk::objects::MeshRecord& m,
+                               const std::vector<uint32_t>& indices) {
+    nk::testing::Surface s;
+    for (uint32_t v = 0; v < m.vertexCount; ++v)
+        for (uint32_t k = 0; k < 3; ++k) s.positions.push_back(nk::objects::ReadFloat(m, v, k));
+    s.triangles = indices;
+    return s;
+}
+
+void ReportDistance(benchmark::State& state, const nk::objects::MeshRecord& result,
+                    const std::vector<uint32_t>& indices) {
+    const nk::objects::MeshRecord& source = *FandiskMesh();
+    const nk::testing::Surface original =
+        SurfaceOf(source, std::vector<uint32_t>(source.indices.begin(), source.indices.end()));
+    const double d = nk::testing::MeasureSurfaceDistance(original, SurfaceOf(result, indices)).mean;
+    state.counters["distance"] = d;
+    state.counters["triangles"] = double(indices.size() / 3);
+}
+
+void BM_NerikReduceMesh(benchmark::State& state) {
+    const nk::objects::MeshRecord* source = FandiskMesh();
+    if (!source) {
+        state.SkipWithError("no fandisk (scripts/install-deps unpacks it)");
+        return;
+    }
+    // A fresh copy each time, the copy not timed.
+    nk::objects::MeshRecord fresh = *source;
+    nk::MakeMeshFromObject(kReducedMesh, kFandisk);
+    nk::objects::MeshRecord* target = nk::objects::S().meshes.Find(kReducedMesh);
+    for (auto _ : state) {
+        state.PauseTiming();
+        target->vertices = fresh.vertices, target->indices = fresh.indices;
+        target->vertexCount = fresh.vertexCount, target->indexCount = fresh.indexCount;
+        state.ResumeTiming();
+        nk::ReduceMesh(kReducedMesh, kReducePercent);
+    }
+    ReportDistance(state, *target,
+                   std::vector<uint32_t>(target->indices.begin(), target->indices.end()));
+}
+
+#if NERIK_MESHOPT
+void BM_MeshoptimizerSimplify(benchmark::State& state) {
+    const nk::objects::MeshRecord* source = FandiskMesh();
+    if (!source) {
+        state.SkipWithError("no fandisk (scripts/install-deps unpacks it)");
+        return;
+    }
+    const std::vector<uint32_t> indices(source->indices.begin(), source->indices.end());
+    const size_t target = (indices.size() / 3 * kReducePercent + 50) / 100 * 3;
+    std::vector<uint32_t> out(indices.size());
+    size_t kept = 0;
+    for (auto _ : state) {
+        // An error limit of the whole extent: it stops only at the index count.
+        kept = meshopt_simplify(out.data(), indices.data(), indices.size(),
+                                reinterpret_cast<const float*>(source->vertices.data()),
+                                source->vertexCount, source->vertexSize, target, 1.0f, 0, nullptr);
+        benchmark::DoNotOptimize(out.data());
+    }
+    out.resize(kept);
+    ReportDistance(state, *source, out);
+}
+#else
+void BM_MeshoptimizerSimplify(benchmark::State& state) {
+    state.SkipWithError("built without meshoptimizer (make bench installs it)");
+}
+#endif
+
 #if NERIK_IRRLICHT
 namespace peer = nk::bench::irrlichtobjects;
 
@@ -138,6 +224,8 @@ BENCHMARK(BM_NerikSetObjectNormals)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_NerikSetObjectSmoothing)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_IrrlichtRecalculateNormalsFlat)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_IrrlichtRecalculateNormalsSmooth)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_NerikReduceMesh)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_MeshoptimizerSimplify)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
