@@ -64,6 +64,12 @@ void GetImageCubeLink(int image, render::CubeTexture** cube, int* face) {
     if (face) *face = r->cubeLinkFace;
 }
 
+void ForgetCubeLinks(const render::CubeTexture* cube) {
+    if (!cube) return;
+    for (auto& [number, r] : State().bank)
+        if (r->cubeLink == cube) r->cubeLink = nullptr, r->cubeLinkFace = 0;
+}
+
 void SetPasteHandler(PasteHandler handler) { State().paste = handler; }
 void SetImageChangedHandler(ImageChangedHandler handler) { State().imageChanged = handler; }
 void SetTextureFreedHandler(TextureFreedHandler handler) { State().textureFreed = handler; }

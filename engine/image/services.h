@@ -47,6 +47,8 @@ void ImageToMemory(int image, int* width, int* height, int* depth, uint8_t** pix
 void MemoryToImage(int image, int width, int height, int depth, const uint8_t* pixels);
 void SetImageCubeLink(int image, render::CubeTexture* cube, int face);
 void GetImageCubeLink(int image, render::CubeTexture** cube, int* face);
+// Clears every image's cube link to this cube texture (being freed; never read through).
+void ForgetCubeLinks(const render::CubeTexture* cube);
 
 // Handlers the sprite module installs (the link entry) and the 3D module's texture-freed
 // notice; any of them may stay empty.

@@ -300,6 +300,11 @@ void SetDetailMapping(int object, int image);
 void SetBlendMapping(int object, int stage, int image, int operation, int coordinateMode);
 void SetBlendMapping(int object, int stage, int image, int operation);
 void SetBlendMapping(int object, int image, int operation);  // stage 1
+// Stage 1 of every mesh reflects a cube texture made of six images (faces +x, -x, +y, -y,
+// +z, -z, each drawn at the first image's width), modulating what is below; the images'
+// cube links name its faces. Nothing when an image has no picture.
+void SetCubeMapping(int object, int image1, int image2, int image3, int image4, int image5,
+                    int image6);
 
 // Buffers of objects made from now on: 0 their own (the default), 1 shared with others.
 void SetGlobalObjectCreation(int mode);

@@ -135,10 +135,12 @@ void MakeObjectFromLimb(int object, int source, int limb) {
     }
     SetUpObject(o, -1);
     TextureObjectStage(o, -1, 0);
-    // The source's stages, images made for it included: each copy is one more user.
+    // The source's stages, images made for it and cubes included: each copy is one more user.
     copy.textures = mesh->textures;
-    for (const TextureStage& t : copy.textures)
+    for (const TextureStage& t : copy.textures) {
         if (t.image < 0) ++S().internalImageUsers[t.image];
+        if (t.secondTexture) t.secondTexture->AddRef();
+    }
 }
 
 }  // namespace nk

@@ -1,5 +1,8 @@
 // Texture stages of an object's meshes.
 #include "engine/objects/textures.h"
+
+#include <utility>
+
 #include "engine/image/services.h"
 #include "engine/objects/limbs.h"
 #include "engine/objects/mesh.h"
@@ -9,9 +12,10 @@
 namespace nk::objects {
 
 void SetStageImage(MeshRecord& mesh, int stage, int image) {
-    // An image the object had for itself is let go first.
+    // An image the object had for itself, and a cube the stage held, are let go first.
     if (stage < 0 ||
-        (size_t(stage) < mesh.textures.size() && mesh.textures[size_t(stage)].image < 0)) {
+        (size_t(stage) < mesh.textures.size() &&
+         (mesh.textures[size_t(stage)].image < 0 || mesh.textures[size_t(stage)].secondTexture))) {
         MeshRecord one;
         if (stage < 0) {
             one.textures.swap(mesh.textures);
@@ -29,6 +33,7 @@ void SetStageImage(MeshRecord& mesh, int stage, int image) {
     TextureStage& t = mesh.textures[size_t(stage)];
     t.stage = stage;
     t.image = image;
+    t.secondTexture = nullptr;  // let go above
     t.texture = image ? image::ImageTexture(image) : nullptr;
     if (t.texture) {
         t.colourOp = render::kTopModulate;
@@ -87,7 +92,15 @@ void ReleaseImage(Holder& h) {
 }  // namespace
 
 void ReleaseStageImages(MeshRecord& mesh) {
-    for (TextureStage& t : mesh.textures) ReleaseImage(t);
+    for (TextureStage& t : mesh.textures) {
+        ReleaseImage(t);
+        if (render::BaseTexture* held = std::exchange(t.secondTexture, nullptr)) {
+            const bool cube = held->GetType() == render::kResourceCubeTexture;
+            // Images standing for its faces must not keep pointing at a freed cube.
+            if (held->Release() == 0 && cube)
+                image::ForgetCubeLinks(static_cast<render::CubeTexture*>(held));
+        }
+    }
     for (MaterialRange& g : mesh.ranges) ReleaseImage(g);
 }
 
