@@ -59,7 +59,7 @@ set(NERIK_FUZZ_file_blocks_CORPUS ${_seeds}/file_blocks)
 # Object commands read no file either; their target turns any bytes into object, limb, glue,
 # instance and callback commands and draws a frame.
 list(APPEND NERIK_FUZZ_FAMILIES objects)
-set(NERIK_FUZZ_objects_UNITS nerik_objects)
+set(NERIK_FUZZ_objects_UNITS nerik_objects nerik_platform_mesh)
 set(NERIK_FUZZ_objects_TARGETS object_commands)
 set(NERIK_FUZZ_objects_CORPUS ${_seeds}/objects)
 set(NERIK_FUZZ_objects_ENVIRONMENT "LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/lsan.supp")

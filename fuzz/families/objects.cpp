@@ -1,11 +1,13 @@
 // Object commands read no file here, but take any numbers: bytes become object, limb, glue,
-// instance, texture, vertex-data, normals and delete-callback commands with extreme
-// arguments, then a frame is drawn on a 64 x 64 device. Nothing may crash or leak.
+// instance, texture, vertex-data, normals, mesh reduction, cube mapping and delete-callback
+// commands with extreme arguments, then a frame is drawn on a 64 x 64 device. Nothing may
+// crash or leak.
 #include <cmath>
 #include <cstdlib>
 #include <limits>
 
 #include "engine/core/host.h"
+#include "engine/image/services.h"
 #include "engine/nerik.h"
 #include "engine/objects/objects.h"
 #include "engine/objects/services.h"
@@ -54,7 +56,7 @@ void Run(Reader& r) {
     using namespace nk;
     int o = r.Int(), n = r.Int();
     float a = r.Number(), b = r.Number(), c = r.Number();
-    switch (r.Byte() % 51) {
+    switch (r.Byte() % 54) {
         case 0: MakeObject(o, n, 0); break;
         case 1: DeleteObject(o); break;
         case 2: InstanceObject(o, n); break;
@@ -103,16 +105,18 @@ void Run(Reader& r) {
             break;
         case 44: (void)ObjectScreenX(o), (void)ObjectInScreen(o), (void)ObjectSizeY(o, 1); break;
         // Built-in shapes with any size and ring counts: a huge sphere is refused, not made.
-        case 45: MakeObjectSphere(o, a, r.Int(), r.Int()); break;
-        case 46:
+        case 46: MakeObjectSphere(o, a, r.Int(), r.Int()); break;
+        case 47:
             MakeObjectBox(o, a, b, c), MakeObjectCone(n, a), MakeObjectCylinder(o, b);
             MakeObjectPyramid(n, c);
             break;
-        case 47: MakeObjectPlane(o, a, b), MakeObjectTriangle(n, a, b, c, c, b, a, 0, 1, 0); break;
-        case 48: MakeObjectFromLimb(o, n, r.Int()); break;
-        case 49: ConvertMeshToBoxes(n, 0, 0, r.Byte() % 8, r.Byte() % 8, r.Byte() % 8); break;
-        case 50: ShowObjectBounds(o, n), ShowObjectBounds(n), HideObjectBounds(o); break;
-        default: Sync(); break;
+        case 48: MakeObjectPlane(o, a, b), MakeObjectTriangle(n, a, b, c, c, b, a, 0, 1, 0); break;
+        case 49: MakeObjectFromLimb(o, n, r.Int()); break;
+        case 50: ConvertMeshToBoxes(n, 0, 0, r.Byte() % 8, r.Byte() % 8, r.Byte() % 8); break;
+        case 51: ShowObjectBounds(o, n), ShowObjectBounds(n), HideObjectBounds(o); break;
+        case 52: ReduceMesh(n, r.Int()); break;
+        case 53: SetCubeMapping(o, n, r.Int(), 1, 2, 3, r.Int()); break;
+        default: Sync(); break;  // 45 and what is left over
     }
 }
 
@@ -122,10 +126,15 @@ NK_FUZZ_TARGET(object_commands, "") {
     if (!nk::fuzz::StartEngineOnce()) return;
     nk::SyncOn();
     MakeMeshes();
+    // Images 1 to 3 of unlike sizes for cube faces.
+    nk::image::CreateBlankImage(1, 4, 4);
+    nk::image::CreateBlankImage(2, 2, 8);
+    nk::image::CreateBlankImage(3, 16, 16);
     Reader r(data, kNumbers);
     while (r.More()) Run(r);
     nk::Sync();
     // Each input starts from an empty bank.
     nk::DeleteObjects(1, 22000000);
     nk::DeleteMesh(1), nk::DeleteMesh(2);
+    for (int i = 1; i <= 3; ++i) nk::DeleteImage(i);
 }
