@@ -212,6 +212,40 @@ TEST_F(ReduceMeshTest, Shapes) {
     }
 }
 
+TEST_F(ReduceMeshTest, RangesKeepTheirTriangles) {
+    // A grid drawn by two ranges, its left half and then its right half.
+    const int n = 10;
+    const Triangles grid = Grid(n);
+    Triangles ordered;
+    for (int right = 0; right < 2; ++right)
+        for (size_t t = 0; t < grid.size(); t += 3) {
+            const float x = (grid[t].x + grid[t + 1].x + grid[t + 2].x) / 3;
+            if ((x > n / 2) == bool(right)) ordered.insert(ordered.end(), &grid[t], &grid[t] + 3);
+        }
+    Bank(1, ordered);
+    objects::MeshRecord& m = *objects::S().meshes.Find(1);
+    const uint32_t half = m.drawPrimitiveCount / 2;
+    m.drawnByRanges = true;
+    m.ranges.resize(2);
+    m.ranges[0].start = 0, m.ranges[0].primitiveCount = half, m.ranges[0].indexCount = half * 3;
+    m.ranges[1].start = half * 3, m.ranges[1].primitiveCount = half;
+    m.ranges[1].indexCount = half * 3;
+    ReduceMesh(1, 10);
+    const auto tris = TrianglesOf(m);
+    // Still one after the other, covering the list, each on its own side of the middle.
+    ASSERT_EQ(m.ranges[0].start, 0u);
+    ASSERT_EQ(m.ranges[1].start, m.ranges[0].primitiveCount * 3);
+    ASSERT_EQ(m.ranges[0].primitiveCount + m.ranges[1].primitiveCount, tris.size());
+    EXPECT_LT(tris.size(), 40u);
+    for (int r = 0; r < 2; ++r) {
+        EXPECT_EQ(m.ranges[size_t(r)].indexCount, m.ranges[size_t(r)].primitiveCount * 3);
+        for (uint32_t t = m.ranges[size_t(r)].start / 3;
+             t < m.ranges[size_t(r)].start / 3 + m.ranges[size_t(r)].primitiveCount; ++t)
+            for (const P& p : tris[t])
+                EXPECT_TRUE(r == 0 ? p[0] <= n / 2 : p[0] >= n / 2) << "range " << r;
+    }
+}
+
 TEST_F(ReduceMeshTest, WholeOrNothing) {
     // 100 percent and more leave the mesh as it was, bytes, counts and all.
     Bank(1, CubeSphere(4));

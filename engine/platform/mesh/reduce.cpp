@@ -1,8 +1,9 @@
 // Triangle reduction by half-edge collapses ordered by quadric error. Topology is kept by
 // position: every triangle corner sits in a linked list of its position's corners, and a
-// collapse of u onto v relinks u's corners into v's list. The heap holds one candidate a
-// vertex, stamped with the vertex's version, so stale entries are skipped when popped and
-// nothing is allocated once the collapses begin.
+// collapse of u onto v relinks u's corners into v's list. The heap entries are stamped with
+// their vertex's version, so that only a vertex's latest choice counts and the rest are
+// skipped when popped; nothing is allocated once the collapses begin but scratch growing to
+// the largest fan met.
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -95,6 +96,7 @@ class Reducer {
     void Quadrics();
     float Cost(uint32_t u, uint32_t w) const;
     bool Reaches(uint32_t u, uint32_t w) const;
+    void Push(float cost, uint32_t u);
     bool Choose(uint32_t u, bool allowedOnly = false);
     bool Allowed(uint32_t u, uint32_t v, uint32_t& wedge);
     void Collapse(uint32_t u, uint32_t v, uint32_t wedge);
@@ -449,6 +451,19 @@ bool Reducer::Reaches(uint32_t u, uint32_t w) const {
     return false;
 }
 
+// u's new choice on the heap, its older entries made stale. A full heap first loses its stale
+// entries, at most one a vertex being current, so it never grows past its first size.
+void Reducer::Push(float cost, uint32_t u) {
+    if (heap_.size() == heap_.capacity()) {
+        heap_.erase(std::remove_if(heap_.begin(), heap_.end(),
+                                   [&](const Entry& e) { return e.version != version_[e.vertex]; }),
+                    heap_.end());
+        std::make_heap(heap_.begin(), heap_.end());
+    }
+    heap_.push_back({cost, u, ++version_[u]});
+    std::push_heap(heap_.begin(), heap_.end());
+}
+
 // The cheapest collapse of u, pushed on the heap; with `allowedOnly` the cheapest of those
 // allowed now. Without, it is asked whether it is allowed when it comes off the heap.
 bool Reducer::Choose(uint32_t u, bool allowedOnly) {
@@ -483,8 +498,7 @@ bool Reducer::Choose(uint32_t u, bool allowedOnly) {
         uint32_t wedge;
         if (allowedOnly && !Allowed(u, w, wedge)) continue;
         target_[u] = w, cost_[u] = cost;
-        heap_.push_back({cost, u, ++version_[u]});
-        std::push_heap(heap_.begin(), heap_.end());
+        Push(cost, u);
         return true;
     }
     return false;
@@ -548,8 +562,7 @@ void Reducer::Collapse(uint32_t u, uint32_t v, uint32_t wedge) {
             Choose(w);
         } else if (const float c = Cost(w, v); c < cost_[w] && Reaches(w, v)) {
             target_[w] = v, cost_[w] = c;
-            heap_.push_back({c, w, ++version_[w]});
-            std::push_heap(heap_.begin(), heap_.end());
+            Push(c, w);
         }
     }
 }
@@ -561,7 +574,7 @@ void Reducer::Run(size_t target) {
     version_.assign(positions, 0);
     mark_.assign(positions, 0);
     dead_.assign(positions, 0);
-    heap_.reserve(positions * 4);
+    heap_.reserve(positions * 2 + 16);
     ring_.reserve(64);
     fan_.reserve(64);
     choices_.reserve(64);
