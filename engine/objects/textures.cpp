@@ -95,10 +95,12 @@ void ReleaseStageImages(MeshRecord& mesh) {
     for (TextureStage& t : mesh.textures) {
         ReleaseImage(t);
         if (render::BaseTexture* held = std::exchange(t.secondTexture, nullptr)) {
-            const bool cube = held->GetType() == render::kResourceCubeTexture;
-            // Images standing for its faces must not keep pointing at a freed cube.
-            if (held->Release() == 0 && cube)
-                image::ForgetCubeLinks(static_cast<render::CubeTexture*>(held));
+            // Images standing for its faces must not keep pointing at a freed cube; the cast
+            // comes first, as the object is gone after the last release.
+            const render::CubeTexture* cube = held->GetType() == render::kResourceCubeTexture
+                                                  ? static_cast<const render::CubeTexture*>(held)
+                                                  : nullptr;
+            if (held->Release() == 0 && cube) image::ForgetCubeLinks(cube);
         }
     }
     for (MaterialRange& g : mesh.ranges) ReleaseImage(g);
