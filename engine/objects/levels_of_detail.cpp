@@ -33,11 +33,7 @@ std::unique_ptr<MeshRecord> LevelMesh(const ObjectRecord& o, const FrameRecord& 
     copy->backup = copy->vertices;
     copy->verticesChanged = false;
     copy->textures = frame.mesh ? frame.mesh->textures : std::vector<TextureStage>{};
-    // Images made for objects count each stage and range that holds them.
-    for (const TextureStage& t : copy->textures)
-        if (t.image < 0) ++S().internalImageUsers[t.image];
-    for (const MaterialRange& r : copy->ranges)
-        if (r.image < 0) ++S().internalImageUsers[r.image];
+    HoldStageImages(*copy);
     for (BoneRecord& b : copy->bones) {
         auto it = std::find_if(o.frames.begin(), o.frames.end(),
                                [&](const FrameRecord* f) { return SameName(f->name, b.name); });

@@ -35,14 +35,6 @@ ObjectRecord* AddFromBlock(int number, const std::vector<uint8_t>& block, bool p
     return &o;
 }
 
-// The images a copied stage or range names gain a user each.
-void CountImageUsers(const MeshRecord& m) {
-    for (const TextureStage& t : m.textures)
-        if (t.image < 0) ++S().internalImageUsers[t.image];
-    for (const MaterialRange& g : m.ranges)
-        if (g.image < 0) ++S().internalImageUsers[g.image];
-}
-
 void CopyTransform(ObjectRecord& to, const ObjectRecord& from) {
     to.position = from.position, to.rotation = from.rotation, to.scale = from.scale;
     to.look = from.look, to.up = from.up, to.right = from.right;
@@ -70,9 +62,7 @@ void CopyFromSource(ObjectRecord& o, const ObjectRecord& from, bool shareAnimati
         MeshRecord& m = *o.meshes[i];
         m.textures = from.meshes[i]->textures;
         m.ranges = from.meshes[i]->ranges;
-        // A second texture is held by the source's stage alone.
-        for (TextureStage& t : m.textures) t.secondTexture = nullptr;
-        CountImageUsers(m);
+        HoldStageImages(m);
     }
     CopyTransform(o, from);
     if (!shareAnimation || !o.animation || !from.animation) return;

@@ -137,10 +137,7 @@ void MakeObjectFromLimb(int object, int source, int limb) {
     TextureObjectStage(o, -1, 0);
     // The source's stages, images made for it and cubes included: each copy is one more user.
     copy.textures = mesh->textures;
-    for (const TextureStage& t : copy.textures) {
-        if (t.image < 0) ++S().internalImageUsers[t.image];
-        if (t.secondTexture) t.secondTexture->AddRef();
-    }
+    HoldStageImages(copy);
 }
 
 }  // namespace nk

@@ -106,6 +106,15 @@ void ReleaseStageImages(MeshRecord& mesh) {
     for (MaterialRange& g : mesh.ranges) ReleaseImage(g);
 }
 
+void HoldStageImages(MeshRecord& mesh) {
+    for (const TextureStage& t : mesh.textures) {
+        if (t.image < 0) ++S().internalImageUsers[t.image];
+        if (t.secondTexture) t.secondTexture->AddRef();
+    }
+    for (const MaterialRange& g : mesh.ranges)
+        if (g.image < 0) ++S().internalImageUsers[g.image];
+}
+
 void TextureObjectStage(ObjectRecord& object, int stage, int image) {
     for (MeshRecord* m : object.meshes) SetStageImage(*m, stage, image);
 }

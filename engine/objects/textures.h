@@ -20,6 +20,9 @@ void LoadModelTextures(ObjectRecord& object, const std::string& folder, int mode
 // A mesh's images made for objects (its stages' and ranges') lose one user each; the last
 // user frees the image.
 void ReleaseStageImages(MeshRecord& mesh);
+// After stages and ranges were copied into a mesh: the images made for objects gain a user
+// each, and a cube or other second texture one more holder; ReleaseStageImages lets go.
+void HoldStageImages(MeshRecord& mesh);
 // A texture the image module frees is dropped from every stage that points at it.
 void ForgetTexture(render::BaseTexture* texture);
 

@@ -133,6 +133,34 @@ TEST_F(CubeMapping, ReplacedOrRefused) {
     EXPECT_EQ(gErrorCell, 7006);
 }
 
+TEST_F(CubeMapping, CopiesHoldTheCubeUntilTheLastLetsGo) {
+    for (int f = 0; f < 6; ++f) Paint(11 + f, 4, 4, 0xFF000010u * uint32_t(f + 1), 0xFF000000);
+    auto linked = [] {
+        render::CubeTexture* cube = nullptr;
+        image::GetImageCubeLink(11, &cube, nullptr);
+        return static_cast<render::BaseTexture*>(cube);
+    };
+    MakeObjectSphere(1, 2, 8, 8);
+    SetCubeMapping(1, 11, 12, 13, 14, 15, 16);
+    render::BaseTexture* cube = Stage(1, 0, 1).secondTexture;
+    ASSERT_NE(cube, nullptr);
+    CloneObject(2, 1);
+    MakeObjectFromLimb(3, 1, 0);
+    MakeObjectSphere(4, 2, 4, 4);  // the same frame name: a level of detail for 1
+    AddLODToObject(1, 4, 0, 10);
+    ASSERT_EQ(gErrorCell, 0);
+    EXPECT_EQ(Stage(2, 0, 1).secondTexture, cube);
+    EXPECT_EQ(Stage(3, 0, 1).secondTexture, cube);
+    // Object 1's own stage lets go; its level-of-detail mesh still holds the cube.
+    TextureObject(1, 1, 11);
+    EXPECT_EQ(linked(), cube);
+    for (int n : {1, 2, 3}) {
+        EXPECT_EQ(linked(), cube) << n;
+        DeleteObject(n);
+    }
+    EXPECT_EQ(linked(), nullptr);
+}
+
 // A lit white sphere reflecting OpenArena's earth-and-sky faces (install-deps takes them from
 // openarena-081-textures), right, left, up, down, front and back as +x, -x, +y, -y, +z, -z.
 TEST_F(CubeMapping, SphereReflectsTheSky) {
