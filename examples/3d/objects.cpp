@@ -65,7 +65,7 @@ static void Example() {
             }
         }
         for (int i = 0; i < kCubes; ++i) {
-            float a = t + float(i) * 6.2831853f / kCubes;
+            float a = t + float(i) * 6.2831853f / float(kCubes);
             nk::PositionObject(kFirstCube + i, 5 * std::cos(a), 1.5f + std::sin(2 * a),
                                5 * std::sin(a));
             nk::RotateObject(kFirstCube + i, t * 40, t * 70 + float(i) * 30, 0);

@@ -247,7 +247,7 @@ TEST_F(MeshFiles, SaveThenLoadIsTheSameMesh) {
         SaveMesh(file.c_str(), 4);
         std::ifstream second(file);
         std::string twice((std::istreambuf_iterator<char>(second)), {});
-        if (!a.indices.empty()) EXPECT_EQ(once, twice) << n;
+        if (!a.indices.empty()) { EXPECT_EQ(once, twice) << n; }
     }
 }
 
