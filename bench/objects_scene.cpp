@@ -179,6 +179,8 @@ const Content& Scene() {
 nk::render::Device* Device() { return nk::display::GetDevice(); }
 
 void MakeMeshObject(int object, const SceneMesh& m) {
+    // The format command rebuilds an object that exists: a triangle stands in first.
+    nk::MakeObjectTriangle(object, 0, 0, 0, 1, 0, 0, 0, 1, 0);
     nk::MakeObjectFromFormat(object, 0x112, m.VertexCount(), int(m.indices.size()));
     nk::LockVertexDataForLimb(object, 0);
     for (int v = 0; v < m.VertexCount(); ++v) {
@@ -240,6 +242,8 @@ bool MakeScene() {
         nk::SetCameraFOV(0, kFovDegrees);
         nk::BackdropOn(0);
         nk::ColorBackdrop(0, kFog);
+        if (gErrorCell)
+            std::fprintf(stderr, "objects_scene: error %d making the scene\n", gErrorCell);
         return gErrorCell == 0;
     }();
     return made;
