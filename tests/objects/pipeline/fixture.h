@@ -119,6 +119,16 @@ class PipelineTest : public EngineTest {
             for (int x = 0; x < width; ++x) s.pixels.push_back(all.At(x, y));
         return s;
     }
+    // The 160 x 120 corner drawn with one device thread and with two, which must agree.
+    static Screen FrameWithOneAndTwoThreads() {
+        render::testing::SetWorkerThreads(Device(), 1);
+        Sync();
+        Screen one = Corner(160, 120);
+        render::testing::SetWorkerThreads(Device(), 2);
+        Sync();
+        EXPECT_TRUE(Corner(160, 120) == one);
+        return one;
+    }
 };
 
 }  // namespace nk::testing

@@ -33,23 +33,13 @@ class Mirror : public PipelineTest {
         DeleteLight(1);
         PipelineTest::TearDown();
     }
-    // The frame with one and two device threads, which must agree.
-    Screen Frame() {
-        render::testing::SetWorkerThreads(Device(), 1);
-        Sync();
-        Screen one = Corner(160, 120);
-        render::testing::SetWorkerThreads(Device(), 2);
-        Sync();
-        EXPECT_TRUE(Corner(160, 120) == one);
-        return one;
-    }
 };
 
 TEST_F(Mirror, CubeOverAReflectingFloor) {
-    Screen plain = Frame();
+    Screen plain = FrameWithOneAndTwoThreads();
     SetReflectionShadingOn(1);
     const CoreData& core = *GetCoreData();
-    Screen mirrored = Frame();
+    Screen mirrored = FrameWithOneAndTwoThreads();
     EXPECT_EQ(core.drawMode, 2);
     EXPECT_EQ(core.passCount, 2);
     EXPECT_FALSE(mirrored == plain);
@@ -62,12 +52,12 @@ TEST_F(Mirror, CubeOverAReflectingFloor) {
     EXPECT_EQ(mirrored.Rgb(80, 118), 0x000066u);
     // Passes off: the floor is an ordinary object again, drawn once.
     StencilPassesOff();
-    EXPECT_TRUE(Frame() == plain);
+    EXPECT_TRUE(FrameWithOneAndTwoThreads() == plain);
     EXPECT_EQ(core.passCount, 1);
     StencilPassesOn();
-    EXPECT_TRUE(Frame() == mirrored);
+    EXPECT_TRUE(FrameWithOneAndTwoThreads() == mirrored);
     SetShadowShadingOff(1);
-    EXPECT_TRUE(Frame() == plain);
+    EXPECT_TRUE(FrameWithOneAndTwoThreads() == plain);
     EXPECT_EQ(core.drawMode, 0);
     EXPECT_EQ(core.passCount, 1);
 }
@@ -75,18 +65,18 @@ TEST_F(Mirror, CubeOverAReflectingFloor) {
 TEST_F(Mirror, WhatLiesBehindThePlaneStaysOutOfIt) {
     SetReflectionShadingOn(1);
     ASSERT_TRUE(objects::S().objects.Find(1)->reflectionClip);
-    Screen mirrored = Frame();
+    Screen mirrored = FrameWithOneAndTwoThreads();
     // Below the floor: hidden by the mirror, and clipped out of the reflection.
     MakeObject(3, 2, 0);
     PositionObject(3, 0.5f, -2.5f, 0);
     ColorObject(3, 0xFF00FF00);
-    EXPECT_TRUE(Frame() == mirrored);
+    EXPECT_TRUE(FrameWithOneAndTwoThreads() == mirrored);
 }
 
 TEST_F(Mirror, TintCoversExactlyThePlane) {
     SetReflectionShadingOn(1);
     SetReflectionColor(255, 0, 255, 255);
-    Screen s = Frame();
+    Screen s = FrameWithOneAndTwoThreads();
     // The floor's far edge: magenta below it, the backdrop above it.
     int edge = -1;
     for (int y = 0; y < 120 && edge < 0; ++y)

@@ -30,32 +30,22 @@ class Shadows : public PipelineTest {
         SetShadowColor(0, 0, 0, 64);
         PipelineTest::TearDown();
     }
-    // The frame with one and two device threads, which must agree.
-    Screen Frame() {
-        render::testing::SetWorkerThreads(Device(), 1);
-        Sync();
-        Screen one = Corner(160, 120);
-        render::testing::SetWorkerThreads(Device(), 2);
-        Sync();
-        EXPECT_TRUE(Corner(160, 120) == one);
-        return one;
-    }
 };
 
 TEST_F(Shadows, CubeOnAFloor) {
-    Screen lit = Frame();
+    Screen lit = FrameWithOneAndTwoThreads();
     SetShadowShadingOn(2);
     EXPECT_EQ(GetCoreData()->drawMode, 1);
-    Screen shadowed = Frame();
+    Screen shadowed = FrameWithOneAndTwoThreads();
     EXPECT_FALSE(shadowed == lit);
     ExpectGolden(shadowed, "shadow_one_layer", "objects");
     // Passes off: no shadow.
     StencilPassesOff();
-    EXPECT_TRUE(Frame() == lit);
+    EXPECT_TRUE(FrameWithOneAndTwoThreads() == lit);
     StencilPassesOn();
     SetShadowShadingOff(2);
     EXPECT_EQ(GetCoreData()->drawMode, 0);
-    EXPECT_TRUE(Frame() == lit);
+    EXPECT_TRUE(FrameWithOneAndTwoThreads() == lit);
 }
 
 TEST_F(Shadows, LayersDarkenOverlaps) {
@@ -65,7 +55,7 @@ TEST_F(Shadows, LayersDarkenOverlaps) {
     SetShadowShadingOn(2);
     SetShadowShadingOn(3);
     SetShadowLayers(4);
-    ExpectGolden(Frame(), "shadow_four_layers", "objects");
+    ExpectGolden(FrameWithOneAndTwoThreads(), "shadow_four_layers", "objects");
     // The last caster going ends the shadow passes.
     DeleteObject(2);
     SetShadowShadingOff(3);

@@ -35,15 +35,6 @@ class Texturing : public PipelineTest {
         m.drawnByRanges = true;
         return m;
     }
-    Screen Frame() {
-        render::testing::SetWorkerThreads(Device(), 1);
-        Sync();
-        Screen one = Corner(160, 120);
-        render::testing::SetWorkerThreads(Device(), 2);
-        Sync();
-        EXPECT_TRUE(Corner(160, 120) == one);
-        return one;
-    }
 };
 
 TEST_F(Texturing, SphereMapPointsAndRanges) {
@@ -71,7 +62,7 @@ TEST_F(Texturing, SphereMapPointsAndRanges) {
     ScaleObject(3, 1.5f, 1.5f, 1.5f);
     SetObjectLight(3, 0);
 
-    ExpectGolden(Frame(), "texturing", "objects");
+    ExpectGolden(FrameWithOneAndTwoThreads(), "texturing", "objects");
     const CoreData& core = *GetCoreData();
     // Sphere, three ranges, one point list.
     EXPECT_EQ(core.secondCounter, 5);
