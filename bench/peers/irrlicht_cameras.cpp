@@ -2,8 +2,7 @@
 
 #include <irrlicht/irrlicht.h>
 
-#include <chrono>
-#include <thread>
+#include "bench/peers/irrlicht_burnings.h"
 
 namespace nk::bench::irrlicht3d {
 
@@ -20,24 +19,10 @@ struct Scene {
 };
 
 Scene* Open(int w, int h, const SceneData& d, int imageSize) {
-    SIrrlichtCreationParameters cp;
-    cp.DriverType = video::EDT_BURNINGSVIDEO;
-    cp.WindowSize = core::dimension2d<u32>(u32(w), u32(h));
-    cp.Bits = 32;
-    cp.Vsync = false;
-    cp.Stencilbuffer = false;
-    cp.LoggingLevel = ELL_NONE;
-    // Xvfb sometimes refuses a connection made just after another one closed: retry.
-    IrrlichtDevice* device = nullptr;
-    for (int attempt = 0; attempt < 10 && !device; ++attempt) {
-        if (attempt) std::this_thread::sleep_for(std::chrono::milliseconds(200));
-        device = createDeviceEx(cp);
-    }
+    IrrlichtDevice* device = OpenBurnings(w, h);
     if (!device) return nullptr;
     video::IVideoDriver* driver = device->getVideoDriver();
     scene::ISceneManager* smgr = device->getSceneManager();
-    driver->setTextureCreationFlag(video::ETCF_CREATE_MIP_MAPS, false);
-    driver->setTextureCreationFlag(video::ETCF_ALWAYS_32_BIT, true);
     video::IImage* picture = driver->createImageFromData(
         video::ECF_A8R8G8B8, core::dimension2d<u32>(u32(d.textureSize), u32(d.textureSize)),
         const_cast<uint32_t*>(d.texels), false, false);

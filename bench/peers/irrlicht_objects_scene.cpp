@@ -2,8 +2,8 @@
 
 #include <irrlicht/irrlicht.h>
 
-#include <chrono>
-#include <thread>
+#include "bench/peers/irrlicht_burnings.h"
+
 #include <vector>
 
 namespace nk::bench::irrlichtscene {
@@ -46,24 +46,10 @@ scene::SMesh* MakeMesh(const MeshData& d, video::ITexture* texture) {
 }  // namespace
 
 Scene* Open(int w, int h, const SceneData& d) {
-    SIrrlichtCreationParameters cp;
-    cp.DriverType = video::EDT_BURNINGSVIDEO;
-    cp.WindowSize = core::dimension2d<u32>(u32(w), u32(h));
-    cp.Bits = 32;
-    cp.Vsync = false;
-    cp.Stencilbuffer = false;
-    cp.LoggingLevel = ELL_NONE;
-    // Xvfb sometimes refuses a connection made just after another one closed: retry.
-    IrrlichtDevice* device = nullptr;
-    for (int attempt = 0; attempt < 10 && !device; ++attempt) {
-        if (attempt) std::this_thread::sleep_for(std::chrono::milliseconds(200));
-        device = createDeviceEx(cp);
-    }
+    IrrlichtDevice* device = OpenBurnings(w, h);
     if (!device) return nullptr;
     video::IVideoDriver* driver = device->getVideoDriver();
     scene::ISceneManager* smgr = device->getSceneManager();
-    driver->setTextureCreationFlag(video::ETCF_CREATE_MIP_MAPS, false);
-    driver->setTextureCreationFlag(video::ETCF_ALWAYS_32_BIT, true);
     std::vector<video::ITexture*> textures;
     for (int t = 0; t < d.textureCount; ++t) {
         video::IImage* picture = driver->createImageFromData(

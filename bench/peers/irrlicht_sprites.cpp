@@ -2,8 +2,7 @@
 
 #include <irrlicht/irrlicht.h>
 
-#include <chrono>
-#include <thread>
+#include "bench/peers/irrlicht_burnings.h"
 
 namespace nk::bench::irrlicht {
 
@@ -15,23 +14,9 @@ struct Peer {
 };
 
 Peer* Open(int w, int h, const uint32_t* texels, int size) {
-    irr::SIrrlichtCreationParameters cp;
-    cp.DriverType = irr::video::EDT_BURNINGSVIDEO;
-    cp.WindowSize = irr::core::dimension2d<irr::u32>(irr::u32(w), irr::u32(h));
-    cp.Bits = 32;
-    cp.Vsync = false;
-    cp.Stencilbuffer = false;
-    cp.LoggingLevel = irr::ELL_NONE;
-    // Xvfb sometimes refuses a connection made just after another one closed: retry.
-    irr::IrrlichtDevice* device = nullptr;
-    for (int attempt = 0; attempt < 10 && !device; ++attempt) {
-        if (attempt) std::this_thread::sleep_for(std::chrono::milliseconds(200));
-        device = irr::createDeviceEx(cp);
-    }
+    irr::IrrlichtDevice* device = OpenBurnings(w, h);
     if (!device) return nullptr;
     irr::video::IVideoDriver* driver = device->getVideoDriver();
-    driver->setTextureCreationFlag(irr::video::ETCF_CREATE_MIP_MAPS, false);
-    driver->setTextureCreationFlag(irr::video::ETCF_ALWAYS_32_BIT, true);
     irr::video::IImage* image = driver->createImageFromData(
         irr::video::ECF_A8R8G8B8, irr::core::dimension2d<irr::u32>(irr::u32(size), irr::u32(size)),
         const_cast<uint32_t*>(texels), false, false);
