@@ -2,6 +2,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "engine/core/c_random.h"
 #include "engine/core/host.h"
 #include "engine/core/state.h"
 #include "engine/platform/os/clock.h"
@@ -25,11 +26,7 @@ uint32_t Timer() { return os::Milliseconds(); }
 
 void Randomize(int seed) { State().randomState = static_cast<uint32_t>(seed); }
 
-int RandomDraw() {
-    uint32_t& state = State().randomState;
-    state = state * 214013u + 2531011u;
-    return static_cast<int>((state >> 16) & 0x7FFF);
-}
+int RandomDraw() { return core::NextCRandom(State().randomState); }
 
 namespace {
 int Draw() { return RandomDraw(); }

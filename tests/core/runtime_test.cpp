@@ -7,6 +7,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "engine/core/c_random.h"
 #include "engine/core/encryptor.h"
 #include "engine/core/host.h"
 #include "engine/runtime/maths.h"
@@ -38,6 +39,14 @@ TEST(Rnd, DrawsFromTheEnginesOwnGenerator) {
         int r = Rnd(2147483647);
         EXPECT_GE(r, 0);
     }
+}
+
+TEST(CRandom, RunsTheCLibrarySequenceApartFromRnd) {
+    core::CRandom generator;  // seeded 1, as the C library starts
+    Randomize(99);
+    for (int draw : {41, 18467, 6334, 26500, 19169}) EXPECT_EQ(generator.Next(), draw);
+    Randomize(1);
+    EXPECT_EQ(RandomDraw(), 41);  // the runtime's sequence is its own
 }
 
 TEST(Maths, WrapAndCurve) {
