@@ -53,6 +53,9 @@
 // 3D objects and meshes: limbs, transforms, appearance, vertex data. 7001..7032, 7801.
 #include "engine/objects/objects.h"
 
+// Terrain matrices: tiled height grids. 7009..7017, 7801, 501, 502.
+#include "engine/matrix/matrix.h"
+
 // Vectors and matrices. 7801, 7802.
 #include "engine/vectors/vectors.h"
 
