@@ -26,6 +26,7 @@ void WireLightModule(EntryTable&);
 void WireMemblockModule(EntryTable&);
 void WireFileModule(EntryTable&);
 void WireObjectsModule(EntryTable&);
+void WireMatrixModule(EntryTable&);
 
 namespace {
 CoreData gCore;
@@ -67,6 +68,7 @@ bool WireModules() {
     WireMemblockModule(gEntries);
     WireFileModule(gEntries);
     WireObjectsModule(gEntries);
+    WireMatrixModule(gEntries);
     return true;
 }
 
