@@ -77,12 +77,14 @@ struct MatrixRecord {
     const GridPoint& Point(int x, int z) const { return grid[size_t(z) * pointsAcross + x]; }
 };
 
+inline constexpr uint64_t kDefaultMemoryLimit = uint64_t(1) << 30;
+
 struct State {
     ModuleLink link;
     CheckedBank<MatrixRecord> bank{link, 7010, 7013};
     render::Device* device = nullptr;
     // What one matrix may take in memory; creation past it fails as an allocation would.
-    uint64_t memoryLimit = uint64_t(1) << 30;
+    uint64_t memoryLimit = kDefaultMemoryLimit;
 };
 State& S();
 
