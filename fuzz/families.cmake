@@ -79,6 +79,13 @@ set(NERIK_FUZZ_mesh_building_TARGETS mesh_helpers)
 set(NERIK_FUZZ_mesh_building_CORPUS ${_seeds}/mesh_building)
 set(NERIK_FUZZ_mesh_building_ENVIRONMENT "LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/lsan.supp")
 
+# Terrain matrix commands with absurd arguments between frames.
+list(APPEND NERIK_FUZZ_FAMILIES matrix)
+set(NERIK_FUZZ_matrix_UNITS nerik_matrix)
+set(NERIK_FUZZ_matrix_TARGETS matrix_commands)
+set(NERIK_FUZZ_matrix_CORPUS ${_seeds}/matrix)
+set(NERIK_FUZZ_matrix_ENVIRONMENT "LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/lsan.supp")
+
 # Native object files, seeded by the files tests/data/objects/make_nko.py writes (the
 # corrupt ones among them).
 list(APPEND NERIK_FUZZ_FAMILIES native)

@@ -149,3 +149,40 @@ write("mesh_building/declaration.bin",
       bytes([1, 3, 0, 0, 2, 0, 0, 0, 6, 2, 3, 0, 0, 12, 1, 5, 0, 16, 4]) + write_vertex(1))
 write("mesh_building/boxes.bin", cube_boxes([3, 1, 3]) + cube_boxes([50, 50, 50]) +
       cube_boxes([51, 2, 0xFF]))
+
+
+# Terrain matrix commands: bytes (matrix, a, b, command, extra...), each an index into the
+# target's numbers (0: 0, 1: -1, 2: 1, 3: 2, 4: 3, 5: 0.5, 6: 10, 7: 100, 8: 10922, 9: 46341,
+# 10: 65536, 11: 2^31, 12: 3e9, 13: 1e30, 15: NaN, 16: infinity).
+def matrix_command(m, a, b, op, *extra):
+    return bytes([m, a, b, op, *extra])
+
+
+MAKE, HEIGHT, FILL, TEXTURE, UPDATE, GROUND, SYNC = 0, 2, 6, 8, 15, 21, 27
+write("matrix/absurd_sizes.bin", b"".join([
+    matrix_command(2, 7, 7, MAKE, 9, 9),     # 46341 x 46341 tiles: points x 36 overflow 32 bits
+    matrix_command(2, 7, 7, MAKE, 10, 10),   # 65536 x 65536
+    matrix_command(2, 7, 7, MAKE, 11, 11),   # 2^31 each way
+    matrix_command(2, 7, 7, MAKE, 0, 4),     # no tiles across
+    matrix_command(2, 7, 7, MAKE, 1, 4),     # -1 tiles across
+    matrix_command(2, 5, 6, MAKE, 3, 3),     # width 0.5
+    matrix_command(2, 13, 6, MAKE, 3, 3),    # width 1e30
+    matrix_command(2, 15, 16, MAKE, 3, 3),   # NaN by infinity
+    matrix_command(2, 6, 6, MAKE, 8, 3),     # 10922 x 3 tiles: chunked
+    matrix_command(2, 0, 0, SYNC),
+]))
+write("matrix/absurd_values.bin", b"".join([
+    matrix_command(2, 6, 7, MAKE, 4, 3),
+    matrix_command(2, 15, 0, HEIGHT, 2, 2),  # a NaN height
+    matrix_command(2, 16, 0, HEIGHT, 4, 3),  # an infinite one at the far corner
+    matrix_command(2, 15, 13, GROUND),       # NaN and huge queries
+    matrix_command(2, 14, 17, GROUND),
+    matrix_command(2, 0, 0, TEXTURE, 1, 4),  # a negative divide
+    matrix_command(2, 0, 0, TEXTURE, 10, 11),
+    matrix_command(2, 0, 0, UPDATE),
+    matrix_command(2, 13, 0, FILL, 2),
+    matrix_command(2, 0, 0, SYNC),
+    matrix_command(2, 0, 0, 16), matrix_command(2, 0, 0, 17),
+    matrix_command(2, 0, 0, 18), matrix_command(2, 0, 0, 19),
+    matrix_command(2, 0, 0, SYNC),
+]))
