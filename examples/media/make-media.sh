@@ -53,6 +53,9 @@ $IM -size 32x32 xc:'rgb(40,60,110)' -fill 'rgb(70,100,160)' -draw 'rectangle 0,0
     -draw 'rectangle 16,16 31,31' -write mpr:tile +delete -size 320x240 tile:mpr:tile \
     -strip PNG24:tiles.png
 
+# The terrain's heightmap and colour map (Python, a fixed seed).
+python3 make-heightmap.py
+
 # Sounds: 22050 Hz, 16-bit, mono PCM.
 sox -n -r 22050 -c 1 -b 16 blip.wav synth 0.4 sine 660 vol 0.5 fade q 0.01 0.4 0.15
 sox -n -r 22050 -c 1 -b 16 hum.wav synth 1.0 sawtooth 110 sine 220 vol 0.3 fade q 0.02 1.0 0.02
