@@ -49,7 +49,8 @@ bool MakeTerrain() {
     nk::AutoCamOff();
     nk::BackdropOn(0);
     nk::ColorBackdrop(0, 0xFF283C5A);
-    nk::LoadImage(kTexture.c_str(), kGrass);
+    // One level, as Irrlicht makes its textures here (no mipmaps): both sample bilinearly.
+    nk::LoadImage(kTexture.c_str(), kGrass, 1);
     nk::MakeMatrix(kTerrain, kTiles * kTileSize, kTiles * kTileSize, kTiles, kTiles);
     nk::PrepareMatrixTexture(kTerrain, kGrass, 1, 1);
     for (int z = 0; z <= kTiles; ++z)
