@@ -59,6 +59,9 @@
 // Vectors and matrices. 7801, 7802.
 #include "engine/vectors/vectors.h"
 
+// Particles: spark emitters and snow. 7101..7105, 7801.
+#include "engine/particles/particles.h"
+
 // Video animations. 2001..2004, 501.
 #include "engine/animation/animation.h"
 

@@ -99,6 +99,14 @@ set(NERIK_FUZZ_xfile_UNITS nerik_platform_xfile)
 set(NERIK_FUZZ_xfile_TARGETS xfile)
 set(NERIK_FUZZ_xfile_CORPUS ${PROJECT_SOURCE_DIR}/tests/data/xfile)
 
+# Particle commands read no file either; their target turns any bytes into commands with absurd
+# arguments between frames.
+list(APPEND NERIK_FUZZ_FAMILIES particles)
+set(NERIK_FUZZ_particles_UNITS nerik_particles)
+set(NERIK_FUZZ_particles_TARGETS particle_commands)
+set(NERIK_FUZZ_particles_CORPUS ${_seeds}/particles)
+set(NERIK_FUZZ_particles_ENVIRONMENT "LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/lsan.supp")
+
 # A family's program: its targets file, its units' sources (instrumented with it) and what
 # they link, the library for the rest.
 function(nerik_fuzz_family family)

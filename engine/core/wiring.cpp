@@ -27,6 +27,7 @@ void WireMemblockModule(EntryTable&);
 void WireFileModule(EntryTable&);
 void WireObjectsModule(EntryTable&);
 void WireMatrixModule(EntryTable&);
+void WireParticlesModule(EntryTable&);
 
 namespace {
 CoreData gCore;
@@ -69,6 +70,7 @@ bool WireModules() {
     WireFileModule(gEntries);
     WireObjectsModule(gEntries);
     WireMatrixModule(gEntries);
+    WireParticlesModule(gEntries);
     return true;
 }
 
