@@ -52,8 +52,8 @@ void MakeSnow(int number, int image, int count, math::Vec3 at, float width, floa
         return;
     }
     auto e = std::make_unique<ParticleEmitterRecord>();
-    auto storm = std::make_unique<CSnowstorm>(count, width, height, depth, rising,
-                                              core::SharedCRandom());
+    auto storm =
+        std::make_unique<CSnowstorm>(count, width, height, depth, rising, core::SharedCRandom());
     if (!storm->Allocate()) {
         ReportRuntimeMessage("MakeSnowParticles - not enough memory for the flakes");
         return;
@@ -112,8 +112,8 @@ void MakeSnowParticles(int number, int image, int count, float x, float y, float
     MakeSnow(number, image, count, {x, y, z}, width, height, depth, false);
 }
 
-void MakeRisingParticles(int number, int image, int count, float x, float y, float z,
-                         float width, float height, float depth) {
+void MakeRisingParticles(int number, int image, int count, float x, float y, float z, float width,
+                         float height, float depth) {
     MakeSnow(number, image, count, {x, y, z}, width, height, depth, true);
 }
 

@@ -12,9 +12,9 @@ using namespace render;
 
 // Source and destination blend of ghost modes -1 to 5.
 constexpr uint32_t kGhostBlend[7][2] = {
-    {kBlendOne, kBlendInvSrcColor},  {kBlendOne, kBlendInvSrcColor},
-    {kBlendDestColor, kBlendSrcColor}, {kBlendSrcColor, kBlendOne},
-    {kBlendSrcAlpha, kBlendSrcAlpha}, {kBlendSrcColor, kBlendDestColor},
+    {kBlendOne, kBlendInvSrcColor},      {kBlendOne, kBlendInvSrcColor},
+    {kBlendDestColor, kBlendSrcColor},   {kBlendSrcColor, kBlendOne},
+    {kBlendSrcAlpha, kBlendSrcAlpha},    {kBlendSrcColor, kBlendDestColor},
     {kBlendSrcAlpha, kBlendInvSrcAlpha},
 };
 

@@ -20,8 +20,8 @@ void MakeParticles(int particles, int image, int batchSize, float size);
 void MakeParticles(int particles, int batchSize, int ringLength, float size, int image);
 // `count` flakes falling through a width x height x depth box centred on (x, y, z); the box is
 // filled before the first frame. A count of 0 or less makes an empty system. 7101.
-void MakeSnowParticles(int particles, int image, int count, float x, float y, float z,
-                       float width, float height, float depth);
+void MakeSnowParticles(int particles, int image, int count, float x, float y, float z, float width,
+                       float height, float depth);
 // The same, the flakes rising. 7101.
 void MakeRisingParticles(int particles, int image, int count, float x, float y, float z,
                          float width, float height, float depth);
@@ -31,15 +31,16 @@ int ParticlesExist(int particles);         // 1 or 0
 
 // Emission.
 void SetParticleColor(int particles, int red, int green, int blue);  // 0..255; 7104, 7102
-void SetParticleColorPercent(int particles, int red, int green, int blue);  // 0..100; absent ignored
-void SetParticleTime(int particles, float time);                     // 7102
-void SetParticleSpeed(int particles, float step);     // simulated seconds per frame; 7102
-void SetParticleEmissions(int particles, int count);  // sparks per frame, flakes per second; 7102
-void SetParticleVelocity(int particles, float speed);    // 7102
-void SetParticleGravity(int particles, float gravity);   // 7104, 7102
-void SetParticleChaos(int particles, float chaos);       // thousandths of a unit; 7104, 7102
-void SetParticleLife(int particles, int percent);        // 7104, 7102
-void SetParticleFloor(int particles, int on);            // 7104, 7102
+void SetParticleColorPercent(int particles, int red, int green,
+                             int blue);                 // 0..100; absent ignored
+void SetParticleTime(int particles, float time);        // 7102
+void SetParticleSpeed(int particles, float step);       // simulated seconds per frame; 7102
+void SetParticleEmissions(int particles, int count);    // sparks per frame, flakes per second; 7102
+void SetParticleVelocity(int particles, float speed);   // 7102
+void SetParticleGravity(int particles, float gravity);  // 7104, 7102
+void SetParticleChaos(int particles, float chaos);      // thousandths of a unit; 7104, 7102
+void SetParticleLife(int particles, int percent);       // 7104, 7102
+void SetParticleFloor(int particles, int on);           // 7104, 7102
 // Where new sparks start, in world units from the system's position. 7102
 void PositionParticleEmissions(int particles, float x, float y, float z);
 

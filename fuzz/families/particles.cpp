@@ -67,7 +67,8 @@ void Run(Reader& r) {
         case 19: GhostParticlesOn(n, ToInt(a), b); break;
         case 20: GhostParticlesOff(n); break;
         case 21: ToInt(a) & 1 ? HideParticles(n) : ShowParticles(n); break;
-        case 22: PositionParticlesByVector(n, ToInt(a)), SetVector3ToParticlesRotation(ToInt(b), n);
+        case 22:
+            PositionParticlesByVector(n, ToInt(a)), SetVector3ToParticlesRotation(ToInt(b), n);
             break;
         case 23: MakeVector3(ToInt(a)), SetVector3(ToInt(a), b, z, w); break;
         case 24: DeleteParticlesQuiet(n); break;

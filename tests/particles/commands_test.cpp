@@ -179,8 +179,7 @@ TEST_F(Commands, AbsurdArgumentsGiveACodeOrNothing) {
         {"odd ring", [] { MakeParticles(1, 4, 10, 1.0f, 0); }, 0, true},
         {"odd ring, batch 3", [] { MakeParticles(1, 3, 7, 1.0f, 0); }, 0, true},
         {"count -1", [] { MakeSnowParticles(1, 0, -1, 0, 0, 0, 1, 1, 1); }, 0, true},
-        {"count 10,000,000", [] { MakeSnowParticles(1, 0, 10000000, 0, 0, 0, 1, 1, 1); }, 0,
-         false},
+        {"count 10,000,000", [] { MakeSnowParticles(1, 0, 10000000, 0, 0, 0, 1, 1, 1); }, 0, false},
         {"size 0",
          [] {
              MakeParticles(1, 0, 8, 0.0f);
@@ -229,9 +228,7 @@ TEST_F(Commands, AbsurdArgumentsGiveACodeOrNothing) {
             const math::Vec3 at = Record(1)->emitter;
             EXPECT_TRUE(std::isfinite(at.x) && std::isfinite(at.y) && std::isfinite(at.z))
                 << c.what;
-            if (!Record(1)->snow) {
-                EXPECT_LE(Record(1)->liveCount, 2048) << c.what;
-            }
+            if (!Record(1)->snow) { EXPECT_LE(Record(1)->liveCount, 2048) << c.what; }
         }
         DeleteParticlesQuiet(1);
     }

@@ -118,8 +118,8 @@ TEST_F(Sparks, FragmentsTakeTheColourTheirParentHadReached) {
 
 TEST(SparkTrail, PointsBySquaredSpeed) {
     const std::pair<float, int> table[] = {
-        {0, 2},     {0.999f, 2}, {1, 3},      {3.99f, 3},   {4, 4},     {8.99f, 4}, {9, 5},
-        {12.24f, 5}, {12.25f, 6}, {15.99f, 6}, {16, 7},     {20.24f, 7}, {20.25f, 8}, {1e9f, 8},
+        {0, 2},      {0.999f, 2}, {1, 3},      {3.99f, 3}, {4, 4},      {8.99f, 4},  {9, 5},
+        {12.24f, 5}, {12.25f, 6}, {15.99f, 6}, {16, 7},    {20.24f, 7}, {20.25f, 8}, {1e9f, 8},
     };
     for (auto [v, points] : table) EXPECT_EQ(TrailPoints(v), points) << v;
 }
