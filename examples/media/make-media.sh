@@ -56,6 +56,10 @@ $IM -size 32x32 xc:'rgb(40,60,110)' -fill 'rgb(70,100,160)' -draw 'rectangle 0,0
 # The terrain's heightmap and colour map (Python, a fixed seed).
 python3 make-heightmap.py
 
+# A soft white dot, bright in the middle, its alpha following its brightness: particles add it
+# or blend it by its alpha.
+$IM -size 32x32 radial-gradient:white-black -alpha copy -strip PNG32:spark.png
+
 # Sounds: 22050 Hz, 16-bit, mono PCM.
 sox -n -r 22050 -c 1 -b 16 blip.wav synth 0.4 sine 660 vol 0.5 fade q 0.01 0.4 0.15
 sox -n -r 22050 -c 1 -b 16 hum.wav synth 1.0 sawtooth 110 sine 220 vol 0.3 fade q 0.02 1.0 0.02
