@@ -111,5 +111,24 @@ TEST_F(Drawing, GhostModeTwoAddsOverTheBackdrop) {
     ExpectGolden(s, "ghost2", "particles");
 }
 
+// The light module's fog fades sparks to black while it is on, and no longer once it is off
+// (its mode stays set on the device).
+TEST_F(Drawing, FogOnlyWhileTheProgramHasItOn) {
+    auto lit = [&](bool fog) {
+        FogDistance(1, 10);
+        fog ? FogOn() : FogOff();
+        return !Lit(Draw(
+                        [] {
+                            MakeParticles(1, 0, 64, 4.0f);
+                            PositionParticles(1, 0, 0, 20);
+                            SetParticleFloor(1, 0);
+                        },
+                        10))
+                    .Empty();
+    };
+    EXPECT_FALSE(lit(true));
+    EXPECT_TRUE(lit(false));
+}
+
 }  // namespace
 }  // namespace nk::testing
