@@ -107,6 +107,13 @@ set(NERIK_FUZZ_particles_TARGETS particle_commands)
 set(NERIK_FUZZ_particles_CORPUS ${_seeds}/particles)
 set(NERIK_FUZZ_particles_ENVIRONMENT "LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/lsan.supp")
 
+# Collision geometry reads no file; its target turns any bytes into triangle soups, rays,
+# slides and box counts.
+list(APPEND NERIK_FUZZ_FAMILIES collide)
+set(NERIK_FUZZ_collide_UNITS nerik_platform_collide)
+set(NERIK_FUZZ_collide_TARGETS collide_soup)
+set(NERIK_FUZZ_collide_CORPUS ${_seeds}/collide)
+
 # A family's program: its targets file, its units' sources (instrumented with it) and what
 # they link, the library for the rest.
 function(nerik_fuzz_family family)

@@ -186,3 +186,32 @@ write("matrix/absurd_values.bin", b"".join([
     matrix_command(2, 0, 0, 18), matrix_command(2, 0, 0, 19),
     matrix_command(2, 0, 0, SYNC),
 ]))
+
+# Collision geometry: a vertex count and the vertices, a triangle count and the corner
+# indices, then queries (0 ray: origin, motion; 1 slide: start, end, radii; 2 box count:
+# corners; 3 refit: every vertex moved by a step).
+def soup(vertices, triangles, queries):
+    out = bytes([len(vertices)]) + b"".join(struct.pack("<3f", *v) for v in vertices)
+    out += bytes([len(triangles)]) + b"".join(bytes(t) for t in triangles)
+    for kind, values in queries:
+        out += bytes([kind]) + struct.pack("<%df" % len(values), *values)
+    return out
+
+
+cube = [(x, y, z) for z in (-1, 1) for y in (-1, 1) for x in (-1, 1)]
+cube_faces = [(0, 2, 3), (0, 3, 1), (4, 5, 7), (4, 7, 6), (0, 1, 5), (0, 5, 4),
+              (2, 6, 7), (2, 7, 3), (0, 4, 6), (0, 6, 2), (1, 3, 7), (1, 7, 5)]
+cube_queries = [(0, (-5, 0.2, 0.3, 10, 0, 0)), (0, (0, 0, 0, 0, 5, 0)), (0, (1, 1, -5, 0, 0, 10)),
+                (1, (-5, 0, 0, 5, 0.5, 0, 0.5, 0.5, 0.5)), (1, (0, 5, 0, 0, -5, 3, 1, 2, 1)),
+                (2, (-0.5, -0.5, -0.5, 0.5, 0.5, 0.5)), (3, (0.5, 0, 0)),
+                (0, (-5, 0.2, 0.3, 10, 0, 0))]
+write("collide/cube.bin", soup(cube, cube_faces, cube_queries))
+nan, inf = float("nan"), float("inf")
+odd = [(0, 0, 0), (1, 0, 0), (0, 1, 0), (nan, 0, 0), (1e30, -1e30, 1e30), (inf, 0, 0),
+       (1e-30, 1e-30, 0), (2, 0, 0)]
+write("collide/odd.bin", soup(odd, [(0, 1, 2), (0, 1, 7), (0, 0, 0), (3, 1, 2), (4, 5, 6),
+                                    (0, 1, 2), (60, 1, 2)],
+                              [(0, (0.1, 0.1, -1, 0, 0, 2)), (1, (0.2, 0.2, 5, 0.2, 0.2, -5, 1, 1, 1)),
+                               (1, (0, 0, 0, 1e30, 0, 0, 1e-30, 1, 1)), (2, (nan, 0, 0, 1, 1, 1)),
+                               (3, (nan, 0, 0)), (0, (0.1, 0.1, -1, 0, 0, 2))]))
+write("collide/empty.bin", soup([], [], [(0, (0, 0, 0, 1, 1, 1)), (1, (0, 0, 0, 1, 1, 1, 1, 1, 1))]))
