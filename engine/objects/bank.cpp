@@ -108,6 +108,7 @@ void RemoveObject(int number) {
     for (FrameRecord* f : o->frames) ReleaseLevelMeshes(*f);
     ForgetGlueTo(*o, number);
     if (o->glueObject) SetGlue(*o, 0, 0, false);
+    ForgetCollisionOf(number);
     s.objects.Remove(number);
 }
 

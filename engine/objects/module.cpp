@@ -14,6 +14,7 @@ namespace {
 bool Constructor() {
     RemoveAllObjects();
     State& s = S();
+    s.collision = CollisionState{};
     s.meshes.Clear();
     s.device = display::GetDevice();
     image::SetTextureFreedHandler(ForgetTexture);
@@ -58,6 +59,8 @@ void WireObjectsModule(EntryTable& t) {
     t.scene.Transparency = objects::DrawTransparency;
     t.scene.StencilEnd = objects::StencilEnd;
     t.scene.LockedPass = objects::DrawLockedPass;
+    t.scene.ObjectCollisionEnd = objects::ObjectCollisionEnd;
+    t.scene.ObjectCollisionStart = objects::ObjectCollisionStart;
 }
 
 }  // namespace nk

@@ -243,6 +243,51 @@ float ObjectSizeZ(int object);
 float ObjectCollisionCenterX(int object);  // the bounds' centre, in the object's space
 float ObjectCollisionCenterY(int object);
 float ObjectCollisionCenterZ(int object);
+
+// Collision. Each object has a shape: a sphere after loading or making (its scaled radius
+// about its world centre), a box for the built-in primitives (its bounds turned by its world
+// matrix, or a fixed box) or its polygons (every triangle of its shown limbs). Objects with
+// collision off (it starts on) take part in no test. 7006, 7008 for the object; instances
+// are allowed.
+void SetObjectCollisionOn(int object);
+void SetObjectCollisionOff(int object);
+void SetObjectCollisionToSpheres(int object);
+void SetObjectCollisionToBoxes(int object);
+void SetObjectCollisionToPolygons(int object);
+// A box of the object's space (corners in any order) as its shape, turning with the object or,
+// with turnsWithObject 0, only following its position; an animation keeps it.
+void MakeObjectCollisionBox(int object, float x1, float y1, float z1, float x2, float y2, float z2,
+                            int turnsWithObject);
+void DeleteObjectCollisionBox(int object);  // the bounds again
+// Off: the automatic pass and ObjectCollision and ObjectHit do nothing; rays still answer.
+void SetGlobalCollisionOn();
+void SetGlobalCollisionOff();
+// Each frame an object that moved is swept as a sphere of this radius from its previous to
+// its current position against the other objects: response 0 puts it back, 1 slides it along
+// what it met (at most five times). Radius 0 ends it.
+void AutomaticObjectCollision(int object, float radius, int response);
+// The same for a camera, kept as a sphere (its proxy); radius 0 removes the proxy. A missing
+// camera is ignored.
+void AutomaticCameraCollision(int camera, float radius, int response);
+// target 0: the first object (in creation order) that the object touches, or 0; otherwise 1
+// when the two touch.
+int ObjectCollision(int object, int target);
+// As ObjectCollision, but only when the contact begins: 0 again while it lasts.
+int ObjectHit(int object, int target);
+// The distance from the segment's start to the first surface of the object's shown limbs
+// (from either side, from inside too), 0 when there is none.
+float IntersectObject(int object, float x1, float y1, float z1, float x2, float y2, float z2);
+// The same for one limb, shown or not; 7021, 7023.
+float IntersectLimb(int object, int limb, float x1, float y1, float z1, float x2, float y2,
+                    float z2);
+// The nearest shown object of first..last (0, 0: every one) under the screen point, through
+// the current camera; GetPickDistance gives its distance from the camera (0 for none).
+int PickObject(int x, int y, int first, int last);
+float GetPickDistance();
+// How far the automatic pass moved the object last frame (0 when it met nothing).
+float GetObjectCollisionX(int object);
+float GetObjectCollisionY(int object);
+float GetObjectCollisionZ(int object);
 // The position through the current camera, in pixels of its viewport.
 int ObjectScreenX(int object);
 int ObjectScreenY(int object);

@@ -32,6 +32,7 @@ struct TextureStage {
 };
 
 struct FrameRecord;
+struct MeshCollision;  // its triangle tree (engine/objects/collision.h)
 
 struct BoneRecord {
     std::string name;                // the frame the bone follows
@@ -94,6 +95,10 @@ struct MeshRecord {
     bool usesEffect = false;
     std::string effectFileName;
     uint32_t collisionMode = 0;
+    // Counts changes of the vertices made in place (an unlock, skinning, a morph), so that
+    // the collision tree knows to refit.
+    uint32_t geometryStamp = 0;
+    std::shared_ptr<MeshCollision> collision;
 };
 
 struct FrameRecord {
@@ -186,8 +191,15 @@ struct ObjectRecord {
 
     bool autoCollision = true;
     bool moved = false;
-    int collisionResponse = 2;
-    int lastHit = 0;  // first value of the collision state: the object last hit
+    int collisionResponse = 2;  // the shape: 1 sphere, 2 box, 3 polygons
+    int lastHit = 0;            // first value of the collision state: the object last hit
+    int lastHitKind = 0;        // that object's shape
+    math::Vec3 collisionCorrection{0, 0, 0};  // how far the automatic pass moved it last
+    float automaticRadius = 0;                // 0: the automatic pass leaves it alone
+    int automaticResponse = 1;                // 0 steps back, 1 slides
+    // A box given by command, in the object's space, turning with it or only following it.
+    bool fixedCollisionBox = false, fixedBoxTurns = true;
+    math::Vec3 fixedBoxMin{0, 0, 0}, fixedBoxMax{0, 0, 0};
 
     math::Vec3 position{0, 0, 0}, rotation{0, 0, 0}, scale{1, 1, 1};
     math::Vec3 look{0, 0, 1}, up{0, 1, 0}, right{1, 0, 0};
@@ -203,6 +215,7 @@ struct ObjectRecord {
     math::Matrix scaleRotation = math::Matrix::Identity();
     math::Matrix world = math::Matrix::Identity();
     math::Matrix freeMatrix = math::Matrix::Identity();
+    math::Matrix previousFreeMatrix = math::Matrix::Identity();
     math::Matrix pivotMatrix = math::Matrix::Identity();
 
     bool visible = true, drawable = false, excluded = false;

@@ -4,6 +4,7 @@
 
 #include "engine/core/bank.h"
 #include "engine/core/module.h"
+#include "engine/objects/collision.h"
 #include "engine/objects/pipeline/manager.h"
 #include "engine/objects/records.h"
 
@@ -26,6 +27,7 @@ struct State {
     MeshRecord* lockedMesh = nullptr;       // the mesh the vertex-data commands work on
     std::map<int, int> internalImageUsers;  // negative image: stages that use it
     ObjectManager manager;
+    CollisionState collision;
 };
 
 State& S();

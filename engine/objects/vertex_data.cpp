@@ -70,6 +70,7 @@ void UnlockVertexData() {
     MeshRecord* m = S().lockedMesh;
     if (!m) return;
     m->verticesChanged = true;
+    ++m->geometryStamp;
     if (gLockMode == 2) m->backup.clear();
     ComputeMeshBounds(*m);
     // The object's bounds (and so its size, culling and camera framing) follow its mesh.

@@ -4,6 +4,7 @@
 #pragma once
 #include <cstdint>
 #include <span>
+#include <type_traits>
 #include <vector>
 
 #include "engine/platform/collide/primitives.h"
@@ -35,9 +36,10 @@ class TriangleTree {
     // either side.
     bool Ray(Vec3 origin, Vec3 delta, float limit, RayHit* hit) const;
 
-    // visit(a, b, c, triangle) for each triangle whose box overlaps `box`.
+    // visit(a, b, c, triangle) for each triangle whose box overlaps `box`. A visitor that
+    // returns bool ends the walk by returning true, and VisitBox then returns true.
     template <class Visit>
-    void VisitBox(const Aabb& box, Visit&& visit) const;
+    bool VisitBox(const Aabb& box, Visit&& visit) const;
 
     // Triangles that touch the box (exactly, not only by their own boxes).
     int CountInBox(const Aabb& box) const;
@@ -68,8 +70,8 @@ class TriangleTree {
 };
 
 template <class Visit>
-void TriangleTree::VisitBox(const Aabb& box, Visit&& visit) const {
-    if (nodes_.empty()) return;
+bool TriangleTree::VisitBox(const Aabb& box, Visit&& visit) const {
+    if (nodes_.empty()) return false;
     uint32_t stack[2 * kMaxDepth + 2];
     int top = 0;
     stack[top++] = 0;
@@ -89,9 +91,15 @@ void TriangleTree::VisitBox(const Aabb& box, Visit&& visit) const {
             t.Add(a);
             t.Add(b);
             t.Add(c);
-            if (t.Overlaps(box)) visit(a, b, c, order_[s]);
+            if (!t.Overlaps(box)) continue;
+            if constexpr (std::is_same_v<decltype(visit(a, b, c, 0u)), bool>) {
+                if (visit(a, b, c, order_[s])) return true;
+            } else {
+                visit(a, b, c, order_[s]);
+            }
         }
     }
+    return false;
 }
 
 }  // namespace nk::collide
