@@ -1,6 +1,7 @@
 #include "engine/platform/math/matrix.h"
 
 #include <cmath>
+#include <cstring>
 
 #include "engine/platform/math/plane.h"
 #include "engine/platform/math/vector.h"
@@ -8,11 +9,17 @@
 namespace nk::math {
 
 Matrix Multiply(const Matrix& a, const Matrix& b) {
+    // Four columns at a time: each lane adds its four products left to right, as the scalar
+    // sum a[r][0] b[0][c] + ... + a[r][3] b[3][c] does, so the result is the same to the bit.
+    typedef float Row __attribute__((vector_size(16)));
+    Row rows[4];
+    std::memcpy(rows, b.m, sizeof rows);
     Matrix out;
-    for (int r = 0; r < 4; ++r)
-        for (int c = 0; c < 4; ++c)
-            out.m[r][c] = a.m[r][0] * b.m[0][c] + a.m[r][1] * b.m[1][c] + a.m[r][2] * b.m[2][c] +
-                          a.m[r][3] * b.m[3][c];
+    for (int r = 0; r < 4; ++r) {
+        Row sum =
+            a.m[r][0] * rows[0] + a.m[r][1] * rows[1] + a.m[r][2] * rows[2] + a.m[r][3] * rows[3];
+        std::memcpy(out.m[r], &sum, sizeof sum);
+    }
     return out;
 }
 
@@ -182,6 +189,42 @@ Matrix RotationY(float angle) {
 Matrix RotationZ(float angle) {
     const float s = std::sin(angle), c = std::cos(angle);
     return {{{c, s, 0, 0}, {-s, c, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}}};
+}
+
+namespace {
+
+// A x Rz for a rotation A whose fourth row and column are those of the identity: only the
+// products that are not by 0 or 1, in the order the full product adds them.
+Matrix TimesRotationZ(const float a[3][3], float sz, float cz) {
+    Matrix m = Matrix::Identity();
+    for (int r = 0; r < 3; ++r) {
+        m.m[r][0] = a[r][0] * cz - a[r][1] * sz;
+        m.m[r][1] = a[r][0] * sz + a[r][1] * cz;
+        m.m[r][2] = a[r][2];
+    }
+    return m;
+}
+
+}  // namespace
+
+Matrix RotationXYZ(float x, float y, float z) {
+    const float sx = std::sin(x), cx = std::cos(x), sy = std::sin(y), cy = std::cos(y);
+    const float a[3][3] = {{cy, 0, -sy}, {sx * sy, cx, sx * cy}, {cx * sy, -sx, cx * cy}};
+    return TimesRotationZ(a, std::sin(z), std::cos(z));
+}
+
+Matrix RotationZYX(float x, float y, float z) {
+    const float sx = std::sin(x), cx = std::cos(x), sy = std::sin(y), cy = std::cos(y);
+    const float sz = std::sin(z), cz = std::cos(z);
+    // Rz x Ry, then x Rx: the first column stays, the other two turn about x.
+    const float a[3][3] = {{cz * cy, sz, -(cz * sy)}, {-(sz * cy), cz, sz * sy}, {sy, 0, cy}};
+    Matrix m = Matrix::Identity();
+    for (int r = 0; r < 3; ++r) {
+        m.m[r][0] = a[r][0];
+        m.m[r][1] = a[r][1] * cx - a[r][2] * sx;
+        m.m[r][2] = a[r][1] * sx + a[r][2] * cx;
+    }
+    return m;
 }
 
 Matrix RotationAxis(Vec3 axis, float angle) {

@@ -47,6 +47,10 @@ Matrix Reflect(Plane plane);
 Matrix RotationX(float angle);
 Matrix RotationY(float angle);
 Matrix RotationZ(float angle);
+// RotationX(x) x RotationY(y) x RotationZ(z) and RotationZ(z) x RotationY(y) x RotationX(x),
+// the same numbers as those products (up to the sign of a zero) without the general products.
+Matrix RotationXYZ(float x, float y, float z);
+Matrix RotationZYX(float x, float y, float z);
 // About an axis through the origin (normalised first).
 Matrix RotationAxis(Vec3 axis, float angle);
 // Roll about Z, then pitch about X, then yaw about Y.

@@ -153,6 +153,36 @@ TEST(MatrixMath, Rotations) {
     ExpectNear(TransformNormal(Vec3{1, 0, 0}, RotationAxis({1, 1, 1}, 2 * kPi / 3)), {0, 1, 0});
 }
 
+TEST(MatrixMath, EulerRotationsAreTheProductsExactly) {
+    // Object and terrain transforms rely on these being the very numbers of the products.
+    const float angles[] = {0, 0.3f, -1.2f, kPi / 2, kPi, -kPi, 2.5f, 100.0f};
+    for (float x : angles)
+        for (float y : angles)
+            for (float z : angles) {
+                Matrix xyz = RotationX(x) * RotationY(y) * RotationZ(z);
+                Matrix zyx = RotationZ(z) * RotationY(y) * RotationX(x);
+                Matrix a = RotationXYZ(x, y, z), b = RotationZYX(x, y, z);
+                for (int i = 0; i < 16; ++i) {
+                    ASSERT_EQ(a.m[i / 4][i % 4], xyz.m[i / 4][i % 4]) << x << " " << y << " " << z;
+                    ASSERT_EQ(b.m[i / 4][i % 4], zyx.m[i / 4][i % 4]) << x << " " << y << " " << z;
+                }
+            }
+}
+
+TEST(MatrixMath, MultiplyAddsEachEntryLeftToRight) {
+    // Terms of very different sizes make the order of the additions visible in the result.
+    const Matrix a = {
+        {{1e8f, 3, -1e8f, 0.5f}, {1, 1e-8f, -1, 7}, {3e7f, -2, 5, 1e-3f}, {0, 0, 0, 1}}};
+    const Matrix b = {{{1, 2, 3, 4}, {1e7f, -1, 0.25f, 3}, {1, 1.5f, -3, 1e9f}, {-7, 0, 1, 1}}};
+    const Matrix p = a * b;
+    for (int r = 0; r < 4; ++r)
+        for (int c = 0; c < 4; ++c) {
+            float expected = a.m[r][0] * b.m[0][c] + a.m[r][1] * b.m[1][c] + a.m[r][2] * b.m[2][c] +
+                             a.m[r][3] * b.m[3][c];
+            EXPECT_EQ(p.m[r][c], expected) << r << c;
+        }
+}
+
 TEST(MatrixMath, YawPitchRoll) {
     // Yaw and pitch a quarter turn each, worked by hand: RotationX(pi/2) x RotationY(pi/2).
     ExpectMatrixNear(RotationYawPitchRoll(kPi / 2, kPi / 2, 0),
