@@ -27,15 +27,45 @@ math::Vec3 EulerAngles(const math::Matrix& m, int order) {
 }
 
 math::Matrix EulerRotation(const ObjectRecord& o) {
-    math::Matrix x = math::RotationX(o.rotation.x * math::kDegToRad);
-    math::Matrix y = math::RotationY(o.rotation.y * math::kDegToRad);
-    math::Matrix z = math::RotationZ(o.rotation.z * math::kDegToRad);
-    return o.rotationOrder == 1 ? z * y * x : x * y * z;
+    const math::Vec3 a = {o.rotation.x * math::kDegToRad, o.rotation.y * math::kDegToRad,
+                          o.rotation.z * math::kDegToRad};
+    return o.rotationOrder == 1 ? math::RotationZYX(a.x, a.y, a.z)
+                                : math::RotationXYZ(a.x, a.y, a.z);
 }
 
 namespace {
 
 void RecomposeAt(ObjectRecord& o, int depth);
+
+bool Finite(math::Vec3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+
+bool Finite(const math::Matrix& m) {
+    for (const auto& row : m.m)
+        for (float v : row)
+            if (!std::isfinite(v)) return false;
+    return true;
+}
+
+// scaleRotation = Scaling x rotation and world = scaleRotation x Translation. With finite
+// numbers the products only add zeros and multiply by ones, so rows scaled and a translation
+// row set give the same matrices; anything else goes through the full products.
+void ComposeWorld(ObjectRecord& o, const math::Matrix& rotation) {
+    const math::Vec3 s = o.scale, p = o.position;
+    const bool plain = rotation.m[0][3] == 0 && rotation.m[1][3] == 0 && rotation.m[2][3] == 0 &&
+                       rotation.m[3][0] == 0 && rotation.m[3][1] == 0 && rotation.m[3][2] == 0 &&
+                       rotation.m[3][3] == 1;
+    if (!plain || !Finite(rotation) || !Finite(s) || !Finite(p)) {
+        o.scaleRotation = math::Scaling(s.x, s.y, s.z) * rotation;
+        o.world = o.scaleRotation * math::Translation(p.x, p.y, p.z);
+        return;
+    }
+    o.scaleRotation = rotation;
+    const float rowScale[3] = {s.x, s.y, s.z};
+    for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < 3; ++c) o.scaleRotation.m[r][c] *= rowScale[r];
+    o.world = o.scaleRotation;
+    o.world.m[3][0] = p.x, o.world.m[3][1] = p.y, o.world.m[3][2] = p.z;
+}
 
 // The glued-to limb's world matrix: its combined matrix (only its translation when the
 // object follows the position alone) x the target's world, brought up to date first.
@@ -62,8 +92,7 @@ void RecomposeAt(ObjectRecord& o, int depth) {
     o.look = math::TransformNormal({0, 0, 1}, rotation);
     o.up = math::TransformNormal({0, 1, 0}, rotation);
     o.right = math::TransformNormal({1, 0, 0}, rotation);
-    o.scaleRotation = math::Scaling(o.scale.x, o.scale.y, o.scale.z) * rotation;
-    o.world = o.scaleRotation * math::Translation(o.position.x, o.position.y, o.position.z);
+    ComposeWorld(o, rotation);
     math::Matrix glue;
     if (o.glueObject && GlueMatrix(o, glue, depth)) {
         o.world = o.world * glue;
