@@ -6,6 +6,7 @@
 // A successful Find leaves the record as the bank's current record, which the
 // command that looked it up then works on.
 #pragma once
+#include <cstdint>
 #include <memory>
 #include <unordered_map>
 #include <utility>
@@ -22,6 +23,52 @@ inline constexpr int kMaxNumber = 22000000;
 constexpr bool ValidNumber(int number, int first = 1) {
     return number >= first && number <= kMaxNumber;
 }
+
+// Number -> place in a bank's list. Programs mostly number their records from 1 upwards, so
+// numbers below kDense are kept in a plain array (grown to the highest such number in use)
+// and looked up without hashing; the rest go to a hash map.
+class NumberIndex {
+  public:
+    static constexpr size_t kNone = size_t(-1);
+
+    size_t Find(int number) const {
+        if (IsDense(number))
+            return size_t(number) < dense_.size() ? size_t(dense_[size_t(number)]) - 1 : kNone;
+        auto it = sparse_.find(number);
+        return it == sparse_.end() ? kNone : it->second;
+    }
+    // Adds number -> place unless the number is there already; true when added.
+    bool Add(int number, size_t place) {
+        if (Find(number) != kNone) return false;
+        Set(number, place);
+        return true;
+    }
+    void Set(int number, size_t place) {
+        if (!IsDense(number)) {
+            sparse_[number] = place;
+            return;
+        }
+        if (size_t(number) >= dense_.size()) dense_.resize(size_t(number) + 1, 0);
+        dense_[size_t(number)] = uint32_t(place + 1);
+    }
+    void Erase(int number) {
+        if (!IsDense(number))
+            sparse_.erase(number);
+        else if (size_t(number) < dense_.size())
+            dense_[size_t(number)] = 0;
+    }
+    void Clear() {
+        dense_.clear();
+        sparse_.clear();
+    }
+
+  private:
+    static constexpr int kDense = 1 << 18;
+    static bool IsDense(int number) { return number >= 0 && number < kDense; }
+
+    std::vector<uint32_t> dense_;  // place + 1, 0 for none
+    std::unordered_map<int, size_t> sparse_;
+};
 
 template <typename Record>
 class NumberedBank {
@@ -53,16 +100,16 @@ class NumberedBank {
   public:
     // The record with this number, or null. Sets the current record on success.
     Record* Find(int number) {
-        auto it = index_.find(number);
-        if (it == index_.end()) return nullptr;
-        current_ = items_[it->second].second.get();
+        size_t place = index_.Find(number);
+        if (place == NumberIndex::kNone) return nullptr;
+        current_ = items_[place].second.get();
         return current_;
     }
     const Record* Find(int number) const {
-        auto it = index_.find(number);
-        return it == index_.end() ? nullptr : items_[it->second].second.get();
+        size_t place = index_.Find(number);
+        return place == NumberIndex::kNone ? nullptr : items_[place].second.get();
     }
-    bool Exists(int number) const { return index_.count(number) != 0; }
+    bool Exists(int number) const { return index_.Find(number) != NumberIndex::kNone; }
 
     // Adds a record at the end of the creation order and makes it current.
     // The caller checks that the number is free.
@@ -70,7 +117,7 @@ class NumberedBank {
         items_.emplace_back(number, std::move(rec));
         current_ = items_.back().second.get();
         // A number given twice finds the first.
-        if (!index_.emplace(number, items_.size() - 1).second) duplicated_ = true;
+        if (!index_.Add(number, items_.size() - 1)) duplicated_ = true;
         return *current_;
     }
     template <typename... Args>
@@ -82,17 +129,17 @@ class NumberedBank {
     // is left empty and the list closed up once half of it is empty, so removing is
     // constant time however many records there are.
     bool Remove(int number) {
-        auto found = index_.find(number);
-        if (found == index_.end()) return false;
-        Entry& entry = items_[found->second];
-        index_.erase(found);
+        size_t place = index_.Find(number);
+        if (place == NumberIndex::kNone) return false;
+        Entry& entry = items_[place];
+        index_.Erase(number);
         if (current_ == entry.second.get()) current_ = nullptr;
         entry.second.reset();
         ++holes_;
         if (duplicated_)
             for (size_t i = 0; i < items_.size(); ++i)
                 if (items_[i].first == number && items_[i].second) {
-                    index_.emplace(number, i);
+                    index_.Set(number, i);
                     break;
                 }
         if (holes_ > 32 && holes_ * 2 > items_.size()) CloseUp();
@@ -100,7 +147,7 @@ class NumberedBank {
     }
     void Clear() {
         items_.clear();
-        index_.clear();
+        index_.Clear();
         holes_ = head_ = 0;
         duplicated_ = false;
         current_ = nullptr;
@@ -134,14 +181,14 @@ class NumberedBank {
     void CloseUp() {
         std::erase_if(items_, [](const Entry& e) { return !e.second; });
         holes_ = head_ = 0;
-        for (size_t i = items_.size(); i-- > 0;) index_[items_[i].first] = i;  // first wins
+        for (size_t i = items_.size(); i-- > 0;) index_.Set(items_[i].first, i);  // first wins
     }
 
-    Items items_;                            // creation order; removed records leave null
-    std::unordered_map<int, size_t> index_;  // number -> place in items_
-    size_t holes_ = 0;                       // removed places not yet closed up
-    mutable size_t head_ = 0;                // no record before this place
-    bool duplicated_ = false;                // some number was added twice
+    Items items_;              // creation order; removed records leave null
+    NumberIndex index_;        // number -> place in items_
+    size_t holes_ = 0;         // removed places not yet closed up
+    mutable size_t head_ = 0;  // no record before this place
+    bool duplicated_ = false;  // some number was added twice
     Record* current_ = nullptr;
 };
 

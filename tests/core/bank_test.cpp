@@ -44,6 +44,27 @@ TEST(NumberedBank, FindsByNumberAndKeepsCreationOrderThroughRemovals) {
     EXPECT_EQ(bank.Find(5), nullptr);
 }
 
+TEST(NumberedBank, NumbersOnBothSidesOfTheArrayIndexBehaveAlike) {
+    // Small numbers are found through an array, the others through a hash map.
+    const int numbers[] = {-7, 0, 1, 262143, 262144, 1000000, kMaxNumber, 2};
+    NumberedBank<Rec> bank;
+    for (int n : numbers) bank.Emplace(n, Rec{std::to_string(n)});
+    for (int n : numbers) {
+        ASSERT_NE(bank.Find(n), nullptr) << n;
+        EXPECT_EQ(bank.Find(n)->name, std::to_string(n));
+    }
+    for (int n : {-6, 3, 262142, 262145, kMaxNumber - 1}) EXPECT_EQ(bank.Find(n), nullptr) << n;
+    for (int n : {0, 262144, kMaxNumber}) {
+        bank.Emplace(n, Rec{"second"});  // given twice: the first is found until it goes
+        EXPECT_EQ(bank.Find(n)->name, std::to_string(n));
+        EXPECT_TRUE(bank.Remove(n));
+        EXPECT_EQ(bank.Find(n)->name, "second");
+        EXPECT_TRUE(bank.Remove(n));
+        EXPECT_FALSE(bank.Exists(n));
+    }
+    EXPECT_EQ(Order(bank), (std::vector<int>{-7, 1, 262143, 1000000, 2}));
+}
+
 TEST(NumberedBank, ANumberGivenTwiceFindsTheFirstUntilItGoes) {
     NumberedBank<Rec> bank;
     bank.Emplace(7, Rec{"first"});
