@@ -53,33 +53,59 @@ void ComputeNormals(const Vertices& v, std::span<const uint32_t> indices) {
         if (used[k]) Put(v, k, v.normalOffset, Unit(sum[k]));
 }
 
+namespace {
+
+// Gives each vertex the number of its group of vertices with the same position bits, groups
+// numbered in order of first appearance; returns the number of groups.
+uint32_t GroupByPosition(const Vertices& v, std::vector<uint32_t>& groupOf) {
+    struct Slot {
+        uint32_t x, y, z, group;  // group + 1, 0 for an empty slot
+    };
+    size_t capacity = 16;
+    while (capacity < size_t(v.count) * 2) capacity *= 2;
+    std::vector<Slot> table(capacity, Slot{0, 0, 0, 0});
+    groupOf.resize(v.count);
+    uint32_t groups = 0;
+    for (uint32_t i = 0; i < v.count; ++i) {
+        uint32_t k[3];
+        std::memcpy(k, v.data + size_t(i) * v.stride + v.positionOffset, sizeof k);
+        size_t at =
+            ((size_t(k[0]) * 73856093u) ^ (size_t(k[1]) * 19349663u) ^ (size_t(k[2]) * 83492791u)) &
+            (capacity - 1);
+        while (table[at].group &&
+               !(table[at].x == k[0] && table[at].y == k[1] && table[at].z == k[2]))
+            at = (at + 1) & (capacity - 1);
+        if (!table[at].group) table[at] = {k[0], k[1], k[2], ++groups};
+        groupOf[i] = table[at].group - 1;
+    }
+    return groups;
+}
+
+}  // namespace
+
 void SmoothNormals(const Vertices& v, float threshold) {
     if (!v.data || v.count == 0) return;
-    // Vertices grouped by the bits of their position.
-    struct Key {
-        uint32_t x, y, z;
-        bool operator==(const Key&) const = default;
-    };
-    struct Hash {
-        size_t operator()(const Key& k) const {
-            return (size_t(k.x) * 73856093u) ^ (size_t(k.y) * 19349663u) ^
-                   (size_t(k.z) * 83492791u);
-        }
-    };
-    std::unordered_map<Key, std::vector<uint32_t>, Hash> groups;
-    for (uint32_t i = 0; i < v.count; ++i) {
-        Key k;
-        std::memcpy(&k, v.data + size_t(i) * v.stride + v.positionOffset, sizeof k);
-        groups[k].push_back(i);
-    }
+    // Vertices grouped by the bits of their position, each group's members in vertex order.
+    std::vector<uint32_t> groupOf;
+    const uint32_t groups = GroupByPosition(v, groupOf);
+    std::vector<uint32_t> start(size_t(groups) + 1, 0), members(v.count);
+    for (uint32_t g : groupOf) ++start[g + 1];
+    for (uint32_t g = 0; g < groups; ++g) start[g + 1] += start[g];
+    std::vector<uint32_t> fill(start.begin(), start.end() - 1);
+    for (uint32_t i = 0; i < v.count; ++i) members[fill[groupOf[i]]++] = i;
+
     std::vector<V3> original(v.count);
     for (uint32_t i = 0; i < v.count; ++i) original[i] = Get(v, i, v.normalOffset);
-    for (auto& [key, members] : groups) {
-        if (members.size() < 2) continue;
-        for (uint32_t i : members) {
+    for (uint32_t g = 0; g < groups; ++g) {
+        const uint32_t* first = members.data() + start[g];
+        const uint32_t* last = members.data() + start[g + 1];
+        if (last - first < 2) continue;
+        for (const uint32_t* a = first; a != last; ++a) {
+            const uint32_t i = *a;
             V3 n = original[i], total = n;
             int neighbours = 0;
-            for (uint32_t j : members) {
+            for (const uint32_t* b = first; b != last; ++b) {
+                const uint32_t j = *b;
                 if (j == i || neighbours == 32) continue;
                 V3 m = original[j];
                 float differ =
