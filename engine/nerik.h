@@ -75,6 +75,9 @@
 // 5101..5108, and the converted banks' codes.
 #include "engine/memblock/memblock.h"
 
+// Multiplayer: sessions, players and messages. 8507..8512, and the conversions' codes.
+#include "engine/multiplayer/multiplayer.h"
+
 // Runtime support for generated programs: maths, arrays, data statements, helpers. 52..105.
 #include "engine/runtime/maths.h"
 #include "engine/runtime/runtime.h"

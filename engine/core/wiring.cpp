@@ -28,6 +28,7 @@ void WireFileModule(EntryTable&);
 void WireObjectsModule(EntryTable&);
 void WireMatrixModule(EntryTable&);
 void WireParticlesModule(EntryTable&);
+void WireMultiplayerModule(EntryTable&);
 
 namespace {
 CoreData gCore;
@@ -71,6 +72,7 @@ bool WireModules() {
     WireObjectsModule(gEntries);
     WireMatrixModule(gEntries);
     WireParticlesModule(gEntries);
+    WireMultiplayerModule(gEntries);
     return true;
 }
 

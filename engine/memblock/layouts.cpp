@@ -2,6 +2,7 @@
 
 #include <limits>
 
+#include "engine/memblock/services.h"
 #include "engine/platform/render/vertex/vertex.h"
 
 namespace nk::memblock {
@@ -86,6 +87,18 @@ bool ReadMeshLayout(const uint8_t* block, int64_t size, MeshLayout& out) {
     if (bytes > uint64_t(size - kMeshHeaderBytes)) return false;
     out = {format, vertexSize, count, block + kMeshHeaderBytes, int64_t(bytes)};
     return true;
+}
+
+bool LayoutHolds(Layout layout, const uint8_t* bytes, int64_t size) {
+    PictureLayout picture;
+    SoundLayout sound;
+    MeshLayout mesh;
+    switch (layout) {
+    case Layout::kPicture: return ReadPictureLayout(bytes, size, picture);
+    case Layout::kSound: return ReadSoundLayout(bytes, size, sound);
+    case Layout::kMesh: return ReadMeshLayout(bytes, size, mesh);
+    }
+    return false;
 }
 
 void WriteMeshHeader(uint8_t* block, uint32_t format, uint32_t vertexSize, uint32_t vertexCount) {

@@ -15,4 +15,9 @@ int BlockSize(int number);  // 0 when there is no block
 bool SetBlockSize(int number, int size);
 uint8_t* BlockAddress(int number);  // null when there is no block
 
+// The conversions' layouts, for bytes that did not come from this machine: true when the
+// bytes hold a whole header of that layout and the body it names (no bank is touched).
+enum class Layout { kPicture, kSound, kMesh };
+bool LayoutHolds(Layout layout, const uint8_t* bytes, int64_t size);
+
 }  // namespace nk::memblock
