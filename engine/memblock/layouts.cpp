@@ -94,9 +94,9 @@ bool LayoutHolds(Layout layout, const uint8_t* bytes, int64_t size) {
     SoundLayout sound;
     MeshLayout mesh;
     switch (layout) {
-    case Layout::kPicture: return ReadPictureLayout(bytes, size, picture);
-    case Layout::kSound: return ReadSoundLayout(bytes, size, sound);
-    case Layout::kMesh: return ReadMeshLayout(bytes, size, mesh);
+        case Layout::kPicture: return ReadPictureLayout(bytes, size, picture);
+        case Layout::kSound: return ReadSoundLayout(bytes, size, sound);
+        case Layout::kMesh: return ReadMeshLayout(bytes, size, mesh);
     }
     return false;
 }

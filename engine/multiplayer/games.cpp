@@ -60,11 +60,13 @@ void Started(std::unique_ptr<net::Session> session, Connection connection) {
     EndSession();
     s.session = std::move(session);
     s.connection = connection;
+    SlotOf(s.session->OwnPlayer());  // this machine's player is the first it sees
 }
 
 net::Topology TopologyOf(int type) {
-    return type == 1 ? net::Topology::kMigrating
-                     : type == 2 ? net::Topology::kServer : net::Topology::kEnds;
+    return type == 1   ? net::Topology::kMigrating
+           : type == 2 ? net::Topology::kServer
+                       : net::Topology::kEnds;
 }
 
 bool Host(const char* gameName, const char* playerName, int maxPlayers, int type) {
@@ -181,8 +183,8 @@ void PerformChecklistForNetPlayers() {
         Pump();
         for (const net::Player& p : s.session->Players()) {
             if (int(rows.size()) == kSlots) break;
-            rows.push_back({p.name, SlotOf(p.id), int(p.id), p.id == s.session->OwnPlayer(),
-                            p.server});
+            rows.push_back(
+                {p.name, SlotOf(p.id), int(p.id), p.id == s.session->OwnPlayer(), p.server});
         }
     }
     FillChecklist(rows);

@@ -37,15 +37,15 @@ bool CheckMessage(std::span<const uint8_t> message) {
     const uint8_t* data = message.data() + kMessageHeader;
     using memblock::Layout;
     switch (kind) {
-    case kInteger:
-    case kFloat: return size == 4;
-    case kString: return size > 0 && std::memchr(data, 0, size) != nullptr;
-    case kMemblock: return size > 0;
-    case kImage:
-    case kBitmap: return memblock::LayoutHolds(Layout::kPicture, data, size);
-    case kSound: return memblock::LayoutHolds(Layout::kSound, data, size);
-    case kMesh: return memblock::LayoutHolds(Layout::kMesh, data, size);
-    default: return false;
+        case kInteger:
+        case kFloat: return size == 4;
+        case kString: return size > 0 && std::memchr(data, 0, size) != nullptr;
+        case kMemblock: return size > 0;
+        case kImage:
+        case kBitmap: return memblock::LayoutHolds(Layout::kPicture, data, size);
+        case kSound: return memblock::LayoutHolds(Layout::kSound, data, size);
+        case kMesh: return memblock::LayoutHolds(Layout::kMesh, data, size);
+        default: return false;
     }
 }
 

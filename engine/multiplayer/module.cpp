@@ -36,6 +36,13 @@ void SetNetTimings(uint32_t peerTimeoutMs, uint32_t answerWaitMs) {
     s.findWaitMs = answerWaitMs;
 }
 
+void SetNetQueueCap(size_t bytes) { State().settings.queueCap = bytes; }
+const net::Settings& NetSettings() { return State().settings; }
+uint64_t NetMessagesDropped() {
+    const MultiplayerState& s = State();
+    return s.dropped + (s.session ? s.session->GetStats().dropped : 0);
+}
+
 int SlotOf(uint32_t id) {
     if (id == 0) return 0;
     Slot* slots = State().slots;
@@ -84,16 +91,16 @@ void Pump() {
     }
     for (const net::Event& e : events) {
         switch (e.kind) {
-        case net::Event::kCreated: s.created.push_back(e.player); break;
-        case net::Event::kDestroyed: s.destroyed.push_back(e.player); break;
-        case net::Event::kLost:
-            ++s.lost;
-            s.connection = Connection::kNone;
-            break;
-        case net::Event::kBecameHost:
-            ++s.nowHosting;
-            s.connection = Connection::kHosting;
-            break;
+            case net::Event::kCreated: s.created.push_back(e.player); break;
+            case net::Event::kDestroyed: s.destroyed.push_back(e.player); break;
+            case net::Event::kLost:
+                ++s.lost;
+                s.connection = Connection::kNone;
+                break;
+            case net::Event::kBecameHost:
+                ++s.nowHosting;
+                s.connection = Connection::kHosting;
+                break;
         }
     }
 }

@@ -52,7 +52,8 @@ void SendNetMessageMesh(int slot, int mesh, int guaranteed);      // 7001, 7003
 // Receiving: GetNetMessage makes the oldest message current (none: exists 0).
 void GetNetMessage();
 int NetMessageExists();
-int NetMessageType();  // 1 integer, 2 float, 3 string, 4 memblock, 5 image, 6 bitmap, 7 sound, 8 mesh
+int NetMessageType();  // 1 integer, 2 float, 3 string, 4 memblock, 5 image, 6 bitmap, 7 sound, 8
+                       // mesh
 int NetMessagePlayerFrom();  // the sender's slot
 int NetMessagePlayerTo();    // the receiver's slot (0: sent to all)
 int NetMessageInteger();     // kind 1's value, else 0
@@ -66,10 +67,10 @@ void NetMessageSound(int sound);        // kind 7; 3001, 3000
 void NetMessageMesh(int mesh);          // kind 8; 7001, 7000
 
 // Session state and events; each poll returns the oldest of its kind.
-int NetGameExists();        // 1 while hosting or joined
-int NetGameLost();          // 1 once for each time the session was lost
-int NetPlayerCreated();     // the slot of a player who joined, 0 when none
-int NetPlayerDestroyed();   // the slot of a player who left, 0 when none
-int NetGameNowHosting();    // 1 once when this machine took the session over
+int NetGameExists();       // 1 while hosting or joined
+int NetGameLost();         // 1 once for each time the session was lost
+int NetPlayerCreated();    // the slot of a player who joined, 0 when none
+int NetPlayerDestroyed();  // the slot of a player who left, 0 when none
+int NetGameNowHosting();   // 1 once when this machine took the session over
 
 }  // namespace nk
