@@ -128,3 +128,13 @@ function(nerik_fuzz_family family)
   set(NERIK_FUZZ_FAMILY_SOURCES ${sources} PARENT_SCOPE)
   set(NERIK_FUZZ_FAMILY_LIBRARIES ${libraries} nerik PARENT_SCOPE)
 endfunction()
+
+# Bytes from the network: messages of kinds 1..8 and the net layer's packets (join, roster,
+# player requests, relayed data, takeover), seeded by fuzz/seeds/make_seeds.py.
+list(APPEND NERIK_FUZZ_FAMILIES net_message net_discovery)
+set(NERIK_FUZZ_net_message_UNITS nerik_multiplayer nerik_platform_net)
+set(NERIK_FUZZ_net_message_TARGETS net_message)
+set(NERIK_FUZZ_net_message_CORPUS ${_seeds}/net_message)
+set(NERIK_FUZZ_net_discovery_UNITS nerik_platform_net)
+set(NERIK_FUZZ_net_discovery_TARGETS net_discovery)
+set(NERIK_FUZZ_net_discovery_CORPUS ${_seeds}/net_discovery)

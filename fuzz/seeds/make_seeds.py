@@ -215,3 +215,36 @@ write("collide/odd.bin", soup(odd, [(0, 1, 2), (0, 1, 7), (0, 0, 0), (3, 1, 2), 
                                (1, (0, 0, 0, 1e30, 0, 0, 1e-30, 1, 1)), (2, (nan, 0, 0, 1, 1, 1)),
                                (3, (nan, 0, 0)), (0, (0.1, 0.1, -1, 0, 0, 2))]))
 write("collide/empty.bin", soup([], [], [(0, (0, 0, 0, 1, 1, 1)), (1, (0, 0, 0, 1, 1, 1, 1, 1, 1))]))
+
+
+# Network messages (kind, size, data) and the net layer's packets (type byte first).
+def message(kind, data):
+    return struct.pack("<II", kind, len(data)) + data
+
+
+def name(text):
+    return struct.pack("<H", len(text)) + text
+
+
+app = bytes(range(16))
+write("net_message/integer.bin", message(1, struct.pack("<i", -42)))
+write("net_message/float.bin", message(2, struct.pack("<f", 2.5)))
+write("net_message/string.bin", message(3, b"hello\0"))
+write("net_message/memblock.bin", message(4, bytes(range(10))))
+write("net_message/image.bin", message(5, fields(2, 2, 32) + bytes(16)))
+write("net_message/sound.bin", message(7, fields(1, 1, 11025, 11025, 1, 8, 0) + bytes(8)))
+write("net_message/mesh.bin", message(8, fields(0x002, 12, 3) + bytes(36)))
+write("net_message/hello.bin", bytes([1]) + struct.pack("<H", 1) + app + struct.pack("<H", 5000) +
+      name(b"alice"))
+write("net_message/welcome.bin", bytes([2]) + struct.pack("<IHB", 2, 4, 1) + name(b"game"))
+write("net_message/joined.bin", bytes([4]) + struct.pack("<IBIHI", 3, 1, 0x0100007F, 5000, 4) +
+      name(b"bob"))
+write("net_message/left.bin", bytes([5]) + struct.pack("<I", 3))
+write("net_message/add_player.bin", bytes([6]) + name(b"carol"))
+write("net_message/data.bin", bytes([8]) + struct.pack("<II", 2, 0) +
+      message(3, b"relayed\0"))
+write("net_message/rejoin.bin", bytes([9]) + struct.pack("<H", 1) + app +
+      struct.pack("<HB", 5000, 2) + struct.pack("<II", 3, 4))
+write("net_discovery/query.bin", b"NKdq" + struct.pack("<H", 1) + bytes(16) + bytes(279))
+write("net_discovery/answer.bin", b"NKda" + struct.pack("<H", 1) + bytes(16) + app +
+      struct.pack("<HHH", 3, 4, 27100) + name(b"game"))
