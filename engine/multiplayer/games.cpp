@@ -60,7 +60,10 @@ void Started(std::unique_ptr<net::Session> session, Connection connection) {
     EndSession();
     s.session = std::move(session);
     s.connection = connection;
-    SlotOf(s.session->OwnPlayer());  // this machine's player is the first it sees
+    // The roster as it stands is what this machine sees first: slots in id order.
+    std::vector<net::Player> players = s.session->Players();
+    std::sort(players.begin(), players.end(), [](auto& a, auto& b) { return a.id < b.id; });
+    for (const net::Player& p : players) SlotOf(p.id);
 }
 
 net::Topology TopologyOf(int type) {

@@ -66,6 +66,7 @@ struct Session::Impl {
     uint32_t granted = 0;  // the id of a further player the host made for us
     bool requestRefused = false;
     bool lost = false;
+    bool leaving = false;  // set by the destructor
 
     std::deque<Message> inbox;
     size_t inboxBytes = 0;

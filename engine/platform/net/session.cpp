@@ -105,7 +105,9 @@ void Session::Impl::Handle(const ENetEvent& e) {
             break;
         }
         case ENET_EVENT_TYPE_DISCONNECT:
-            if (hosting) {
+            if (leaving) {
+                break;  // the program ends the session: links going are no news
+            } else if (hosting) {
                 DropLink(e.peer);
             } else if (e.peer == server) {
                 server = nullptr;
@@ -207,15 +209,20 @@ void Session::Impl::Deliver(uint32_t from, uint32_t to, std::span<const uint8_t>
 Session::Session(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
 
 Session::~Session() {
+    // Leaving waits (a moment at most) for what was sent to go out and the others to hear.
+    constexpr auto kLeaveWait = std::chrono::milliseconds(1000);
     Impl& s = *impl_;
-    {
-        std::lock_guard lock(s.mutex);
-        if (s.host) {
-            for (const Link& l : s.links) enet_peer_disconnect(l.peer, 0);
-            if (s.server) enet_peer_disconnect(s.server, 0);
-            enet_host_flush(s.host);
-        }
-    }
+    std::unique_lock lock(s.mutex);
+    if (!s.host) return;
+    s.leaving = true;
+    for (const Link& l : s.links) enet_peer_disconnect_later(l.peer, 0);
+    if (s.server) enet_peer_disconnect_later(s.server, 0);
+    enet_host_flush(s.host);
+    s.changed.wait_for(lock, kLeaveWait, [&] {
+        for (size_t i = 0; i < s.host->peerCount; ++i)
+            if (s.host->peers[i].state != ENET_PEER_STATE_DISCONNECTED) return false;
+        return true;
+    });
 }
 
 std::unique_ptr<Session> Session::Host(const std::string& address, const std::string& name,
