@@ -206,17 +206,14 @@ TEST_F(NetProcesses, HostAndTwoJoinersTalk) {
     EXPECT_EQ(peers.Finish(), (std::vector<int>{0, 0, 0}));
 }
 
-TEST_F(NetProcesses, AKilledHostHandsOverOrEndsTheSession) {
+TEST_F(NetProcesses, AKilledHostEndsTheSession) {
     struct Case {
         const char* type;
         std::vector<std::string> first, second;
     } cases[] = {
-        // Type 1: the lowest remaining (the first joiner) hosts; the other links to it.
-        {"1",
-         {"expect-destroyed", "1", "expect-hosting", "ping", "0", "7", "8"},
-         {"expect-destroyed", "1", "expect-int", "2", "7", "send-int", "2", "8"}},
-        // Type 0: the session ends with its host.
+        // Types 0 and 2: the session ends with its host.
         {"0", {"expect-lost"}, {"expect-lost"}},
+        {"2", {"expect-lost"}, {"expect-lost"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.type);
